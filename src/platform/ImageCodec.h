@@ -1,0 +1,124 @@
+#pragma once
+
+// The image codec facility: probe, decode and encode every format the program reads or writes.
+// Rasters come out as QImage::Format_ARGB32 (straight alpha, 0xAARRGGBB). Every failure —
+// unreadable, truncated, corrupt, unknown, or larger than kMaxPixels — throws pellucor::Error
+// with a message that names the file and the reason. Nothing here aborts on bad input.
+
+#include "platform/Error.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QVector>
+
+#include <vector>
+
+namespace pellucor {
+
+enum class ImageFormat {
+    Unknown,
+    Bmp,
+    Jpeg,
+    Jpeg2000,
+    Gif,
+    Tga,
+    Png,
+    Tiff,
+    Psd,
+    Pcx,
+    Ico,
+    Cur,
+    Pnm, // PBM, PGM, PPM, PAM
+    Wbmp,
+    CameraRaw, // .crw, .raw (LibRaw)
+};
+
+// Largest picture any decoder will allocate (width × height); guards against decompression bombs.
+inline constexpr qint64 kMaxPixels = 400'000'000;
+
+// Short upper-case name for messages and the EXIF viewer ("JPEG", "PNG", …).
+QString formatName(ImageFormat format);
+
+// The format an output path asks for, by its extension (case-insensitive, without the dot:
+// "jpg", "jpeg", "gif", "bmp", "tga", "tif", "tiff", "pcx", "png", "ico"); Unknown otherwise.
+ImageFormat formatForExtension(const QString& extension);
+
+// The format of a file from its first bytes. Formats without a reliable signature (TGA, WBMP,
+// camera raw) are recognised only when the extension names them and the header is plausible.
+ImageFormat sniffFormat(const QByteArray& head, const QString& extension);
+
+// Header facts, read without decoding pixels.
+struct ImageInfo {
+    ImageFormat format = ImageFormat::Unknown;
+    int width = 0;
+    int height = 0;
+    bool hasAlpha = false;
+    int frameCount = 1;
+    int bitsPerPixel = 0;
+    double dpiX = 0; // 0 when the file does not say
+    double dpiY = 0;
+    bool hasExif = false;
+    QSize exifThumbnailSize; // invalid when the file carries no EXIF thumbnail
+};
+
+// What the source file was, carried over to a later save of the same picture.
+struct EncodingParams {
+    ImageFormat format = ImageFormat::Unknown;
+    double dpiX = 0;
+    double dpiY = 0;
+    int bitsPerPixel = 24;
+    QByteArray exif; // raw EXIF block starting at the TIFF header ("II*\0" / "MM\0*"), or empty
+    QByteArray xmp;  // XMP packet, or empty
+    QByteArray icc;  // ICC profile, or empty
+    // Per-format parameters of the source.
+    int jpegQuality = 0;         // estimated from the quantisation tables; 0 when unknown
+    bool jpegProgressive = false;
+    int tiffCompression = 0;     // TIFF compression tag value; 0 when not a TIFF
+};
+
+struct DecodedImage {
+    QImage image;          // Format_ARGB32, straight alpha; alpha 255 when the file has none
+    bool hasAlpha = false; // the file carried an alpha channel (or GIF transparency)
+    EncodingParams params;
+};
+
+struct GifFrame {
+    QImage image;     // Format_ARGB32 of the frame's own size; transparent index -> alpha 0
+    QPoint position;  // offset on the logical screen
+    int delayCs = 0;  // delay in hundredths of a second
+    int disposal = 0; // GIF disposal method 0..3
+    int transparentIndex = -1;
+    QVector<QRgb> palette; // the frame's colour table (local, else global)
+};
+
+struct GifAnimation {
+    QSize canvas;
+    QVector<QRgb> globalPalette;
+    int backgroundIndex = 0;
+    int loopCount = -1; // -1: no looping extension; 0: forever
+    std::vector<GifFrame> frames;
+};
+
+// Header only: no pixel decode.
+ImageInfo probe(const QString& path);
+
+// Full decode of the first (or only) picture.
+DecodedImage decode(const QString& path);
+
+// Decode for display at about sizeHint: JPEG uses a reduced DCT scale (the smallest scale whose
+// result still covers the hint), so full-size pixels are never produced for a thumbnail. Other
+// formats decode in full. The picture is not resampled to the hint exactly.
+DecodedImage decode(const QString& path, QSize sizeHint);
+
+// Every frame of a GIF with its palette, position and graphic control extension.
+GifAnimation decodeGifFrames(const QString& path);
+
+// Writes picture in the format the path's extension names, in that format's plain form.
+// alpha: keep the alpha channel where the format can carry it. params: DPI and metadata of the
+// source, written where the format has a place for them.
+void encode(const QImage& picture, bool alpha, const EncodingParams& params, const QString& path);
+
+} // namespace pellucor

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/Error.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace pellucor {
+
+// One open INI file. Section and key names match without regard to letter case. Values are
+// UTF-8 text. There is no cache beyond the object's life: open, read or write, let it go.
+// Every write replaces the file whole (temporary file in the same folder, then rename) before
+// it returns, so a crash never leaves a half-written file and the next reader sees the value.
+class IniFile {
+public:
+    explicit IniFile(const QString& path);
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+
+    // A missing file, section or key gives defaultValue; a key present with an empty value
+    // gives the empty text.
+    QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
+    // A value that is not a decimal integer (optional sign, digits, fits in int) gives defaultValue.
+    int readInteger(const QString& section, const QString& key, int defaultValue) const;
+
+    // Throw pellucor::Error when the file cannot be written; the old file is then unchanged.
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, int value);
+
+    const QString& path() const { return m_path; }
+
+private:
+    void save();
+
+    QString m_path;
+    struct Data;
+    std::unique_ptr<Data> m_ini;
+};
+
+// Strict decimal conversion used by readInteger; nullopt-like: returns false when text is not
+// an integer in int range.
+bool parseDecimalInt(const QString& text, int& value);
+
+} // namespace pellucor
