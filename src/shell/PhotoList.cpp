@@ -1,0 +1,238 @@
+#include "shell/PhotoList.h"
+
+#include "platform/ImageCodec.h"
+#include "shell/PhotoGrid.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPainter>
+
+#include <exiv2/exiv2.hpp>
+
+namespace pellucor {
+
+const QString PhotoList::kExtensionMask = QStringLiteral(
+    "*.BMP;*.JPG;*.JPEG;*.JP2;*.GIF;*.TGA;*.PNG;*.TIF;*.TIFF;*.PSD;*.PCX;*.ICO;*.CUR;*.PXM;*.WBMP;*.CRW;*.RAW");
+const QString PhotoList::kProgressTitle = QStringLiteral("Please Wait...");
+
+PhotoList::PhotoList(QObject* parent) : QObject(parent) {}
+
+PhotoList::~PhotoList() {
+    // Tasks hold no pointer to the list, but their queued hand-over targets it: let them end first.
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
+int PhotoList::indexOfPath(const QString& path) const {
+    for (int i = 0; i < count(); ++i)
+        if (m_photos[size_t(i)].path.compare(path, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString PhotoList::fileSizeText(qint64 bytes) {
+    // Megabytes cut (not rounded) to two decimals, in the shortest form.
+    const qint64 hundredths = bytes * 100 / 1048576;
+    QString text = QString::number(hundredths / 100);
+    int fraction = int(hundredths % 100);
+    if (fraction != 0) {
+        QString digits = QStringLiteral("%1").arg(fraction, 2, 10, QLatin1Char('0'));
+        if (digits.endsWith(u'0'))
+            digits.chop(1);
+        text += QLocale().decimalPoint() + digits;
+    }
+    return text + QStringLiteral(" MB");
+}
+
+QString PhotoList::dateText(const QString& exifDateTime, const QDateTime& fileCreated, const QDateTime& now) {
+    static const QString pattern = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    if (exifDateTime.isEmpty())
+        return fileCreated.toLocalTime().toString(pattern);
+    for (const char* form : {"yyyy:MM:dd hh:mm:ss", "yyyy-MM-dd hh:mm:ss", "yyyy:M:d h:m:s", "yyyy-M-d h:m:s"}) {
+        const QDateTime parsed = QDateTime::fromString(exifDateTime.trimmed(), QLatin1String(form));
+        if (parsed.isValid())
+            return parsed.toString(pattern);
+    }
+    return now.toString(pattern);
+}
+
+bool PhotoList::admit(const QString& path) {
+    const QFileInfo info(path);
+    const int dot = info.fileName().lastIndexOf(u'.');
+    if (dot < 0)
+        return false;
+    const QString extension = info.fileName().mid(dot).toUpper();
+    if (extension.size() < 2 || !kExtensionMask.contains(extension))
+        return false;
+    if (indexOfPath(path) >= 0)
+        return false;
+    ImageInfo header;
+    try {
+        header = probe(path);
+    } catch (const Error&) {
+        return false;
+    }
+    if (header.width <= 0 || header.height <= 0)
+        return false;
+
+    Photo photo;
+    photo.path = path;
+    photo.name = info.fileName();
+    photo.size = QStringLiteral("%1 x %2").arg(header.width).arg(header.height);
+    photo.fileSize = fileSizeText(info.size());
+    QString exifDateTime;
+    if (header.hasExif)
+        photo.exif = readMyExif(path, &exifDateTime);
+    QDateTime created = info.birthTime();
+    if (!created.isValid())
+        created = info.lastModified();
+    photo.date = dateText(exifDateTime, created, QDateTime::currentDateTime());
+    photo.exif.exif_datetime = photo.date;
+    photo.exif.EXIF_PixelXDimension = header.width;
+    photo.exif.EXIF_PixelYDimension = header.height;
+    photo.id = m_nextId++;
+    m_photos.push_back(photo);
+    startThumbnailTask(m_photos.back());
+    return true;
+}
+
+int PhotoList::addCandidates(const QStringList& candidates, const AddProgressFn& progress) {
+    AddProgress p{kProgressTitle, QString(), 0, int(candidates.size())};
+    if (progress)
+        progress(p);
+    int added = 0;
+    for (const QString& candidate : candidates) {
+        const QFileInfo info(candidate);
+        if (!info.exists())
+            continue; // vanished since it was listed
+        ++p.value;
+        p.text = info.fileName();
+        if (progress)
+            progress(p);
+        if (admit(candidate))
+            ++added;
+    }
+    if (m_selection.isEmpty() && count() > 0) {
+        m_selection = {0};
+        m_current = 0;
+    }
+    return added;
+}
+
+QStringList PhotoList::folderCandidates(const QString& folder) {
+    QStringList out;
+    const QDir dir(folder);
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QFileInfo& e : entries)
+        if (!e.fileName().startsWith(u'.'))
+            out << e.filePath();
+    return out;
+}
+
+void PhotoList::removeSelected() {
+    if (m_selection.isEmpty())
+        return;
+    QStringList paths;
+    for (int i : std::as_const(m_selection))
+        if (i >= 0 && i < count())
+            paths << m_photos[size_t(i)].path;
+    const int remembered = m_selection.last();
+    for (const QString& path : std::as_const(paths)) {
+        const int i = indexOfPath(path);
+        if (i < 0)
+            continue;
+        m_photos.erase(m_photos.begin() + i);
+        emit photoRemoved(i);
+    }
+    m_selection.clear();
+    if (m_photos.empty()) {
+        clear();
+        return;
+    }
+    m_current = std::min(remembered, count() - 1);
+    m_selection = {m_current};
+}
+
+void PhotoList::clear() {
+    m_photos.clear();
+    m_selection.clear();
+    m_current = -1;
+    emit cleared();
+}
+
+void PhotoList::replacePath(int i, const QString& path) {
+    if (i >= 0 && i < count())
+        m_photos[size_t(i)].path = path;
+}
+
+QImage PhotoList::thumbnailSource(const QString& path) {
+    try {
+        const ImageInfo header = probe(path);
+        if (header.hasExif && header.exifThumbnailSize.width() > 0 && header.exifThumbnailSize.height() > 0) {
+            prepareExifReading();
+            auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+            image->readMetadata();
+            Exiv2::ExifThumbC thumb(image->exifData());
+            const Exiv2::DataBuf bytes = thumb.copy();
+            const QImage small = QImage::fromData(bytes.pData_, int(bytes.size_));
+            if (!small.isNull())
+                return small;
+        }
+        return decode(path, QSize(grid::kThumbWidth, grid::kThumbHeight)).image;
+    } catch (const std::exception&) {
+        return {}; // the thumbnail then shows only its frame
+    }
+}
+
+QImage PhotoList::composeThumbnail(const QImage& working) {
+    QImage thumb(grid::kThumbWidth, grid::kThumbHeight, QImage::Format_RGB32);
+    thumb.fill(Qt::white);
+    QPainter painter(&thumb);
+    if (!working.isNull() && working.width() > 0 && working.height() > 0) {
+        if (working.width() > working.height()) {
+            const QImage scaled = working.scaledToWidth(grid::kThumbWidth, Qt::SmoothTransformation);
+            painter.drawImage(0, (grid::kThumbHeight - scaled.height()) / 2, scaled);
+        } else {
+            const QImage scaled = working.scaledToHeight(grid::kThumbHeight, Qt::SmoothTransformation);
+            painter.drawImage((grid::kThumbWidth - scaled.width()) / 2, 0, scaled);
+        }
+    }
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(0, 0, grid::kThumbWidth - 1, grid::kThumbHeight - 1);
+    return thumb;
+}
+
+void PhotoList::startThumbnailTask(const Photo& photo) {
+    ++m_pendingThumbnails;
+    const quint64 id = photo.id;
+    const QString path = photo.path;
+    // The task owns copies of what it reads; only the queued hand-over touches the list.
+    m_pool.start([this, id, path] {
+        const QImage thumbnail = composeThumbnail(thumbnailSource(path));
+        QMetaObject::invokeMethod(this, [this, id, thumbnail] { deliverThumbnail(id, thumbnail); },
+                                  Qt::QueuedConnection);
+    });
+}
+
+void PhotoList::deliverThumbnail(quint64 id, const QImage& thumbnail) {
+    --m_pendingThumbnails;
+    for (int i = 0; i < count(); ++i) {
+        if (m_photos[size_t(i)].id == id) {
+            m_photos[size_t(i)].thumbnail = thumbnail;
+            emit thumbnailReady(i);
+            return;
+        }
+    }
+    // The photo was removed meanwhile: its result is dropped.
+}
+
+void PhotoList::waitForThumbnails() {
+    m_pool.waitForDone();
+    while (m_pendingThumbnails > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+} // namespace pellucor
