@@ -121,4 +121,33 @@ GifAnimation decodeGifFrames(const QString& path);
 // source, written where the format has a place for them.
 void encode(const QImage& picture, bool alpha, const EncodingParams& params, const QString& path);
 
+// Writer settings that are not facts of the source (the batch window's option groups). The
+// defaults give each format's plain form.
+struct EncodeOptions {
+    int jpegQuality = 90;          // 1..100
+    bool jpegProgressive = false;
+    bool jpegChroma444 = false;    // false: 4:2:0 chroma subsampling
+    bool jpegOptimizeHuffman = false;
+    int pngCompressionLevel = 6;   // zlib level 0..9
+};
+
+// The same with explicit writer settings. The file is written whole to a temporary file in the
+// same folder and renamed into place, so a failure leaves any earlier file as it was.
+void encode(const QImage& picture, bool alpha, const EncodingParams& params, const QString& path,
+            const EncodeOptions& options);
+
+// The same writers into memory; format must be one formatForExtension() can return.
+QByteArray encodeToBytes(const QImage& picture, bool alpha, const EncodingParams& params, ImageFormat format,
+                         const EncodeOptions& options = {});
+
+// Probe and decode from bytes in memory (a picture held in a template file). name is used only
+// for messages and, through its extension, for the formats sniffFormat recognises by extension.
+ImageInfo probeData(const QByteArray& bytes, const QString& name);
+DecodedImage decodeData(const QByteArray& bytes, const QString& name, QSize sizeHint = QSize());
+GifAnimation decodeGifFramesData(const QByteArray& bytes, const QString& name);
+
+// The thumbnail embedded in the file's EXIF data (IFD1, a small JPEG), decoded; throws when the
+// file carries none. Reads only the file's header, so it is the fast path for photo thumbnails.
+DecodedImage decodeExifThumbnail(const QString& path);
+
 } // namespace pellucor

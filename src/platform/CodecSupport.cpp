@@ -1,0 +1,41 @@
+#include "platform/CodecSupport.h"
+
+namespace pellucor::codec {
+
+QString pixelProblem(qint64 width, qint64 height, size_t dataBytes, qint64 pixelsPerByte) {
+    if (width <= 0 || height <= 0)
+        return QStringLiteral("the picture has no width or height");
+    if (width > kMaxPixels || height > kMaxPixels || width * height > kMaxPixels)
+        return QStringLiteral("the picture is too large (%1 x %2 pixels)").arg(width).arg(height);
+    // 64 K pixels of slack for tiny pictures whose headers outweigh their data.
+    const qint64 plausible = 65536 + qint64(dataBytes) * pixelsPerByte;
+    if (width * height > plausible)
+        return QStringLiteral("the file is too short for a picture of %1 x %2 pixels").arg(width).arg(height);
+    return {};
+}
+
+void checkPixels(qint64 width, qint64 height, size_t dataBytes, qint64 pixelsPerByte) {
+    const QString problem = pixelProblem(width, height, dataBytes, pixelsPerByte);
+    if (!problem.isEmpty())
+        fail(problem);
+}
+
+QImage allocateArgb(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    if (image.isNull())
+        fail(QStringLiteral("not enough memory for a picture of %1 x %2 pixels").arg(width).arg(height));
+    return image;
+}
+
+double toDpi(double value, int unit) {
+    if (value <= 0)
+        return 0;
+    switch (unit) {
+    case 1: return value;
+    case 2: return value * 2.54;
+    case 3: return value * 0.0254;
+    default: return 0;
+    }
+}
+
+} // namespace pellucor::codec

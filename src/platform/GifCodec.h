@@ -1,0 +1,22 @@
+#pragma once
+
+// GIF over giflib: probe by walking the blocks, first frame or every frame with its palette,
+// position and graphic control extension, and encode with colour reduction to 256 colours.
+
+#include "platform/CodecSupport.h"
+#include "platform/ImageCodec.h"
+
+namespace pellucor::codec::gif {
+
+ImageInfo probe(const ByteView& in);
+
+// The first frame composed on the logical screen (transparent where the frame leaves it empty).
+DecodedImage decode(const ByteView& in);
+
+GifAnimation decodeFrames(const ByteView& in);
+
+// One frame, the picture reduced to at most 256 colours; with alpha, pixels of alpha < 128 get
+// the transparent index.
+QByteArray encode(const QImage& picture, bool alpha);
+
+} // namespace pellucor::codec::gif

@@ -1,0 +1,264 @@
+// The codec facade: reads the file, sniffs the format from the content and hands the bytes to
+// the codec of that format. Every failure leaves here as pellucor::Error "<file>: <reason>".
+#include "platform/ImageCodec.h"
+
+#include "platform/CodecSupport.h"
+#include "platform/ExifBlock.h"
+#include "platform/GifCodec.h"
+#include "platform/JpegCodec.h"
+#include "platform/MagickCodec.h"
+#include "platform/PngCodec.h"
+#include "platform/RawCodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <new>
+#include <utility>
+
+namespace pellucor {
+
+using codec::ByteView;
+using codec::fail;
+using codec::NeedMoreData;
+
+namespace {
+
+// Enough for the JPEG markers before the frame header in nearly every photo (EXIF with its
+// thumbnail, XMP, ICC); a longer header makes probe read the whole file.
+constexpr qint64 kProbeHead = 128 * 1024;
+constexpr qint64 kMaxFileBytes = qint64(1) << 30;
+
+template <class F>
+auto guarded(const QString& name, F&& body) -> decltype(body()) {
+    try {
+        return body();
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("%1: %2").arg(name, e.message()));
+    } catch (const NeedMoreData&) {
+        throw Error(QStringLiteral("%1: the file ends early").arg(name));
+    } catch (const std::bad_alloc&) {
+        throw Error(QStringLiteral("%1: not enough memory").arg(name));
+    } catch (const std::exception& e) {
+        throw Error(QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(e.what())));
+    }
+}
+
+// Reads at most limit bytes (the whole file when limit < 0); *complete tells whether that was all.
+QByteArray readFile(const QString& path, qint64 limit, bool* complete) {
+    const QFileInfo fileInfo(path);
+    if (!fileInfo.exists())
+        fail(QStringLiteral("the file does not exist"));
+    // A FIFO or device would block or never end.
+    if (!fileInfo.isFile())
+        fail(QStringLiteral("not a regular file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot open the file (%1)").arg(file.errorString()));
+    const qint64 size = file.size();
+    if (size == 0)
+        fail(QStringLiteral("the file is empty"));
+    const qint64 wanted = limit < 0 ? size : std::min(limit, size);
+    if (wanted > kMaxFileBytes)
+        fail(QStringLiteral("the file is too large (%1 bytes)").arg(size));
+    QByteArray bytes(wanted, Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < wanted) {
+        const qint64 n = file.read(bytes.data() + got, wanted - got);
+        if (n < 0)
+            fail(QStringLiteral("cannot read the file (%1)").arg(file.errorString()));
+        if (n == 0)
+            break; // shrank while reading
+        got += n;
+    }
+    bytes.truncate(got);
+    *complete = got >= size;
+    return bytes;
+}
+
+ByteView viewOf(const QByteArray& bytes, bool complete) {
+    return ByteView{reinterpret_cast<const uchar*>(bytes.constData()), size_t(bytes.size()), complete};
+}
+
+ImageFormat sniff(const QByteArray& bytes, const QString& name) {
+    return sniffFormat(QByteArray::fromRawData(bytes.constData(), std::min<qsizetype>(bytes.size(), 1024)),
+                       QFileInfo(name).suffix());
+}
+
+[[noreturn]] void failUnknown() { fail(QStringLiteral("the file is not a picture in a format Pellucor reads")); }
+
+ImageInfo probeView(const ByteView& in, ImageFormat format) {
+    switch (format) {
+    case ImageFormat::Jpeg: return codec::jpeg::probe(in);
+    case ImageFormat::Png: return codec::png::probe(in);
+    case ImageFormat::Unknown: failUnknown();
+    default: break;
+    }
+    if (!in.complete)
+        throw NeedMoreData{};
+    switch (format) {
+    case ImageFormat::Gif: return codec::gif::probe(in);
+    case ImageFormat::CameraRaw: return codec::raw::probe(in);
+    default: return codec::magick::probe(in, format);
+    }
+}
+
+DecodedImage decodeView(const ByteView& in, ImageFormat format, QSize sizeHint) {
+    switch (format) {
+    case ImageFormat::Jpeg: return codec::jpeg::decode(in, sizeHint);
+    case ImageFormat::Png: return codec::png::decode(in);
+    case ImageFormat::Gif: return codec::gif::decode(in);
+    case ImageFormat::CameraRaw: return codec::raw::decode(in);
+    case ImageFormat::Unknown: failUnknown();
+    default: return codec::magick::decode(in, format);
+    }
+}
+
+ImageInfo probeBytes(const QByteArray& bytes, bool complete, const QString& name) {
+    if (bytes.isEmpty())
+        fail(QStringLiteral("the file is empty"));
+    return probeView(viewOf(bytes, complete), sniff(bytes, name));
+}
+
+DecodedImage decodeBytes(const QByteArray& bytes, const QString& name, QSize sizeHint) {
+    if (bytes.isEmpty())
+        fail(QStringLiteral("the file is empty"));
+    return decodeView(viewOf(bytes, true), sniff(bytes, name), sizeHint);
+}
+
+GifAnimation gifFrames(const QByteArray& bytes, const QString& name) {
+    if (bytes.isEmpty())
+        fail(QStringLiteral("the file is empty"));
+    if (sniff(bytes, name) != ImageFormat::Gif)
+        fail(QStringLiteral("not a GIF file"));
+    return codec::gif::decodeFrames(viewOf(bytes, true));
+}
+
+void writeAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("cannot create the file (%1)").arg(file.errorString()));
+    if (file.write(bytes) != bytes.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        fail(QStringLiteral("cannot write the file (%1)").arg(why));
+    }
+    if (!file.commit())
+        fail(QStringLiteral("cannot write the file (%1)").arg(file.errorString()));
+}
+
+QByteArray encodeIn(const QImage& picture, bool alpha, const EncodingParams& params, ImageFormat format,
+                    const EncodeOptions& options) {
+    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
+        fail(QStringLiteral("no picture to write"));
+    switch (format) {
+    case ImageFormat::Jpeg: return codec::jpeg::encode(picture, params, options);
+    case ImageFormat::Png: return codec::png::encode(picture, alpha, params, options);
+    case ImageFormat::Gif: return codec::gif::encode(picture, alpha);
+    case ImageFormat::Bmp:
+    case ImageFormat::Tga:
+    case ImageFormat::Tiff:
+    case ImageFormat::Pcx:
+    case ImageFormat::Ico: return codec::magick::encode(picture, alpha, params, format);
+    default: fail(QStringLiteral("Pellucor does not write %1 files").arg(formatName(format)));
+    }
+}
+
+} // namespace
+
+ImageInfo probe(const QString& path) {
+    return guarded(path, [&] {
+        bool complete = false;
+        const QByteArray head = readFile(path, kProbeHead, &complete);
+        try {
+            return probeBytes(head, complete, path);
+        } catch (const NeedMoreData&) {
+            const QByteArray whole = readFile(path, -1, &complete);
+            return probeBytes(whole, true, path);
+        }
+    });
+}
+
+DecodedImage decode(const QString& path) { return decode(path, QSize()); }
+
+DecodedImage decode(const QString& path, QSize sizeHint) {
+    return guarded(path, [&] {
+        bool complete = false;
+        const QByteArray bytes = readFile(path, -1, &complete);
+        return decodeBytes(bytes, path, sizeHint);
+    });
+}
+
+GifAnimation decodeGifFrames(const QString& path) {
+    return guarded(path, [&] {
+        bool complete = false;
+        return gifFrames(readFile(path, -1, &complete), path);
+    });
+}
+
+ImageInfo probeData(const QByteArray& bytes, const QString& name) {
+    return guarded(name, [&] { return probeBytes(bytes, true, name); });
+}
+
+DecodedImage decodeData(const QByteArray& bytes, const QString& name, QSize sizeHint) {
+    return guarded(name, [&] { return decodeBytes(bytes, name, sizeHint); });
+}
+
+GifAnimation decodeGifFramesData(const QByteArray& bytes, const QString& name) {
+    return guarded(name, [&] { return gifFrames(bytes, name); });
+}
+
+DecodedImage decodeExifThumbnail(const QString& path) {
+    return guarded(path, [&] {
+        bool complete = false;
+        QByteArray bytes = readFile(path, kProbeHead, &complete);
+        QByteArray exif;
+        for (;;) {
+            try {
+                const ByteView in = viewOf(bytes, complete);
+                const ImageFormat format = sniff(bytes, path);
+                if (format != ImageFormat::Jpeg)
+                    fail(QStringLiteral("the file carries no EXIF thumbnail"));
+                exif = codec::jpeg::exifBlock(in);
+                break;
+            } catch (const NeedMoreData&) {
+                if (complete)
+                    throw;
+                bytes = readFile(path, -1, &complete);
+            }
+        }
+        const auto* block = reinterpret_cast<const uchar*>(exif.constData());
+        const codec::ExifFacts facts = codec::readExifFacts(block, size_t(exif.size()));
+        if (facts.thumbnailLength == 0)
+            fail(QStringLiteral("the file carries no EXIF thumbnail"));
+        const ByteView thumb{block + facts.thumbnailOffset, facts.thumbnailLength, true};
+        DecodedImage result = codec::jpeg::decode(thumb, QSize());
+        result.params = EncodingParams{};
+        result.params.format = ImageFormat::Jpeg;
+        return result;
+    });
+}
+
+QByteArray encodeToBytes(const QImage& picture, bool alpha, const EncodingParams& params, ImageFormat format,
+                         const EncodeOptions& options) {
+    return guarded(formatName(format), [&] { return encodeIn(picture, alpha, params, format, options); });
+}
+
+void encode(const QImage& picture, bool alpha, const EncodingParams& params, const QString& path) {
+    encode(picture, alpha, params, path, EncodeOptions{});
+}
+
+void encode(const QImage& picture, bool alpha, const EncodingParams& params, const QString& path,
+            const EncodeOptions& options) {
+    guarded(path, [&] {
+        const QString suffix = QFileInfo(path).suffix();
+        const ImageFormat format = formatForExtension(suffix);
+        if (format == ImageFormat::Unknown)
+            fail(QStringLiteral("no writer for the extension \"%1\"").arg(suffix));
+        writeAtomically(path, encodeIn(picture, alpha, params, format, options));
+    });
+}
+
+} // namespace pellucor

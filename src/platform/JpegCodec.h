@@ -1,0 +1,29 @@
+#pragma once
+
+// JPEG over libjpeg-turbo (libjpeg API): header probe by walking the markers, decode with DCT
+// scaling for size hints, encode with JFIF density and the source's EXIF, XMP and ICC blocks.
+
+#include "platform/CodecSupport.h"
+#include "platform/ImageCodec.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+namespace pellucor::codec::jpeg {
+
+// Reads the markers up to the frame header; throws NeedMoreData when an incomplete view ends first.
+ImageInfo probe(const ByteView& in);
+
+// Width and height from the frame header of a JPEG in memory; invalid when there is none.
+QSize frameSize(const uchar* data, size_t size);
+
+// The EXIF block (from the TIFF header on) of the APP1 segment, or empty; header walk only.
+QByteArray exifBlock(const ByteView& in);
+
+// Full decode; with a valid sizeHint the smallest DCT scale n/8 whose result covers the hint.
+DecodedImage decode(const ByteView& in, QSize sizeHint);
+
+QByteArray encode(const QImage& picture, const EncodingParams& params, const EncodeOptions& options);
+
+} // namespace pellucor::codec::jpeg
