@@ -1,8 +1,380 @@
 #include "platform/GifCodec.h"
 
+#include "platform/ColorQuantizer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <gif_lib.h>
+
 namespace pellucor::codec::gif {
-ImageInfo probe(const ByteView&) { fail(QStringLiteral("GIF is not read yet")); }
-DecodedImage decode(const ByteView&) { fail(QStringLiteral("GIF is not read yet")); }
-GifAnimation decodeFrames(const ByteView&) { fail(QStringLiteral("GIF is not read yet")); }
-QByteArray encode(const QImage&, bool) { fail(QStringLiteral("GIF is not written yet")); }
+
+namespace {
+
+// An animation of more frames than this is not a picture anyone means to watermark.
+constexpr int kMaxFrames = 10000;
+
+// ---------------------------------------------------------------- reading
+
+struct Reader {
+    const ByteView* in;
+    size_t pos = 0;
+    size_t remaining() const { return in->size - pos; }
+};
+
+int readBytes(GifFileType* gif, GifByteType* out, int length) {
+    auto* reader = static_cast<Reader*>(gif->UserData);
+    const size_t n = std::min(size_t(std::max(length, 0)), reader->remaining());
+    std::memcpy(out, reader->in->data + reader->pos, n);
+    reader->pos += n;
+    return int(n);
+}
+
+struct DecoderCloser {
+    void operator()(GifFileType* gif) const {
+        int error = 0;
+        DGifCloseFile(gif, &error);
+    }
+};
+using Decoder = std::unique_ptr<GifFileType, DecoderCloser>;
+
+[[noreturn]] void gifFail(int code) {
+    const char* text = GifErrorString(code);
+    fail(QStringLiteral("GIF: %1").arg(QString::fromLatin1(text ? text : "unknown error")));
+}
+
+QVector<QRgb> paletteOf(const ColorMapObject* map) {
+    QVector<QRgb> palette;
+    if (!map || !map->Colors)
+        return palette;
+    const int count = std::clamp(map->ColorCount, 0, 256);
+    palette.reserve(count);
+    for (int i = 0; i < count; ++i)
+        palette.append(qRgb(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue));
+    return palette;
+}
+
+enum class Mode { Probe, FirstFrame, AllFrames };
+
+struct Walk {
+    GifAnimation animation;
+    int frameCount = 0;
+    int bitsPerPixel = 8;
+    bool firstFrameTransparent = false;
+};
+
+void readExtension(GifFileType* gif, Walk& walk, GraphicsControlBlock& pending, bool& havePending) {
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
+        gifFail(gif->Error);
+    bool first = true, looping = false;
+    while (block) {
+        if (code == GRAPHICS_EXT_FUNC_CODE && first) {
+            if (DGifExtensionToGCB(block[0], block + 1, &pending) == GIF_OK)
+                havePending = true;
+        } else if (code == APPLICATION_EXT_FUNC_CODE) {
+            if (first)
+                looping = block[0] == 11 && (std::memcmp(block + 1, "NETSCAPE2.0", 11) == 0 ||
+                                             std::memcmp(block + 1, "ANIMEXTS1.0", 11) == 0);
+            else if (looping && block[0] >= 3 && block[1] == 1)
+                walk.animation.loopCount = block[2] | block[3] << 8;
+        }
+        first = false;
+        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
+            gifFail(gif->Error);
+    }
+}
+
+void skipImageData(GifFileType* gif) {
+    int codeSize = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR)
+        gifFail(gif->Error);
+    while (block)
+        if (DGifGetCodeNext(gif, &block) == GIF_ERROR)
+            gifFail(gif->Error);
+}
+
+GifFrame readFrame(GifFileType* gif, const Reader& reader, const Walk& walk, const GraphicsControlBlock& gcb) {
+    const GifImageDesc& desc = gif->Image;
+    const int w = desc.Width, h = desc.Height;
+    checkPixels(w, h, reader.remaining(), ratio::kGif);
+    std::vector<GifPixelType> indices(size_t(w) * size_t(h));
+    if (desc.Interlace) {
+        static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass)
+            for (int y = start[pass]; y < h; y += step[pass])
+                if (DGifGetLine(gif, indices.data() + size_t(y) * size_t(w), w) == GIF_ERROR)
+                    gifFail(gif->Error);
+    } else {
+        for (int y = 0; y < h; ++y)
+            if (DGifGetLine(gif, indices.data() + size_t(y) * size_t(w), w) == GIF_ERROR)
+                gifFail(gif->Error);
+    }
+
+    GifFrame frame;
+    frame.position = QPoint(desc.Left, desc.Top);
+    frame.delayCs = gcb.DelayTime;
+    frame.disposal = std::clamp(gcb.DisposalMode, 0, 3);
+    frame.transparentIndex = gcb.TransparentColor >= 0 && gcb.TransparentColor < 256 ? gcb.TransparentColor : -1;
+    frame.palette = desc.ColorMap ? paletteOf(desc.ColorMap) : walk.animation.globalPalette;
+    if (frame.palette.isEmpty())
+        frame.palette = {qRgb(0, 0, 0), qRgb(255, 255, 255)}; // no colour table at all
+
+    // Indices beyond the table are drawn black.
+    QRgb lut[256];
+    for (int i = 0; i < 256; ++i)
+        lut[i] = i < frame.palette.size() ? frame.palette[i] : qRgb(0, 0, 0);
+    if (frame.transparentIndex >= 0)
+        lut[frame.transparentIndex] = qRgba(0, 0, 0, 0);
+    frame.image = allocateArgb(w, h);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(frame.image.scanLine(y));
+        const GifPixelType* src = indices.data() + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x)
+            row[x] = lut[src[x]];
+    }
+    return frame;
+}
+
+Walk walk(const ByteView& in, Mode mode) {
+    Reader reader{&in};
+    int error = 0;
+    Decoder gif(DGifOpen(&reader, readBytes, &error));
+    if (!gif)
+        gifFail(error);
+    Walk walk;
+    GifAnimation& animation = walk.animation;
+    animation.canvas = QSize(gif->SWidth, gif->SHeight);
+    if (qint64(gif->SWidth) * gif->SHeight > kMaxPixels)
+        fail(QStringLiteral("the GIF screen is too large (%1 x %2 pixels)").arg(gif->SWidth).arg(gif->SHeight));
+    animation.globalPalette = paletteOf(gif->SColorMap);
+    animation.backgroundIndex = gif->SBackGroundColor;
+    if (gif->SColorMap)
+        walk.bitsPerPixel = gif->SColorMap->BitsPerPixel;
+
+    const GraphicsControlBlock none{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+    GraphicsControlBlock pending = none;
+    bool havePending = false;
+    qint64 totalPixels = 0;
+    for (bool done = false; !done;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) {
+            // A file cut after a whole frame (no trailer) still holds complete pictures.
+            if (walk.frameCount > 0 && reader.remaining() == 0)
+                break;
+            gifFail(gif->Error);
+        }
+        switch (type) {
+        case EXTENSION_RECORD_TYPE: readExtension(gif.get(), walk, pending, havePending); break;
+        case IMAGE_DESC_RECORD_TYPE: {
+            if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
+                gifFail(gif->Error);
+            if (++walk.frameCount > kMaxFrames)
+                fail(QStringLiteral("the GIF has more than %1 frames").arg(kMaxFrames));
+            const GraphicsControlBlock gcb = havePending ? pending : none;
+            pending = none;
+            havePending = false;
+            if (walk.frameCount == 1) {
+                walk.firstFrameTransparent = gcb.TransparentColor >= 0;
+                if (gif->Image.ColorMap)
+                    walk.bitsPerPixel = gif->Image.ColorMap->BitsPerPixel;
+            }
+            const qint64 pixels = qint64(gif->Image.Width) * gif->Image.Height;
+            if (mode == Mode::Probe || pixels == 0) {
+                skipImageData(gif.get()); // frames without area are left out
+                break;
+            }
+            totalPixels += pixels;
+            if (totalPixels > kMaxPixels)
+                fail(QStringLiteral("the GIF animation is too large"));
+            animation.frames.push_back(readFrame(gif.get(), reader, walk, gcb));
+            done = mode == Mode::FirstFrame;
+            break;
+        }
+        case TERMINATE_RECORD_TYPE: done = true; break;
+        default: fail(QStringLiteral("GIF: unknown block"));
+        }
+    }
+    if (walk.frameCount == 0 || (mode != Mode::Probe && animation.frames.empty()))
+        fail(QStringLiteral("the GIF holds no picture"));
+    // A zero logical screen is taken to be the extent of the frames.
+    if (animation.canvas.isEmpty()) {
+        QRect extent;
+        for (const GifFrame& f : animation.frames)
+            extent |= QRect(f.position, f.image.size());
+        animation.canvas = QSize(extent.right() + 1, extent.bottom() + 1);
+    }
+    return walk;
+}
+
+// ---------------------------------------------------------------- writing
+
+struct EncoderCloser {
+    void operator()(GifFileType* gif) const {
+        int error = 0;
+        EGifCloseFile(gif, &error);
+    }
+};
+using Encoder = std::unique_ptr<GifFileType, EncoderCloser>;
+
+int writeBytes(GifFileType* gif, const GifByteType* data, int length) {
+    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), length);
+    return length;
+}
+
+struct MapCloser {
+    void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
+};
+
+std::unique_ptr<ColorMapObject, MapCloser> makeMap(const QVector<QRgb>& palette) {
+    int size = 2;
+    while (size < palette.size())
+        size *= 2;
+    std::vector<GifColorType> colours(size_t(size), GifColorType{0, 0, 0});
+    for (int i = 0; i < palette.size(); ++i)
+        colours[size_t(i)] = GifColorType{GifByteType(qRed(palette[i])), GifByteType(qGreen(palette[i])),
+                                          GifByteType(qBlue(palette[i]))};
+    std::unique_ptr<ColorMapObject, MapCloser> map(GifMakeMapObject(size, colours.data()));
+    if (!map)
+        fail(QStringLiteral("not enough memory for a GIF colour table"));
+    return map;
+}
+
+struct OutFrame {
+    IndexedImage indexed;
+    QPoint position;
+    int delayCs = 0;
+    int disposal = 0;
+};
+
+QByteArray writeGif(QSize canvas, const std::vector<OutFrame>& frames, int loopCount) {
+    if (canvas.width() > 65535 || canvas.height() > 65535)
+        fail(QStringLiteral("GIF cannot hold a picture of %1 x %2 pixels").arg(canvas.width()).arg(canvas.height()));
+    QByteArray out;
+    int error = 0;
+    Encoder gif(EGifOpen(&out, writeBytes, &error));
+    if (!gif)
+        gifFail(error);
+    EGifSetGifVersion(gif.get(), true);
+    // One frame: its table is the global one. Several: each frame carries its own.
+    const bool single = frames.size() == 1;
+    auto global = single ? makeMap(frames[0].indexed.palette) : nullptr;
+    if (EGifPutScreenDesc(gif.get(), canvas.width(), canvas.height(), 8, 0, global.get()) == GIF_ERROR)
+        gifFail(gif->Error);
+    if (loopCount >= 0) {
+        const GifByteType app[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+        const GifByteType loop[] = {1, GifByteType(loopCount & 0xFF), GifByteType((loopCount >> 8) & 0xFF)};
+        if (EGifPutExtensionLeader(gif.get(), APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+            EGifPutExtensionBlock(gif.get(), sizeof app, app) == GIF_ERROR ||
+            EGifPutExtensionBlock(gif.get(), sizeof loop, loop) == GIF_ERROR ||
+            EGifPutExtensionTrailer(gif.get()) == GIF_ERROR)
+            gifFail(gif->Error);
+    }
+    for (const OutFrame& frame : frames) {
+        const IndexedImage& image = frame.indexed;
+        if (!single || image.transparentIndex >= 0 || frame.delayCs > 0 || frame.disposal > 0) {
+            GraphicsControlBlock gcb{frame.disposal, false, frame.delayCs, image.transparentIndex};
+            GifByteType extension[4];
+            const size_t length = EGifGCBToExtension(&gcb, extension);
+            if (EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, int(length), extension) == GIF_ERROR)
+                gifFail(gif->Error);
+        }
+        auto local = single ? nullptr : makeMap(image.palette);
+        if (EGifPutImageDesc(gif.get(), frame.position.x(), frame.position.y(), image.width, image.height, false,
+                             local.get()) == GIF_ERROR)
+            gifFail(gif->Error);
+        std::vector<GifPixelType> row(size_t(image.width));
+        for (int y = 0; y < image.height; ++y) {
+            std::memcpy(row.data(), image.indices.data() + size_t(y) * size_t(image.width), row.size());
+            if (EGifPutLine(gif.get(), row.data(), image.width) == GIF_ERROR)
+                gifFail(gif->Error);
+        }
+    }
+    GifFileType* raw = gif.release();
+    if (EGifCloseFile(raw, &error) == GIF_ERROR)
+        gifFail(error);
+    return out;
+}
+
+QImage argbOf(const QImage& picture) {
+    QImage image = picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        fail(QStringLiteral("not enough memory to convert the picture"));
+    return image;
+}
+
+} // namespace
+
+ImageInfo probe(const ByteView& in) {
+    const Walk w = walk(in, Mode::Probe);
+    ImageInfo info;
+    info.format = ImageFormat::Gif;
+    info.width = w.animation.canvas.width();
+    info.height = w.animation.canvas.height();
+    info.frameCount = w.frameCount;
+    info.hasAlpha = w.firstFrameTransparent;
+    info.bitsPerPixel = w.bitsPerPixel;
+    if (info.width <= 0 || info.height <= 0)
+        fail(QStringLiteral("the GIF screen has no width or height"));
+    return info;
+}
+
+DecodedImage decode(const ByteView& in) {
+    Walk w = walk(in, Mode::FirstFrame);
+    GifFrame& frame = w.animation.frames.front();
+    const QRect area(frame.position, frame.image.size());
+    QSize canvas = w.animation.canvas.expandedTo(QSize(area.right() + 1, area.bottom() + 1));
+    checkPixels(canvas.width(), canvas.height(), in.size, ratio::kGif);
+    DecodedImage result;
+    result.hasAlpha = frame.transparentIndex >= 0 || area != QRect(QPoint(0, 0), canvas);
+    if (area == QRect(QPoint(0, 0), canvas)) {
+        result.image = std::move(frame.image);
+    } else {
+        // The first frame on the logical screen; what it leaves uncovered is transparent.
+        result.image = allocateArgb(canvas.width(), canvas.height());
+        result.image.fill(0);
+        for (int y = 0; y < frame.image.height(); ++y)
+            std::memcpy(result.image.scanLine(area.top() + y) + size_t(area.left()) * 4, frame.image.constScanLine(y),
+                        size_t(frame.image.width()) * 4);
+    }
+    result.params.format = ImageFormat::Gif;
+    result.params.bitsPerPixel = w.bitsPerPixel;
+    return result;
+}
+
+GifAnimation decodeFrames(const ByteView& in) { return walk(in, Mode::AllFrames).animation; }
+
+QByteArray encode(const QImage& picture, bool alpha) {
+    std::vector<OutFrame> frames(1);
+    frames[0].indexed = quantize(argbOf(picture), 256, alpha);
+    return writeGif(picture.size(), frames, -1);
+}
+
+QByteArray encodeAnimation(const GifAnimation& animation) {
+    if (animation.frames.empty())
+        fail(QStringLiteral("an animation needs at least one frame"));
+    std::vector<OutFrame> frames;
+    QSize canvas = animation.canvas;
+    for (const GifFrame& f : animation.frames) {
+        if (f.image.isNull() || f.image.width() <= 0 || f.image.height() <= 0)
+            continue;
+        if (f.position.x() < 0 || f.position.y() < 0 || f.position.x() > 65535 || f.position.y() > 65535)
+            fail(QStringLiteral("a GIF frame lies outside the screen"));
+        OutFrame out;
+        out.indexed = quantize(argbOf(f.image), 256, true);
+        out.position = f.position;
+        out.delayCs = std::clamp(f.delayCs, 0, 65535);
+        out.disposal = std::clamp(f.disposal, 0, 3);
+        canvas = canvas.expandedTo(QSize(f.position.x() + f.image.width(), f.position.y() + f.image.height()));
+        frames.push_back(std::move(out));
+    }
+    if (frames.empty())
+        fail(QStringLiteral("an animation needs at least one frame"));
+    return writeGif(canvas, frames, animation.loopCount);
+}
+
 } // namespace pellucor::codec::gif

@@ -19,4 +19,8 @@ GifAnimation decodeFrames(const ByteView& in);
 // the transparent index.
 QByteArray encode(const QImage& picture, bool alpha);
 
+// Every frame reduced to at most 256 colours of its own (alpha < 128 transparent), with its
+// position, delay and disposal; a looping extension when loopCount >= 0.
+QByteArray encodeAnimation(const GifAnimation& animation);
+
 } // namespace pellucor::codec::gif

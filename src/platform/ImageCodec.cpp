@@ -261,4 +261,8 @@ void encode(const QImage& picture, bool alpha, const EncodingParams& params, con
     });
 }
 
+void encodeGifAnimation(const GifAnimation& animation, const QString& path) {
+    guarded(path, [&] { writeAtomically(path, codec::gif::encodeAnimation(animation)); });
+}
+
 } // namespace pellucor

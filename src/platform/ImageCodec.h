@@ -146,6 +146,11 @@ ImageInfo probeData(const QByteArray& bytes, const QString& name);
 DecodedImage decodeData(const QByteArray& bytes, const QString& name, QSize sizeHint = QSize());
 GifAnimation decodeGifFramesData(const QByteArray& bytes, const QString& name);
 
+// Writes an animated GIF: each frame's picture (at its position, alpha < 128 transparent) reduced
+// to at most 256 colours of its own, with its delay and disposal, and a looping extension when
+// loopCount >= 0. The frames' palettes and transparent indices are not used.
+void encodeGifAnimation(const GifAnimation& animation, const QString& path);
+
 // The thumbnail embedded in the file's EXIF data (IFD1, a small JPEG), decoded; throws when the
 // file carries none. Reads only the file's header, so it is the fast path for photo thumbnails.
 DecodedImage decodeExifThumbnail(const QString& path);

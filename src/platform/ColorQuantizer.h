@@ -1,0 +1,28 @@
+#pragma once
+
+// Reduction of an ARGB32 picture to an indexed one of at most 256 colours, for GIF output.
+// Pictures with few enough colours keep them exactly; others go through median cut over a
+// 5-bit-per-channel histogram, each box represented by the mean of the pixels in it, and every
+// pixel mapped to the nearest palette colour.
+
+#include <QImage>
+#include <QVector>
+
+#include <cstdint>
+#include <vector>
+
+namespace pellucor::codec {
+
+struct IndexedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> indices; // row after row
+    QVector<QRgb> palette;        // opaque colours; at most maxColours entries
+    int transparentIndex = -1;    // the palette entry (after the colours) for alpha < 128
+};
+
+// picture: Format_ARGB32. maxColours: 2..256, one of which goes to transparency when alpha is set
+// and the picture has a pixel with alpha < 128.
+IndexedImage quantize(const QImage& picture, int maxColours, bool alpha);
+
+} // namespace pellucor::codec
