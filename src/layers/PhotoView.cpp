@@ -1,0 +1,136 @@
+#include "layers/PhotoView.h"
+
+#include "layers/Compositor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pellucor {
+
+PhotoView::~PhotoView() {
+    for (TRotLayer* layer : m_layers)
+        layer->m_view = nullptr;
+}
+
+void PhotoView::setPhoto(QImage photo) {
+    if (!photo.isNull() && photo.format() != QImage::Format_ARGB32)
+        photo = photo.convertToFormat(QImage::Format_ARGB32);
+    m_photo = std::move(photo);
+    Changed();
+}
+
+void PhotoView::BeginUpdate() { ++m_updateCount; }
+
+void PhotoView::EndUpdate() {
+    if (m_updateCount > 0 && --m_updateCount == 0 && m_changedWhileUpdating) {
+        m_changedWhileUpdating = false;
+        if (onChanged)
+            onChanged();
+    }
+}
+
+void PhotoView::Changed() {
+    if (m_updateCount > 0) {
+        m_changedWhileUpdating = true;
+        return;
+    }
+    if (onChanged)
+        onChanged();
+}
+
+void PhotoView::attach(TRotLayer* layer) { m_layers.push_back(layer); }
+
+void PhotoView::detach(TRotLayer* layer) {
+    std::erase(m_layers, layer);
+    if (m_captured == layer)
+        m_captured = nullptr;
+    Changed();
+}
+
+void PhotoView::BringToFront(TRotLayer* layer) {
+    auto it = std::find(m_layers.begin(), m_layers.end(), layer);
+    if (it == m_layers.end())
+        return;
+    std::rotate(it, it + 1, m_layers.end());
+    Changed();
+}
+
+void PhotoView::SendToBack(TRotLayer* layer) {
+    auto it = std::find(m_layers.begin(), m_layers.end(), layer);
+    if (it == m_layers.end())
+        return;
+    std::rotate(m_layers.begin(), it, it + 1);
+    Changed();
+}
+
+QPointF PhotoView::clientToPhoto(QPointF client) const {
+    return {(client.x() - OffsetHorz) / Scale, (client.y() - OffsetVert) / Scale};
+}
+
+QPointF PhotoView::photoToClient(QPointF photo) const {
+    return {photo.x() * Scale + OffsetHorz, photo.y() * Scale + OffsetVert};
+}
+
+TRotLayer* PhotoView::layerAt(int x, int y) const {
+    const QPointF p = clientToPhoto(QPointF(x + 0.5, y + 0.5));
+    for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it) {
+        if ((*it)->MouseEvents && (*it)->containsPhotoPoint(p))
+            return *it;
+    }
+    return nullptr;
+}
+
+void PhotoView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+    TRotLayer* layer = m_captured ? m_captured : layerAt(x, y);
+    m_captured = layer;
+    if (layer && layer->OnMouseDown)
+        layer->OnMouseDown(layer, button, shift, x, y);
+    if (onMouseDown)
+        onMouseDown(button, shift, x, y, layer);
+}
+
+void PhotoView::MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
+    TRotLayer* layer = m_captured ? m_captured : layerAt(x, y);
+    if (layer && layer->OnMouseMove)
+        layer->OnMouseMove(layer, Qt::NoButton, shift, x, y);
+    if (onMouseMove)
+        onMouseMove(Qt::NoButton, shift, x, y, layer);
+}
+
+void PhotoView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+    TRotLayer* layer = m_captured ? m_captured : layerAt(x, y);
+    m_captured = nullptr;
+    if (layer && layer->OnMouseUp)
+        layer->OnMouseUp(layer, button, shift, x, y);
+    if (onMouseUp)
+        onMouseUp(button, shift, x, y, layer);
+}
+
+QImage PhotoView::renderOutput() const {
+    if (m_photo.isNull())
+        return {};
+    QImage out = m_photo.copy();
+    for (const TRotLayer* layer : m_layers)
+        compositeLayer(out, out.rect(), QPointF(0, 0), 1.0, *layer);
+    return out;
+}
+
+void PhotoView::renderZoomed(QImage& target, const QRect& canvasRect) const {
+    if (target.size() != canvasRect.size() || target.format() != QImage::Format_ARGB32)
+        target = QImage(canvasRect.size(), QImage::Format_ARGB32);
+    if (target.isNull())
+        return;
+    const QPointF origin(canvasRect.x(), canvasRect.y());
+    const QRect shown = paintPhotoNearest(target, m_photo, origin, Scale);
+    if (shown.isEmpty())
+        return;
+    for (const TRotLayer* layer : m_layers)
+        compositeLayer(target, shown, origin, Scale, *layer);
+}
+
+void PhotoView::renderClient(QImage& target) const {
+    renderZoomed(target, QRect(QPoint(static_cast<int>(std::lround(-OffsetHorz)), static_cast<int>(std::lround(-OffsetVert))),
+                               ClientSize));
+}
+
+} // namespace pellucor

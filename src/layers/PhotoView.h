@@ -1,0 +1,99 @@
+#pragma once
+
+// The photo view without a window: the shown photo, its zoom and scroll offsets, and the stack of
+// view layers painted over it. It converts pointer coordinates, hands press, move and release to
+// the layer under the pointer, and paints itself into a QImage at scale 1 (output) or at its zoom
+// for the part a window shows.
+
+#include "layers/TRotLayer.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QRect>
+#include <QSize>
+#include <Qt>
+
+#include <functional>
+#include <vector>
+
+namespace pellucor {
+
+class Prompts;
+
+class PhotoView {
+public:
+    PhotoView() = default;
+    ~PhotoView();
+    PhotoView(const PhotoView&) = delete;
+    PhotoView& operator=(const PhotoView&) = delete;
+
+    // The picture under the layers (Format_ARGB32).
+    const QImage& photo() const { return m_photo; }
+    void setPhoto(QImage photo);
+    QSize photoSize() const { return m_photo.size(); }
+
+    // Zoom (1.0 = photo pixels 1:1) and the client position of the photo's top-left corner.
+    double Scale = 1.0;
+    double OffsetHorz = 0;
+    double OffsetVert = 0;
+    // Client size of the window that shows the view.
+    QSize ClientSize{0, 0};
+
+    // The editor's interaction marker: -1 after a press that hit no layer, 0 otherwise.
+    int InteractionMarker = 0;
+
+    // Where layers put their messages ("Error!" of the tiling canvas). Not owned; may be null.
+    Prompts* prompts = nullptr;
+
+    // Called after every change that needs a repaint (not while an update is open).
+    std::function<void()> onChanged;
+    void BeginUpdate();
+    void EndUpdate();
+    void Changed();
+
+    // Bottom to top.
+    const std::vector<TRotLayer*>& layers() const { return m_layers; }
+    void BringToFront(TRotLayer* layer);
+    void SendToBack(TRotLayer* layer);
+
+    // Client pixels to photo pixels and back (continuous coordinates, no rounding).
+    QPointF clientToPhoto(QPointF client) const;
+    QPointF photoToClient(QPointF photo) const;
+    // The top layer whose turned raster covers the client point and that takes pointer events.
+    TRotLayer* layerAt(int x, int y) const;
+
+    // Pointer events from the window, in client pixels. A press goes to the layer under the
+    // pointer, which then receives every move until the release; moves without a press go to the
+    // layer under the pointer. The observers run after the layer's handler with the layer that
+    // got the event (or null).
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void MouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    using PointerObserver =
+        std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y, TRotLayer* layer)>;
+    PointerObserver onMouseDown;
+    PointerObserver onMouseMove;
+    PointerObserver onMouseUp;
+
+    // The photo with every layer at scale 1: the output picture (same size and alpha as the photo).
+    QImage renderOutput() const;
+    // The zoomed view: target pixel (i, j) shows canvas pixel (canvasRect.x + i, canvasRect.y + j),
+    // where the canvas is the photo at Scale with its origin at (0, 0). Pixels off the photo are
+    // transparent. The target is (re)made at canvasRect's size.
+    void renderZoomed(QImage& target, const QRect& canvasRect) const;
+    // What the window shows: its ClientSize at the current zoom and offsets.
+    void renderClient(QImage& target) const;
+
+private:
+    friend class TRotLayer;
+    void attach(TRotLayer* layer);
+    void detach(TRotLayer* layer);
+
+    QImage m_photo;
+    std::vector<TRotLayer*> m_layers;
+    TRotLayer* m_captured = nullptr;
+    int m_updateCount = 0;
+    bool m_changedWhileUpdating = false;
+};
+
+} // namespace pellucor

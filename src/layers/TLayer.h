@@ -1,0 +1,174 @@
+#pragma once
+
+// TLayer: what every watermark layer shares. Geometry relative to the photo (so one template fits
+// photos of any size), the selection box with its handles, hit testing, the tiling canvas, and
+// the pointer handlers that move, resize and rotate a layer in the editor. The kinds (text 0,
+// image 1, frame 3) derive from it and fill Draw, AutoCalcSize and ReSize.
+
+#include "layers/FixedPoint.h"
+#include "layers/TRotLayer.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QRandomGenerator>
+#include <QSize>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace pellucor {
+
+class PhotoView;
+
+using TColor32 = std::uint32_t;
+// Told the angle in whole degrees after every rotation.
+using TRototaBack = std::function<void(int angle)>;
+// Told the font size when a drag on a text layer ends.
+using TFontSizeBack = std::function<void(int size)>;
+
+// Handle ids (SelectLineId).
+enum : std::int32_t {
+    kHandleBody = -1,
+    kHandleTopEdge = 0,
+    kHandleRightEdge = 1,
+    kHandleBottomEdge = 2,
+    kHandleLeftEdge = 3,
+    kHandleTopLeft = 4,
+    kHandleTopRight = 5,
+    kHandleBottomRight = 6,
+    kHandleBottomLeft = 7,
+    kHandleTopDot = 8,
+    kHandleBottomDot = 9,
+    kHandleLeftDot = 10,
+    kHandleRightDot = 11,
+};
+
+// Largest tiling canvas, in pixels (D × D).
+inline constexpr std::int64_t kMaxTileCanvasPixels = 169'000'000;
+
+class TLayer {
+public:
+    // Create: the defaults every kind starts from; the kind's constructor makes the view layer.
+    explicit TLayer(PhotoView* view);
+    // Free: releases the handle shapes, the view layer and Src.
+    virtual ~TLayer();
+    TLayer(const TLayer&) = delete;
+    TLayer& operator=(const TLayer&) = delete;
+
+    // Renders the layer raster from the fields. Base: nothing.
+    virtual void Draw() {}
+    // Records the relative values from the absolute geometry.
+    virtual void AutoCalcSize();
+    // Applies the relative values to the photo now in the view and redraws. Base: nothing.
+    virtual void ReSize() {}
+
+    // The kind's picture file (image and frame layers); empty for kinds without one.
+    virtual QString FileName() const { return {}; }
+    // Font size of a text layer; resize drags of the text kind go through these two. A text
+    // layer sets its font size and re-measures in SetTextFontSize.
+    virtual int TextFontSize() const { return 0; }
+    virtual void SetTextFontSize(int /*size*/) {}
+    bool isTextKind() const { return ID == 0; }
+
+    void DrawSelectBox();
+    bool IsInRect(int x, int y) const;
+    void Rotate(float ang);
+    void ReBuildPoint();
+
+    void LayerMouseDown(TRotLayer* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void LayerMouseUp(TRotLayer* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void LayerMouseMove(TRotLayer* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+    // Pointer angle A(P) of photo point P about Position: degrees in [0, 360) measured from
+    // straight down towards the right.
+    double PointerAngle(QPointF p) const;
+    // Client point to photo point P and to the layer-local point L (relative to the unturned
+    // raster's top-left corner as drawn at Position).
+    QPointF PointerPoint(int x, int y) const;
+    QPoint LocalPoint(int x, int y) const;
+
+    // Builds the tiling canvas (D × D, D the diagonal of photoSize) from tile. When D · D exceeds
+    // the limit, shows "Error!", switches tiling off, leaves the raster alone and answers false.
+    bool BuildTileCanvas(const QImage& tile, QSize photoSize);
+
+    // Places a new layer at a random point of the visible part of the view.
+    void PlaceAtRandom(QRandomGenerator& random);
+
+    // The photo under the layers (W × H of the relative values).
+    QSize PhotoSize() const;
+
+    // Fields, in declaration order; widths are those of the stored values.
+    std::int32_t ID = 0;
+    QImage Src; // ARGB32
+    bool isSleep = false;
+    bool isTile = false;
+    std::int32_t Tile_Space = 0;
+    TRototaBack fun;
+    TFontSizeBack fun1;
+    bool MouseDown = false;
+    double mouse_ang = 0;
+    std::int32_t SpaceL = 10;
+    std::int32_t SpaceT = 10;
+    std::int32_t LayerW = 0;
+    std::int32_t LayerH = 0;
+    TColor32 LineColor = 0xFFFF0000u;
+    TColor32 BoxColor = 0xFFFFFFFFu;
+    PhotoView* ImageView = nullptr;
+    std::unique_ptr<TRotLayer> Layer;
+    std::int32_t Alpha = 255;
+    TArrayOfArrayOfFixedPoint Polygon;
+    TArrayOfArrayOfFixedPoint PolygonBOX;
+    TArrayOfArrayOfFixedPoint Outline;
+    TArrayOfFixedPoint _pts;
+    TArrayOfFixedPoint ptsbak;
+    TArrayOfFixedPoint pts;
+    TArrayOfFixedPoint pts1, pts2, pts3, pts4;
+    TArrayOfFixedPoint pts_c1, pts_c2, pts_c3, pts_c4;
+    std::int32_t OLD_X = 0;
+    std::int32_t OLD_Y = 0;
+    bool is_Select = false;
+    std::int32_t SelectLineId = kHandleBody;
+    std::int32_t Shadow = 0;
+    std::int32_t Shadow_alpha = 0;
+    std::int32_t OLD_W = 0;
+    std::int32_t OLD_H = 0;
+    std::int32_t BlendModeID = 0;
+    std::int32_t z = 1;
+    std::array<std::int32_t, 9> ray{1, 0, 1, 0, 0, 0, 1, 0, -2};
+    float auto_x = 0;
+    float auto_y = 0;
+    float auto_w = 0;
+    float auto_bl = 0;
+    float auto_Tile_Space = 0;
+    float auto_shadow = 0;
+
+protected:
+    // Makes the view layer on ImageView: empty raster, scaled, pointer events on, Father set,
+    // the three handlers attached; sets the view's interaction marker to 0.
+    void CreateViewLayer();
+    // The image kind's relative placement on a photo of size photo: Position, Tile_Space (capped
+    // at 300) and Shadow. Answers the raster size round(W·auto_w) × round(width / auto_bl).
+    QSize ApplyRelativePlacement(QSize photo);
+
+private:
+    double ViewScale() const;
+    double ViewOffsetH() const;
+    double ViewOffsetV() const;
+    int InteractionMarker() const;
+    void SetCursor(LayerCursor cursor);
+    void RotateHandles();
+    int HitHandle(QPoint local) const;
+    bool NearEdge(const TFixedPoint& a, const TFixedPoint& b, QPoint local, double tolerance) const;
+    // One resize step of handle id; false when the rule refuses it.
+    bool ResizeStep(int id, int X, int Y);
+    bool EdgeStep(bool vertical, int newSize, int delta, int textDelta);
+    bool CornerVertical(int h, int textDelta, int Y);
+    bool CornerHorizontal(int w, int textDelta, int X);
+    void ResizeRaster(int w, int h);
+    void ChangeFontSize(int delta);
+};
+
+} // namespace pellucor

@@ -1,0 +1,257 @@
+#include "layers/StandInLayers.h"
+
+#include "layers/Combine.h"
+#include "layers/Compositor.h"
+#include "layers/PhotoView.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include <cmath>
+
+using namespace pellucor;
+using pellucor::test::SolidLayer;
+
+namespace {
+
+QImage filled(int w, int h, quint32 colour) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+TEST(CombineNormal, MixesByLayerAlphaTimesMasterAlphaAndKeepsThePhotoAlpha) {
+    const struct {
+        quint32 f, b;
+        int master;
+        quint32 expected;
+    } cases[] = {
+        // c = (255·128) >> 8 = 127; red (200·127 + 10·129) >> 8 = 104, green 59, blue 39.
+        {0xFFC86432u, 0x800A141Eu, 128, 0x80683B27u},
+        // Black over white at full opacity: c = 254, so 1 level of white remains.
+        {0xFF000000u, 0xFFFFFFFFu, 255, 0xFF010101u},
+        // c = (1·255) >> 8 = 0: the photo stays.
+        {0x01FF0000u, 0xFF00FF00u, 255, 0xFF00FF00u},
+        // Master alpha 0: the photo stays.
+        {0xFFFF0000u, 0xFF00FF00u, 0, 0xFF00FF00u},
+        // c = (128·255) >> 8 = 127: red (255·127) >> 8 = 126, green (255·129) >> 8 = 128.
+        {0x80FF0000u, 0xFF00FF00u, 255, 0xFF7E8000u},
+    };
+    for (const auto& c : cases) {
+        quint32 dst = c.b;
+        combineNormal(&c.f, &dst, 1, c.master);
+        EXPECT_EQ(dst, c.expected) << std::hex << c.f << " over " << c.b;
+    }
+}
+
+TEST(Bilinear, WeightsByFractionAndByAlpha) {
+    QImage raster(2, 2, QImage::Format_ARGB32);
+    raster.setPixel(0, 0, 0xFF000000u);
+    raster.setPixel(1, 0, 0xFFFF0000u);
+    raster.setPixel(0, 1, 0xFF0000FFu);
+    raster.setPixel(1, 1, 0xFF00FF00u);
+    // fx = 128, fy = 64: weights 24576, 24576, 8192, 8192 (of 65536).
+    // red (24576·255 + 32768) >> 16 = 96; green and blue (8192·255 + 32768) >> 16 = 32.
+    EXPECT_EQ(sampleBilinear(raster, 0.5, 0.25), 0xFF602020u);
+    EXPECT_EQ(sampleBilinear(raster, 0, 0), 0xFF000000u);
+    EXPECT_EQ(sampleBilinear(raster, 1, 1), 0xFF00FF00u);
+
+    // Opaque red beside transparent black: half alpha, but still pure red (no dark fringe).
+    QImage edge(2, 1, QImage::Format_ARGB32);
+    edge.setPixel(0, 0, 0xFFFF0000u);
+    edge.setPixel(1, 0, 0x00000000u);
+    EXPECT_EQ(sampleBilinear(edge, 0.5, 0), 0x80FF0000u);
+    // Beyond the raster counts as transparent: half a pixel out gives half alpha, a whole one 0.
+    EXPECT_EQ(sampleBilinear(edge, -0.5, 0) >> 24, 0x80u);
+    EXPECT_EQ(sampleBilinear(edge, 0, -0.5), 0x80FF0000u);
+    EXPECT_EQ(sampleBilinear(edge, -1, 0), 0u);
+    // Partial alphas: a = 255 and a = 51 at fx = 64: SA = 192·256·255 + 64·256·51;
+    // A = (SA + 32768) >> 16 = 204; red = (192·256·255·200 + 64·256·51·100 + SA/2) div SA = 194.
+    QImage partial(2, 1, QImage::Format_ARGB32);
+    partial.setPixel(0, 0, 0xFFC80000u);
+    partial.setPixel(1, 0, 0x33640000u);
+    EXPECT_EQ(sampleBilinear(partial, 0.25, 0), 0xCCC20000u);
+}
+
+// What "Normal" makes of layer pixel f over photo pixel b at full opacity.
+quint32 normal(quint32 f, quint32 b) {
+    combineNormal(&f, &b, 1, 255);
+    return b;
+}
+
+TEST(Compositor, UnturnedLayerOnWholePixelsCombinesItsOwnPixels) {
+    PhotoView view;
+    view.setPhoto(filled(20, 20, 0xFF101010u));
+    QImage raster(4, 2, QImage::Format_ARGB32);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            raster.setPixel(x, y, qRgba(40 * x, 100 * y, 7, 255));
+    TRotLayer layer(&view);
+    layer.Bitmap = raster;
+    layer.BitmapCenter = {2, 1};
+    layer.Position = {10, 10};
+    const QImage out = view.renderOutput();
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            const bool covered = x >= 8 && x < 12 && y >= 9 && y < 11;
+            const quint32 expected = covered ? normal(raster.pixel(x - 8, y - 9), 0xFF101010u) : 0xFF101010u;
+            ASSERT_EQ(out.pixel(x, y), expected) << x << "," << y;
+        }
+    }
+}
+
+TEST(Compositor, PositiveAngleTurnsCounterClockwise) {
+    PhotoView view;
+    view.setPhoto(filled(20, 20, 0xFF000000u));
+    TRotLayer layer(&view);
+    layer.Bitmap = filled(4, 2, 0xFFFFFFFFu);
+    layer.Bitmap.setPixel(0, 0, 0xFFFF0000u); // top-left
+    layer.Bitmap.setPixel(3, 0, 0xFF00FF00u); // top-right
+    layer.BitmapCenter = {2, 1};
+    layer.Position = {10, 10};
+    layer.Angle = 90;
+    const QImage out = view.renderOutput();
+    // A quarter turn to the left: top-left goes to bottom-left, top-right to top-left.
+    EXPECT_EQ(out.pixel(9, 11), normal(0xFFFF0000u, 0xFF000000u));
+    EXPECT_EQ(out.pixel(9, 8), normal(0xFF00FF00u, 0xFF000000u));
+    EXPECT_EQ(out.pixel(10, 10), normal(0xFFFFFFFFu, 0xFF000000u));
+    EXPECT_EQ(out.pixel(8, 10), 0xFF000000u); // the turned raster is 2 wide, 4 high
+    EXPECT_EQ(out.pixel(11, 10), 0xFF000000u);
+}
+
+TEST(Compositor, MatchesThePlainReferenceForAnyTurnZoomAndPlacement) {
+    QRandomGenerator random(2024);
+    QImage photo(61, 47, QImage::Format_ARGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, 0xFF000000u | random.bounded(0x1000000u));
+    QImage raster(23, 13, QImage::Format_ARGB32);
+    for (int y = 0; y < raster.height(); ++y)
+        for (int x = 0; x < raster.width(); ++x)
+            raster.setPixel(x, y, random.generate());
+
+    for (int round = 0; round < 12; ++round) {
+        PhotoView view;
+        view.setPhoto(photo);
+        TRotLayer layer(&view);
+        layer.Bitmap = raster;
+        layer.BitmapCenter = {11.5f, 6.5f};
+        layer.Position = {static_cast<float>(random.bounded(60.0)), static_cast<float>(random.bounded(46.0))};
+        layer.Angle = static_cast<float>(random.bounded(720.0) - 360);
+        layer.MasterAlpha = static_cast<int>(random.bounded(256));
+        view.Scale = round < 4 ? 1.0 : 0.3 + random.bounded(2.5);
+        const QRect canvas(static_cast<int>(random.bounded(20)) - 10, static_cast<int>(random.bounded(20)) - 10, 70, 60);
+        QImage fast;
+        view.renderZoomed(fast, canvas);
+
+        // Reference: every pixel on its own, positions in double precision.
+        const double s = view.Scale, theta = layer.Angle * M_PI / 180, c = std::cos(theta), sn = std::sin(theta);
+        int worst = 0;
+        for (int j = 0; j < canvas.height(); ++j) {
+            for (int i = 0; i < canvas.width(); ++i) {
+                const double X = (i + 0.5 + canvas.x()) / s, Y = (j + 0.5 + canvas.y()) / s;
+                const int px = static_cast<int>(std::floor(X)), py = static_cast<int>(std::floor(Y));
+                quint32 expected = 0;
+                if (px >= 0 && py >= 0 && px < photo.width() && py < photo.height()) {
+                    expected = photo.pixel(px, py);
+                    const double dx = X - layer.Position.X, dy = Y - layer.Position.Y;
+                    const quint32 f = sampleBilinear(raster, dx * c - dy * sn + layer.BitmapCenter.X - 0.5,
+                                                     dx * sn + dy * c + layer.BitmapCenter.Y - 0.5);
+                    combineNormal(&f, &expected, 1, layer.MasterAlpha);
+                }
+                const quint32 got = fast.pixel(i, j);
+                for (int shift = 0; shift < 32; shift += 8)
+                    worst = std::max(worst, std::abs(static_cast<int>((got >> shift) & 0xFF) -
+                                                     static_cast<int>((expected >> shift) & 0xFF)));
+            }
+        }
+        // Fixed seed, zero tolerance: the 32.32 stepping along a row lands on the same 8-bit
+        // weights as positions computed one by one.
+        EXPECT_EQ(worst, 0) << "round " << round;
+    }
+}
+
+TEST(PhotoViewPaint, ZoomedViewAgreesWithTheOutputAndPicksNearestPhotoPixels) {
+    QImage photo(4, 4, QImage::Format_ARGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            photo.setPixel(x, y, qRgb(x * 60, y * 60, 0));
+    PhotoView view;
+    view.setPhoto(photo);
+
+    view.Scale = 0.5;
+    QImage half;
+    view.renderZoomed(half, QRect(0, 0, 3, 2));
+    EXPECT_EQ(half.pixel(0, 0), photo.pixel(1, 1));
+    EXPECT_EQ(half.pixel(1, 1), photo.pixel(3, 3));
+    EXPECT_EQ(half.pixel(2, 0), 0u); // off the photo
+
+    view.Scale = 2;
+    QImage twice;
+    view.renderZoomed(twice, QRect(2, 2, 4, 4));
+    EXPECT_EQ(twice.pixel(0, 0), photo.pixel(1, 1));
+    EXPECT_EQ(twice.pixel(3, 3), photo.pixel(2, 2));
+
+    // At zoom 1 any window of the view is the same window of the output picture.
+    QImage big(300, 200, QImage::Format_ARGB32);
+    big.fill(0xFF336699u);
+    view.setPhoto(big);
+    SolidLayer layer(&view, 120, 40, 0xC0FFEE00u, {150, 100});
+    layer.Rotate(33);
+    view.Scale = 1;
+    const QImage output = view.renderOutput();
+    QImage window;
+    view.renderZoomed(window, QRect(90, 60, 100, 90));
+    EXPECT_EQ(window, output.copy(90, 60, 100, 90));
+    view.OffsetHorz = -90;
+    view.OffsetVert = -60;
+    view.ClientSize = QSize(100, 90);
+    view.renderClient(window);
+    EXPECT_EQ(window, output.copy(90, 60, 100, 90));
+}
+
+TEST(PhotoViewPointer, PressGoesToTheTopLayerUnderThePointerWhichKeepsTheDrag) {
+    PhotoView view;
+    view.setPhoto(filled(400, 300, 0xFF000000u));
+    view.Scale = 2;
+    view.OffsetHorz = 10;
+    view.OffsetVert = 20;
+    EXPECT_EQ(view.clientToPhoto({210, 220}), QPointF(100, 100));
+    EXPECT_EQ(view.photoToClient({100, 100}), QPointF(210, 220));
+
+    TRotLayer lower(&view), upper(&view);
+    lower.Bitmap = filled(100, 100, 0xFFFFFFFFu);
+    lower.BitmapCenter = {50, 50};
+    lower.Position = {100, 100};
+    upper.Bitmap = lower.Bitmap;
+    upper.BitmapCenter = {50, 50};
+    upper.Position = {160, 100};
+    std::vector<std::string> log;
+    auto record = [&log](const char* name, const char* what) {
+        return [&log, name, what](TRotLayer*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+            log.push_back(std::string(name) + " " + what);
+        };
+    };
+    lower.OnMouseDown = record("lower", "down");
+    lower.OnMouseMove = record("lower", "move");
+    lower.OnMouseUp = record("lower", "up");
+    upper.OnMouseDown = record("upper", "down");
+    upper.OnMouseMove = record("upper", "move");
+    upper.OnMouseUp = record("upper", "up");
+
+    // Photo (130, 100) lies on both; the upper one gets it and keeps the moves until release.
+    view.MouseDown(Qt::LeftButton, Qt::NoModifier, 270, 220);
+    view.MouseMove(Qt::NoModifier, 110, 220); // over the lower one only
+    view.MouseUp(Qt::LeftButton, Qt::NoModifier, 110, 220);
+    view.MouseMove(Qt::NoModifier, 110, 220);
+    view.MouseMove(Qt::NoModifier, 1000, 1000); // over nothing
+    EXPECT_EQ(log, (std::vector<std::string>{"upper down", "upper move", "upper up", "lower move"}));
+
+    view.BringToFront(&lower);
+    EXPECT_EQ(view.layerAt(270, 220), &lower);
+    view.SendToBack(&lower);
+    EXPECT_EQ(view.layerAt(270, 220), &upper);
+}
+
+} // namespace
