@@ -2,6 +2,7 @@
 // the codec of that format. Every failure leaves here as pellucor::Error "<file>: <reason>".
 #include "platform/ImageCodec.h"
 
+#include "platform/BmpCodec.h"
 #include "platform/CodecSupport.h"
 #include "platform/ExifBlock.h"
 #include "platform/GifCodec.h"
@@ -100,6 +101,10 @@ ImageInfo probeView(const ByteView& in, ImageFormat format) {
     switch (format) {
     case ImageFormat::Gif: return codec::gif::probe(in);
     case ImageFormat::CameraRaw: return codec::raw::probe(in);
+    case ImageFormat::Bmp:
+        if (codec::bmp::isPlain32(in))
+            return codec::bmp::probe(in);
+        return codec::magick::probe(in, format);
     default: return codec::magick::probe(in, format);
     }
 }
@@ -110,6 +115,10 @@ DecodedImage decodeView(const ByteView& in, ImageFormat format, QSize sizeHint) 
     case ImageFormat::Png: return codec::png::decode(in);
     case ImageFormat::Gif: return codec::gif::decode(in);
     case ImageFormat::CameraRaw: return codec::raw::decode(in);
+    case ImageFormat::Bmp:
+        if (codec::bmp::isPlain32(in))
+            return codec::bmp::decode(in);
+        return codec::magick::decode(in, format);
     case ImageFormat::Unknown: failUnknown();
     default: return codec::magick::decode(in, format);
     }

@@ -1,7 +1,257 @@
 #include "platform/MagickCodec.h"
 
+#include <QtEndian>
+
+#include <cstring>
+#include <mutex>
+
+#include <Magick++.h>
+
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "pixels cross as B,G,R,A bytes = ARGB32 on little-endian");
+
 namespace pellucor::codec::magick {
-ImageInfo probe(const ByteView&, ImageFormat) { fail(QStringLiteral("not read yet")); }
-DecodedImage decode(const ByteView&, ImageFormat) { fail(QStringLiteral("not read yet")); }
-QByteArray encode(const QImage&, bool, const EncodingParams&, ImageFormat) { fail(QStringLiteral("not written yet")); }
+
+namespace {
+
+// ImageMagick's own pixel cache (16 bits per channel here) is bounded by these; beyond them a
+// read fails instead of spilling to disk.
+constexpr MagickCore::MagickSizeType kCacheMemory = MagickCore::MagickSizeType(2) << 30;
+constexpr MagickCore::MagickSizeType kMaxSide = 1 << 20;
+// Long-tail formats whose best case packs more pixels per byte than deflate does: CCITT fax
+// runs in TIFF and wavelet coding in JPEG 2000 can describe a blank page in a few bytes.
+constexpr qint64 kSparseRatio = 16384;
+
+void initialise() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Magick::InitializeMagick(nullptr);
+        // Errors and warnings come back to us as exceptions; nothing is printed.
+        MagickCore::SetWarningHandler(nullptr);
+        MagickCore::SetErrorHandler(nullptr);
+        Magick::ResourceLimits::width(kMaxSide);
+        Magick::ResourceLimits::height(kMaxSide);
+        Magick::ResourceLimits::area(MagickCore::MagickSizeType(kMaxPixels));
+        Magick::ResourceLimits::memory(kCacheMemory);
+        Magick::ResourceLimits::map(kCacheMemory);
+        Magick::ResourceLimits::disk(0);
+        Magick::ResourceLimits::listLength(256);
+        // Thumbnails already decode on several threads; OpenMP inside each would oversubscribe.
+        Magick::ResourceLimits::thread(1);
+    });
+}
+
+struct Coder {
+    const char* name;
+    qint64 ratio;
+};
+
+// The ImageMagick coder for a format our sniffing identified; nothing else is ever passed.
+Coder coderFor(const ByteView& in, ImageFormat format) {
+    switch (format) {
+    case ImageFormat::Bmp: return {"BMP", ratio::kRle};
+    case ImageFormat::Tga: return {"TGA", ratio::kRle};
+    case ImageFormat::Pcx: return {"PCX", ratio::kRle};
+    case ImageFormat::Pnm: return {"PNM", ratio::kRle};
+    case ImageFormat::Wbmp: return {"WBMP", ratio::kRle};
+    case ImageFormat::Ico: return {"ICO", ratio::kPng};
+    case ImageFormat::Cur: return {"CUR", ratio::kPng};
+    case ImageFormat::Psd:
+        // Version 2 is the large document format.
+        return {in.size > 5 && in.data[5] == 2 ? "PSB" : "PSD", ratio::kAny};
+    case ImageFormat::Tiff: return {"TIFF", kSparseRatio};
+    case ImageFormat::Jpeg2000:
+        return {in.size > 0 && in.data[0] == 0xFF ? "J2K" : "JP2", kSparseRatio};
+    default: fail(QStringLiteral("%1 is not read through ImageMagick").arg(formatName(format)));
+    }
+}
+
+QString describe(const Magick::Exception& e) {
+    QString what = QString::fromLocal8Bit(e.what());
+    // "ImageMagick: reason `file' @ error/coder.c/Function/line": keep the reason.
+    const qsizetype at = what.indexOf(QLatin1String(" @ "));
+    if (at > 0)
+        what.truncate(at);
+    what.remove(QLatin1String("Magick: "));
+    return what.trimmed();
+}
+
+// Reads (or pings) the first picture. Warnings about corrupt data are failures: the picture
+// would be partly invented. Other warnings (unknown tags and the like) are not.
+void readFirst(Magick::Image& image, const ByteView& in, const Coder& coder, bool ping) {
+    const Magick::Blob blob(in.data, in.size);
+    image.quiet(false);
+    image.subImage(0);
+    image.subRange(1);
+    image.magick(coder.name);
+    try {
+        if (ping)
+            image.ping(blob);
+        else
+            image.read(blob);
+    } catch (const Magick::WarningCorruptImage& e) {
+        fail(describe(e));
+    } catch (const Magick::Warning&) {
+        // the picture was read
+    }
+    if (!image.isValid() || image.columns() == 0 || image.rows() == 0)
+        fail(QStringLiteral("no picture in the file"));
+}
+
+double dpiOf(double resolution, Magick::ResolutionType units) {
+    if (resolution <= 0)
+        return 0;
+    if (units == Magick::PixelsPerInchResolution)
+        return resolution;
+    if (units == Magick::PixelsPerCentimeterResolution)
+        return resolution * 2.54;
+    return 0;
+}
+
+int bitsPerPixel(const Magick::Image& image) {
+    if (image.classType() == Magick::PseudoClass) {
+        const size_t colours = image.colorMapSize();
+        return colours <= 2 ? 1 : colours <= 16 ? 4 : 8;
+    }
+    const Magick::ColorspaceType space = image.colorSpace();
+    int channels = space == Magick::GRAYColorspace ? 1 : space == Magick::CMYKColorspace ? 4 : 3;
+    if (image.matte())
+        ++channels;
+    return int(image.depth()) * channels;
+}
+
+QByteArray blobBytes(const Magick::Blob& blob) {
+    return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
+}
+
+ImageInfo infoOf(const Magick::Image& image, ImageFormat format) {
+    ImageInfo info;
+    info.format = format;
+    info.width = int(image.columns());
+    info.height = int(image.rows());
+    info.hasAlpha = image.matte();
+    info.bitsPerPixel = bitsPerPixel(image);
+    info.dpiX = dpiOf(image.xResolution(), image.resolutionUnits());
+    info.dpiY = dpiOf(image.yResolution(), image.resolutionUnits());
+    return info;
+}
+
+} // namespace
+
+ImageInfo probe(const ByteView& in, ImageFormat format) {
+    initialise();
+    const Coder coder = coderFor(in, format);
+    try {
+        Magick::Image image;
+        readFirst(image, in, coder, true);
+        checkPixels(qint64(image.columns()), qint64(image.rows()), in.size, coder.ratio);
+        return infoOf(image, format);
+    } catch (const Magick::Exception& e) {
+        fail(describe(e));
+    }
+}
+
+DecodedImage decode(const ByteView& in, ImageFormat format) {
+    initialise();
+    const Coder coder = coderFor(in, format);
+    try {
+        {
+            // The header first: no pixel memory for a picture the data cannot hold.
+            Magick::Image header;
+            readFirst(header, in, coder, true);
+            checkPixels(qint64(header.columns()), qint64(header.rows()), in.size, coder.ratio);
+        }
+        Magick::Image image;
+        readFirst(image, in, coder, false);
+        const qint64 w = qint64(image.columns()), h = qint64(image.rows());
+        checkPixels(w, h, in.size, coder.ratio);
+
+        DecodedImage result;
+        result.hasAlpha = image.matte();
+        result.params.format = format;
+        result.params.bitsPerPixel = bitsPerPixel(image);
+        result.params.dpiX = dpiOf(image.xResolution(), image.resolutionUnits());
+        result.params.dpiY = dpiOf(image.yResolution(), image.resolutionUnits());
+        result.params.icc = blobBytes(image.iccColorProfile());
+        result.params.xmp = blobBytes(image.profile("xmp"));
+        QByteArray exif = blobBytes(image.profile("exif"));
+        if (exif.startsWith(QByteArray("Exif\0\0", 6)))
+            exif.remove(0, 6);
+        result.params.exif = exif;
+
+        const Magick::ColorspaceType space = image.colorSpace();
+        if (space != Magick::sRGBColorspace && space != Magick::RGBColorspace && space != Magick::GRAYColorspace &&
+            space != Magick::TransparentColorspace)
+            image.colorSpace(Magick::sRGBColorspace);
+        // The TGA coder reports the stored row order as an orientation instead of applying it.
+        if (format == ImageFormat::Tga) {
+            switch (image.orientation()) {
+            case Magick::BottomLeftOrientation: image.flip(); break;
+            case Magick::TopRightOrientation: image.flop(); break;
+            case Magick::BottomRightOrientation: image.rotate(180); break;
+            default: break;
+            }
+        }
+        result.image = allocateArgb(int(w), int(h));
+        image.write(0, 0, size_t(w), size_t(h), "BGRA", Magick::CharPixel, result.image.bits());
+        return result;
+    } catch (const Magick::Exception& e) {
+        fail(describe(e));
+    }
+}
+
+QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& params, ImageFormat format) {
+    initialise();
+    QImage source = picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_ARGB32);
+    if (source.isNull())
+        fail(QStringLiteral("not enough memory to convert the picture"));
+    const char* coder = nullptr;
+    switch (format) {
+    case ImageFormat::Bmp:
+        // The 40-byte header of the classic form when there is no alpha to describe; with
+        // alpha, the version 5 header and its alpha mask.
+        coder = alpha ? "BMP" : "BMP3";
+        break;
+    case ImageFormat::Tga: coder = "TGA"; break;
+    case ImageFormat::Tiff: coder = "TIFF"; break;
+    case ImageFormat::Pcx:
+        coder = "PCX";
+        alpha = false; // a fourth plane is not part of the plain form
+        break;
+    case ImageFormat::Ico:
+        coder = "ICO";
+        // An icon entry holds at most 256 x 256 pixels.
+        if (source.width() > 256 || source.height() > 256)
+            source = source.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_ARGB32);
+        break;
+    default: fail(QStringLiteral("%1 is not written through ImageMagick").arg(formatName(format)));
+    }
+    try {
+        Magick::Image image(size_t(source.width()), size_t(source.height()), "BGRA", Magick::CharPixel,
+                            source.constBits());
+        image.quiet(true);
+        image.classType(Magick::DirectClass);
+        image.depth(8);
+        image.matte(alpha);
+        image.compressType(Magick::NoCompression);
+        // Rows go out top first; the TGA coder writes the origin from this (else it claims
+        // lower left and other readers show the picture upside down).
+        image.orientation(Magick::TopLeftOrientation);
+        if (format != ImageFormat::Ico && format != ImageFormat::Tga && params.dpiX > 0 && params.dpiY > 0) {
+            image.resolutionUnits(Magick::PixelsPerInchResolution);
+            image.density(Magick::Geometry(size_t(qRound(params.dpiX)), size_t(qRound(params.dpiY))));
+        }
+        if (format == ImageFormat::Tiff && !params.icc.isEmpty())
+            image.iccColorProfile(Magick::Blob(params.icc.constData(), size_t(params.icc.size())));
+        image.magick(coder);
+        Magick::Blob blob;
+        image.write(&blob);
+        if (blob.length() == 0)
+            fail(QStringLiteral("%1: the encoder wrote nothing").arg(formatName(format)));
+        return blobBytes(blob);
+    } catch (const Magick::Exception& e) {
+        fail(describe(e));
+    }
+}
+
 } // namespace pellucor::codec::magick
