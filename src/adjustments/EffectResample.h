@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QImage>
+
+namespace pellucor {
+
+// Resamples a picture to exactly width × height (the aspect ratio is not kept) with the Hermite
+// filter, (2|t| − 3)t² + 1 on |t| < 1, widened by the reduction factor when shrinking.
+// The result is QImage::Format_RGB888; a null source or an empty size gives a null picture.
+QImage resampleHermite(const QImage& source, int width, int height);
+
+} // namespace pellucor

@@ -1,0 +1,222 @@
+// Operations that look at neighbouring pixels: dithering, thresholding, edges, cells, sharpen, blur.
+
+#include "adjustments/EffectBlur.h"
+#include "adjustments/EffectRaster.h"
+#include "adjustments/PhotoEffects.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace pellucor {
+
+namespace {
+
+// Copies source row y (clamped to the photo) into `out` with one repeated pixel on either side,
+// so 3 × 3 neighbourhoods need no edge tests.
+void loadPaddedRow(const QImage& rgb, int y, std::vector<std::uint8_t>& out) {
+    const int w = rgb.width();
+    const std::uint8_t* p = rgb.constScanLine(std::clamp(y, 0, rgb.height() - 1));
+    std::memcpy(out.data() + 3, p, static_cast<std::size_t>(w) * 3);
+    std::memcpy(out.data(), p, 3);
+    std::memcpy(out.data() + 3 * (w + 1), p + 3 * (w - 1), 3);
+}
+
+// Rolling window of three padded source rows around the row being rewritten in place.
+class RowWindow {
+public:
+    explicit RowWindow(const QImage& rgb) : m_image(rgb) {
+        for (auto& row : m_rows)
+            row.resize(static_cast<std::size_t>(rgb.width() + 2) * 3);
+        loadPaddedRow(rgb, -1, m_rows[0]);
+        loadPaddedRow(rgb, 0, m_rows[1]);
+        loadPaddedRow(rgb, 1, m_rows[2]);
+    }
+    // Rows y − 1, y, y + 1 of the unmodified photo, as padded rows (pixel x at index 3(x + 1)).
+    const std::uint8_t* above() const { return m_rows[m_top].data(); }
+    const std::uint8_t* centre() const { return m_rows[(m_top + 1) % 3].data(); }
+    const std::uint8_t* below() const { return m_rows[(m_top + 2) % 3].data(); }
+    // Moves to row y + 1, where y is the row just finished; call before rewriting row y + 1.
+    void advance(int finishedRow) {
+        loadPaddedRow(m_image, finishedRow + 2, m_rows[m_top]);
+        m_top = (m_top + 1) % 3;
+    }
+
+private:
+    const QImage& m_image;
+    std::array<std::vector<std::uint8_t>, 3> m_rows;
+    int m_top = 0;
+};
+
+std::vector<std::uint8_t> greyPlane(const QImage& rgb) {
+    const int w = rgb.width();
+    std::vector<std::uint8_t> grey(static_cast<std::size_t>(w) * rgb.height());
+    for (int y = 0; y < rgb.height(); ++y) {
+        const std::uint8_t* p = rgb.constScanLine(y);
+        std::uint8_t* g = grey.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < w; ++x, p += 3)
+            g[x] = static_cast<std::uint8_t>(greyOf(p[0], p[1], p[2]));
+    }
+    return grey;
+}
+
+// Otsu's threshold: the level t that best separates grey ≤ t from grey > t.
+int otsuThreshold(const std::vector<std::uint8_t>& grey) {
+    std::array<std::uint64_t, 256> histogram{};
+    for (std::uint8_t g : grey)
+        ++histogram[g];
+    const double total = static_cast<double>(grey.size());
+    double sumAll = 0;
+    for (int v = 0; v < 256; ++v)
+        sumAll += v * static_cast<double>(histogram[v]);
+    double weightLow = 0, sumLow = 0, best = 0;
+    int threshold = 127; // a flat photo has no split; mid-grey keeps light and dark apart
+    for (int t = 0; t < 255; ++t) {
+        weightLow += histogram[t];
+        sumLow += t * static_cast<double>(histogram[t]);
+        const double weightHigh = total - weightLow;
+        if (weightLow == 0 || weightHigh == 0)
+            continue;
+        const double meanLow = sumLow / weightLow;
+        const double meanHigh = (sumAll - sumLow) / weightHigh;
+        const double between = weightLow * weightHigh * (meanLow - meanHigh) * (meanLow - meanHigh);
+        if (between > best) {
+            best = between;
+            threshold = t;
+        }
+    }
+    return threshold;
+}
+
+} // namespace
+
+void floydSteinbergDither(QImage& rgb) {
+    ensureRgb888(rgb);
+    const int w = rgb.width();
+    // Errors of the current and next row, one guard cell on each side.
+    std::vector<float> current(w + 2, 0.f), next(w + 2, 0.f);
+    for (int y = 0; y < rgb.height(); ++y) {
+        std::fill(next.begin(), next.end(), 0.f);
+        std::uint8_t* p = rgb.scanLine(y);
+        for (int x = 0; x < w; ++x, p += 3) {
+            const float v = greyOf(p[0], p[1], p[2]) + current[x + 1];
+            const std::uint8_t out = v >= 128.f ? 255 : 0;
+            const float error = v - out;
+            current[x + 2] += error * (7.f / 16);
+            next[x] += error * (3.f / 16);
+            next[x + 1] += error * (5.f / 16);
+            next[x + 2] += error * (1.f / 16);
+            p[0] = p[1] = p[2] = out;
+        }
+        current.swap(next);
+    }
+}
+
+void blackWhiteDenoised(QImage& rgb) {
+    ensureRgb888(rgb);
+    if (rgb.isNull())
+        return;
+    const int w = rgb.width();
+    const int h = rgb.height();
+    std::vector<std::uint8_t> bits = greyPlane(rgb);
+    const int threshold = otsuThreshold(bits);
+    for (std::uint8_t& b : bits)
+        b = b > threshold ? 1 : 0;
+
+    std::vector<std::uint8_t> cleaned(bits.size());
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t own = bits[static_cast<std::size_t>(y) * w + x];
+                int agreeing = 0;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const std::size_t row = static_cast<std::size_t>(std::clamp(y + dy, 0, h - 1)) * w;
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if ((dx != 0 || dy != 0) && bits[row + std::clamp(x + dx, 0, w - 1)] == own)
+                            ++agreeing;
+                }
+                cleaned[static_cast<std::size_t>(y) * w + x] = agreeing <= 1 ? 1 - own : own;
+            }
+        }
+        bits.swap(cleaned);
+    }
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* p = rgb.scanLine(y);
+        const std::uint8_t* b = bits.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < w; ++x, p += 3)
+            p[0] = p[1] = p[2] = b[x] ? 255 : 0;
+    }
+}
+
+void sobelNegative(QImage& rgb) {
+    ensureRgb888(rgb);
+    if (rgb.isNull())
+        return;
+    const int w = rgb.width();
+    RowWindow window(rgb);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const std::uint8_t* up = window.above();
+        const std::uint8_t* mid = window.centre();
+        const std::uint8_t* down = window.below();
+        std::uint8_t* out = rgb.scanLine(y);
+        for (int i = 3; i < 3 * (w + 1); ++i) { // i runs over channels of padded pixels 1…w
+            const int gx = (up[i + 3] + 2 * mid[i + 3] + down[i + 3]) - (up[i - 3] + 2 * mid[i - 3] + down[i - 3]);
+            const int gy = (down[i - 3] + 2 * down[i] + down[i + 3]) - (up[i - 3] + 2 * up[i] + up[i + 3]);
+            const int magnitude = std::min(255, (std::abs(gx) + std::abs(gy)) >> 2);
+            out[i - 3] = static_cast<std::uint8_t>(255 - magnitude);
+        }
+        window.advance(y);
+    }
+}
+
+void pixelate(QImage& rgb, int cell) {
+    ensureRgb888(rgb);
+    if (cell <= 0 || rgb.isNull())
+        return;
+    const int w = rgb.width();
+    const int h = rgb.height();
+    const int offset = cell / 2 + cell % 2;
+    const int cellsAcross = (w + cell - 1) / cell;
+    std::vector<std::uint8_t> samples(static_cast<std::size_t>(cellsAcross) * 3);
+    for (int top = 0; top < h; top += cell) {
+        // The sample row may lie inside this band, so every sample is read before any is written.
+        const std::uint8_t* sampleRow = rgb.constScanLine(std::min(top + offset, h - 1));
+        for (int c = 0; c < cellsAcross; ++c)
+            std::memcpy(&samples[c * 3], sampleRow + 3 * std::min(c * cell + offset, w - 1), 3);
+        for (int y = top; y < std::min(top + cell, h); ++y) {
+            std::uint8_t* p = rgb.scanLine(y);
+            for (int x = 0; x < w; ++x, p += 3)
+                std::memcpy(p, &samples[(x / cell) * 3], 3);
+        }
+    }
+}
+
+void sharpen(QImage& rgb, int intensity) {
+    ensureRgb888(rgb);
+    if (intensity == 0 || rgb.isNull())
+        return;
+    const int w = rgb.width();
+    RowWindow window(rgb);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const std::uint8_t* up = window.above();
+        const std::uint8_t* mid = window.centre();
+        const std::uint8_t* down = window.below();
+        std::uint8_t* out = rgb.scanLine(y);
+        for (int i = 3; i < 3 * (w + 1); ++i) {
+            const int c = mid[i];
+            const int laplacian = 4 * c - up[i] - down[i] - mid[i - 3] - mid[i + 3];
+            const int tenths = 10 * c + intensity * laplacian + 5; // c + intensity/10 · laplacian, rounded
+            out[i - 3] = clampByte(tenths >= 0 ? tenths / 10 : -((-tenths + 9) / 10));
+        }
+        window.advance(y);
+    }
+}
+
+void gaussianBlur(QImage& rgb, double sigma) {
+    ensureRgb888(rgb);
+    gaussianBlurRgb(rgb, sigma);
+}
+
+} // namespace pellucor
