@@ -1,0 +1,469 @@
+#include "platform/FtpClient.h"
+
+#include "platform/IniFile.h" // parseDecimalInt
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <curl/curl.h>
+
+#include <exception>
+#include <mutex>
+
+namespace pellucor {
+
+namespace {
+
+// A listing larger than this is not a folder a person browses; it ends the request.
+constexpr qsizetype kMaxListingBytes = 8 * 1024 * 1024;
+// How long one wait for network activity may last before the pump runs again.
+constexpr int kPollMs = 50;
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool hasControlCharacter(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    return false;
+}
+
+// The host part of a URL for what the user typed, or empty when it is not a plain host name or
+// address (anything that could smuggle a path, credentials or another port into the URL).
+QString urlHost(const QString& host) {
+    if (host.isEmpty() || hasControlCharacter(host))
+        return {};
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    static const QRegularExpression ipv6(QStringLiteral("^\\[?([0-9A-Fa-f:.]+)\\]?$"));
+    if (name.match(host).hasMatch())
+        return host;
+    const QRegularExpressionMatch m = ipv6.match(host);
+    if (m.hasMatch() && host.contains(u':'))
+        return u'[' + m.captured(1) + u']';
+    return {};
+}
+
+QString escapeSegment(CURL* curl, const QString& segment) {
+    const QByteArray utf8 = segment.toUtf8();
+    char* escaped = curl_easy_escape(curl, utf8.constData(), int(utf8.size()));
+    const QString result = escaped ? QString::fromLatin1(escaped) : QString();
+    curl_free(escaped);
+    return result;
+}
+
+QString parentFolder(const QString& path) {
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(u'/'))
+        p.chop(1);
+    const qsizetype slash = p.lastIndexOf(u'/');
+    if (slash <= 0)
+        return QStringLiteral("/");
+    return p.left(slash);
+}
+
+} // namespace
+
+std::optional<FtpListEntry> parseMlsdLine(const QString& line) {
+    const qsizetype space = line.indexOf(u' ');
+    if (space <= 0 || space + 1 >= line.size())
+        return std::nullopt;
+    FtpListEntry entry;
+    entry.name = line.mid(space + 1);
+    const QStringList facts = line.left(space).split(u';', Qt::SkipEmptyParts);
+    for (const QString& fact : facts) {
+        const qsizetype eq = fact.indexOf(u'=');
+        if (eq > 0 && fact.left(eq).compare(QLatin1String("type"), Qt::CaseInsensitive) == 0)
+            entry.isFolder = fact.mid(eq + 1).compare(QLatin1String("dir"), Qt::CaseInsensitive) == 0;
+    }
+    if (entry.name == u"." || entry.name == u"..")
+        entry.isFolder = false;
+    return entry;
+}
+
+std::optional<FtpListEntry> parseListLine(const QString& line) {
+    // Unix: mode, links, owner, [group], size, month, day, time or year, name. The date is
+    // the anchor, since some servers leave out the group.
+    static const QRegularExpression unixForm(QStringLiteral(
+        "^([-dlcbps])\\S{9}\\S*\\s.*?\\s(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)\\s+\\d{1,2}\\s+"
+        "(?:\\d{1,2}:\\d{2}|\\d{4}) (.+)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dosForm(QStringLiteral(
+        "^\\d{2}-\\d{2}-\\d{2,4}\\s+\\d{1,2}:\\d{2}(?:[AaPp][Mm])?\\s+(<DIR>|\\d+)\\s+(.+)$"));
+    FtpListEntry entry;
+    if (const QRegularExpressionMatch m = unixForm.match(line); m.hasMatch()) {
+        entry.name = m.captured(2);
+        entry.isFolder = m.captured(1) == u"d";
+    } else if (const QRegularExpressionMatch d = dosForm.match(line); d.hasMatch()) {
+        entry.name = d.captured(2);
+        entry.isFolder = d.captured(1) == u"<DIR>";
+    } else {
+        return std::nullopt;
+    }
+    if (entry.name == u"." || entry.name == u"..")
+        entry.isFolder = false;
+    return entry;
+}
+
+std::optional<QString> parsePwdReply(const QString& line) {
+    if (!line.startsWith(QLatin1String("257")))
+        return std::nullopt;
+    qsizetype i = line.indexOf(u'"');
+    if (i < 0)
+        return std::nullopt;
+    QString path;
+    for (++i; i < line.size(); ++i) {
+        if (line[i] != u'"') {
+            path += line[i];
+        } else if (i + 1 < line.size() && line[i + 1] == u'"') {
+            path += u'"';
+            ++i;
+        } else {
+            return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+        }
+    }
+    return std::nullopt; // no closing quote
+}
+
+// The curl handles of one connection and the buffers of the request that is running.
+struct FtpClient::Curl {
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+    char errorText[CURL_ERROR_SIZE] = {};
+    QStringList replies;
+    QByteArray body;
+    QFile* upload = nullptr;
+
+    ~Curl() {
+        if (multi)
+            curl_multi_cleanup(multi); // closes the cached connection (QUIT)
+        if (easy)
+            curl_easy_cleanup(easy);
+    }
+
+    static size_t onReply(char* data, size_t size, size_t count, void* self) {
+        QString line = QString::fromUtf8(data, qsizetype(size * count));
+        while (line.endsWith(u'\n') || line.endsWith(u'\r'))
+            line.chop(1);
+        static_cast<Curl*>(self)->replies.append(line);
+        return size * count;
+    }
+    static size_t onBody(char* data, size_t size, size_t count, void* self) {
+        auto* c = static_cast<Curl*>(self);
+        const qsizetype n = qsizetype(size * count);
+        if (c->body.size() + n > kMaxListingBytes)
+            return 0; // ends the request
+        c->body.append(data, n);
+        return size * count;
+    }
+    static size_t onRead(char* buffer, size_t size, size_t count, void* self) {
+        auto* c = static_cast<Curl*>(self);
+        const qint64 n = c->upload ? c->upload->read(buffer, qint64(size * count)) : -1;
+        return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
+    }
+};
+
+// curl's progress callback: records the bytes sent and aborts the transfer after StopFtp.
+struct FtpProgressHook {
+    static int call(void* client, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow) {
+        auto* c = static_cast<FtpClient*>(client);
+        c->m_sent = qint64(ulnow);
+        return c->m_stop ? 1 : 0;
+    }
+};
+
+FtpClient::FtpClient() { initCurlOnce(); }
+
+FtpClient::~FtpClient() = default;
+
+bool FtpClient::InitFTP(const QString& host, const QString& port, const QString& user, const QString& password) {
+    if (m_busy)
+        return false;
+    FreeFTP();
+    m_lastError.clear();
+
+    QString h = host.trimmed();
+    bool tls = false;
+    if (h.startsWith(QLatin1String("ftps://"), Qt::CaseInsensitive)) {
+        tls = true;
+        h = h.mid(7);
+    } else if (h.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive)) {
+        h = h.mid(6);
+    }
+    while (h.endsWith(u'/'))
+        h.chop(1);
+    const QString hostPart = urlHost(h);
+    int portNumber = 0;
+    if (hostPart.isEmpty() || !parseDecimalInt(port, portNumber) || portNumber < 1 || portNumber > 65535) {
+        m_lastError = QStringLiteral("invalid host name or port");
+        return false;
+    }
+
+    auto curl = std::make_unique<Curl>();
+    curl->multi = curl_multi_init();
+    curl->easy = curl_easy_init();
+    if (!curl->multi || !curl->easy) {
+        m_lastError = QStringLiteral("cannot initialise libcurl");
+        return false;
+    }
+    CURL* e = curl->easy;
+    // One connection at a time, and only FTP.
+    curl_multi_setopt(curl->multi, CURLMOPT_MAXCONNECTS, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXCONNECTS, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "ftp,ftps");
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, curl->errorText);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, long(m_timeouts.connectSeconds));
+    curl_easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m_timeouts.responseSeconds));
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(m_timeouts.lowSpeedSeconds));
+    curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+    // "ftps://" means explicit TLS that must succeed; anything else is plain FTP.
+    curl_easy_setopt(e, CURLOPT_USE_SSL, long(tls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    // The address in a passive reply is ignored: data goes to the host we logged in to.
+    curl_easy_setopt(e, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+    curl_easy_setopt(e, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+    if (!user.isEmpty()) {
+        curl_easy_setopt(e, CURLOPT_USERNAME, user.toUtf8().constData());
+        curl_easy_setopt(e, CURLOPT_PASSWORD, password.toUtf8().constData());
+    }
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Curl::onReply);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, curl.get());
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Curl::onBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, curl.get());
+    curl_easy_setopt(e, CURLOPT_READFUNCTION, &Curl::onRead);
+    curl_easy_setopt(e, CURLOPT_READDATA, curl.get());
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &FtpProgressHook::call);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, this);
+
+    m_curl = std::move(curl);
+    m_baseUrl = QStringLiteral("ftp://%1:%2").arg(hostPart).arg(portNumber);
+    m_requireTls = tls;
+
+    const Outcome probe = perform(Request::Probe, m_baseUrl + u'/');
+    if (!probe.ok) {
+        const QString error = m_lastError;
+        FreeFTP();
+        m_lastError = error;
+        return false;
+    }
+    char* entry = nullptr;
+    curl_easy_getinfo(m_curl->easy, CURLINFO_FTP_ENTRY_PATH, &entry);
+    m_cwd = entry && *entry == '/' ? QString::fromUtf8(entry) : QStringLiteral("/");
+    m_mlsd = false;
+    for (const QString& reply : probe.replies)
+        if (reply.trimmed().startsWith(QLatin1String("MLST"), Qt::CaseInsensitive))
+            m_mlsd = true;
+    m_connected = true;
+    return true;
+}
+
+QString FtpClient::urlFor(const QString& folder, const QString& fileName) const {
+    // "%2F" makes the path absolute: curl then sends one "CWD /a/b" for it.
+    QString url = m_baseUrl + QStringLiteral("/%2F");
+    const QStringList segments = folder.split(u'/', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        if (i > 0)
+            url += u'/';
+        url += escapeSegment(m_curl->easy, segments[i]);
+    }
+    url += u'/';
+    if (!fileName.isEmpty())
+        url += escapeSegment(m_curl->easy, fileName);
+    return url;
+}
+
+FtpClient::Outcome FtpClient::perform(Request request, const QString& url, const QString& localPath) {
+    Outcome outcome;
+    CURL* e = m_curl->easy;
+    m_curl->replies.clear();
+    m_curl->body.clear();
+    m_curl->errorText[0] = '\0';
+
+    curl_slist* quote = nullptr;
+    curl_slist* postQuote = nullptr;
+    QFile file;
+    if (request == Request::Probe) // tells whether MLSD is offered; a refusal is no failure ("*")
+        quote = curl_slist_append(nullptr, "*FEAT");
+    if (request == Request::ChangeFolder) // the folder as the server names it
+        postQuote = curl_slist_append(nullptr, "PWD");
+    const QByteArray urlBytes = url.toUtf8();
+    curl_easy_setopt(e, CURLOPT_URL, urlBytes.constData());
+    curl_easy_setopt(e, CURLOPT_QUOTE, quote);
+    curl_easy_setopt(e, CURLOPT_POSTQUOTE, postQuote);
+    curl_easy_setopt(e, CURLOPT_NOBODY, long(request == Request::Probe || request == Request::ChangeFolder));
+    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request == Request::List && m_mlsd ? "MLSD" : nullptr);
+    curl_easy_setopt(e, CURLOPT_UPLOAD, long(request == Request::Upload));
+    curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, curl_off_t(-1));
+    m_curl->upload = nullptr;
+    if (request == Request::Upload) {
+        file.setFileName(localPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            m_lastError = QStringLiteral("cannot read %1").arg(localPath);
+            curl_slist_free_all(quote);
+            curl_slist_free_all(postQuote);
+            return outcome;
+        }
+        m_curl->upload = &file;
+        curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+    }
+
+    m_busy = true;
+    CURLcode result = CURLE_FAILED_INIT;
+    std::exception_ptr pumpError;
+    if (curl_multi_add_handle(m_curl->multi, e) == CURLM_OK) {
+        bool done = false;
+        while (!done) {
+            int running = 0;
+            if (curl_multi_perform(m_curl->multi, &running) != CURLM_OK)
+                break;
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(m_curl->multi, &left)) {
+                if (msg->msg == CURLMSG_DONE) {
+                    result = msg->data.result;
+                    done = true;
+                }
+            }
+            if (done || running == 0)
+                break;
+            curl_multi_poll(m_curl->multi, nullptr, 0, kPollMs, nullptr);
+            if (request == Request::Upload && m_pump && !pumpError) {
+                try {
+                    m_pump();
+                } catch (...) {
+                    // End the transfer cleanly first; the caller gets the exception after.
+                    pumpError = std::current_exception();
+                    m_stop = true;
+                }
+            }
+        }
+        curl_multi_remove_handle(m_curl->multi, e);
+    }
+    m_busy = false;
+    m_curl->upload = nullptr;
+    curl_easy_setopt(e, CURLOPT_QUOTE, nullptr);
+    curl_easy_setopt(e, CURLOPT_POSTQUOTE, nullptr);
+    curl_slist_free_all(quote);
+    curl_slist_free_all(postQuote);
+
+    if (pumpError) {
+        m_stop = false;
+        std::rethrow_exception(pumpError);
+    }
+    outcome.ok = result == CURLE_OK;
+    outcome.replies = m_curl->replies;
+    outcome.body = m_curl->body;
+    if (!outcome.ok)
+        m_lastError = m_curl->errorText[0] ? QString::fromUtf8(m_curl->errorText)
+                                           : QString::fromUtf8(curl_easy_strerror(result));
+    return outcome;
+}
+
+bool FtpClient::enterFolder(const QString& absolutePath) {
+    const Outcome outcome = perform(Request::ChangeFolder, urlFor(absolutePath));
+    if (!outcome.ok)
+        return false;
+    std::optional<QString> reported;
+    for (const QString& reply : outcome.replies)
+        if (auto path = parsePwdReply(reply))
+            reported = path;
+    m_cwd = reported && reported->startsWith(u'/') ? *reported : absolutePath;
+    return true;
+}
+
+bool FtpClient::ChangeDir(const QString& folder) {
+    if (!m_connected || m_busy || hasControlCharacter(folder))
+        return false;
+    if (folder.isEmpty())
+        return true;
+    if (folder.startsWith(u'/'))
+        return enterFolder(folder);
+    return enterFolder(m_cwd.endsWith(u'/') ? m_cwd + folder : m_cwd + u'/' + folder);
+}
+
+bool FtpClient::ChangeDirUp() {
+    if (!m_connected || m_busy)
+        return false;
+    return enterFolder(parentFolder(m_cwd));
+}
+
+QString FtpClient::RetrieveCurrentDir() const { return m_connected ? m_cwd : QString(); }
+
+int FtpClient::GetFTPDirCount() {
+    m_entries.clear();
+    if (!m_connected || m_busy)
+        return 0;
+    Outcome outcome = perform(Request::List, urlFor(m_cwd));
+    bool mlsd = m_mlsd;
+    if (!outcome.ok && m_mlsd) {
+        // Some servers announce MLST without MLSD: fall back to LIST for this connection.
+        m_mlsd = false;
+        mlsd = false;
+        outcome = perform(Request::List, urlFor(m_cwd));
+    }
+    if (!outcome.ok)
+        return 0;
+    const QStringList lines = QString::fromUtf8(outcome.body).split(u'\n');
+    for (QString line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        if (auto entry = mlsd ? parseMlsdLine(line) : parseListLine(line))
+            m_entries.append(*entry);
+    }
+    return int(m_entries.size());
+}
+
+bool FtpClient::GetFTPDirName(int index, QString& name) const {
+    if (index < 0 || index >= m_entries.size() || !m_entries[index].isFolder)
+        return false;
+    name = m_entries[index].name;
+    return true;
+}
+
+bool FtpClient::FTPPUT(const QString& localPath) {
+    m_sent = 0;
+    if (!m_connected || m_busy)
+        return false;
+    const QString name = QFileInfo(localPath).fileName();
+    if (name.isEmpty() || hasControlCharacter(name)) {
+        m_lastError = QStringLiteral("unsuitable file name");
+        return false;
+    }
+    m_stop = false;
+    const Outcome outcome = perform(Request::Upload, urlFor(m_cwd, name), localPath);
+    const bool stopped = m_stop;
+    m_stop = false;
+    if (m_freeAfterRequest)
+        FreeFTP();
+    return outcome.ok && !stopped;
+}
+
+void FtpClient::StopFtp() {
+    if (m_busy)
+        m_stop = true;
+}
+
+void FtpClient::FreeFTP() {
+    if (m_busy) {
+        // Called from the pump during an upload: end the upload, close when it returns.
+        m_stop = true;
+        m_freeAfterRequest = true;
+        return;
+    }
+    m_freeAfterRequest = false;
+    m_curl.reset();
+    m_connected = false;
+    m_baseUrl.clear();
+    m_cwd.clear();
+    m_entries.clear();
+    m_mlsd = false;
+}
+
+} // namespace pellucor
