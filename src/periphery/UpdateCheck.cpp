@@ -1,0 +1,70 @@
+#include "periphery/UpdateCheck.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cmath>
+#include <exception>
+
+namespace pellucor {
+
+double versionNumber(const QString& text, const QLocale& locale) {
+    QLocale strict = locale;
+    strict.setNumberOptions(strict.numberOptions() | QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = strict.toDouble(text, &ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+UpdateCheck::UpdateCheck(Prompts& prompts, QString serverAddress, QLocale locale)
+    : m_prompts(prompts), m_server(std::move(serverAddress).trimmed()), m_locale(std::move(locale)) {
+    if (QCoreApplication::instance())
+        m_http.userAgent = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+}
+
+QString UpdateCheck::updateUrl() const {
+    if (m_server.isEmpty())
+        return {};
+    QString server = m_server;
+    while (server.endsWith(u'/'))
+        server.chop(1);
+    if (!server.contains(QLatin1String("://")))
+        server.prepend(QLatin1String("https://"));
+    return server + QLatin1String(kUpdateFilePath);
+}
+
+void UpdateCheck::CheckNew(bool automatic) {
+    const QString url = updateUrl();
+    const std::optional<QByteArray> data = url.isEmpty() ? std::nullopt : httpGet(url, m_http);
+    if (!data || data->isEmpty()) {
+        if (!automatic)
+            m_prompts.message(QString::fromLatin1(kUpdateNoData), Prompts::Icon::Error);
+        return;
+    }
+    try {
+        const QString text = QString::fromUtf8(*data);
+        const qsizetype lineFeed = text.indexOf(u'\n');
+        const QString firstLine = lineFeed < 0 ? text : text.left(lineFeed);
+        const double announced = versionNumber(firstLine, m_locale);
+        const double own = versionNumber(QString::fromLatin1(kOwnVersion), m_locale);
+        if (!(announced > own)) {
+            if (!automatic)
+                m_prompts.message(QString::fromLatin1(kUpdateLatest), Prompts::Icon::Information);
+            return;
+        }
+        const QString rest = lineFeed < 0 ? QString() : text.mid(lineFeed + 1);
+        const qsizetype download = rest.indexOf(QLatin1String("<download>"));
+        if (download < 0)
+            return;
+        QString announcement = rest.left(download);
+        const qsizetype link = announcement.indexOf(QLatin1String("<link>"));
+        if (link >= 0)
+            announcement.truncate(link);
+        m_prompts.message(announcement, Prompts::Icon::Information);
+    } catch (const std::exception&) {
+        if (!automatic)
+            m_prompts.message(QString::fromLatin1(kUpdateServerError), Prompts::Icon::Information);
+    }
+}
+
+} // namespace pellucor
