@@ -1,0 +1,16 @@
+#pragma once
+
+// Box-kernel resampling: every target pixel is the area-weighted mean of the source pixels its
+// footprint covers (area averaging when shrinking, pixel mixing when enlarging). Channels are
+// averaged independently; the caller carries alpha separately where it matters.
+
+#include <QImage>
+#include <QSize>
+
+namespace pellucor {
+
+// src: Format_ARGB32 or Format_Grayscale8 (other formats are converted to ARGB32). Throws
+// pellucor::Error when size is empty or above the pixel cap.
+QImage boxResample(const QImage& src, QSize size);
+
+} // namespace pellucor

@@ -1,0 +1,63 @@
+#include "adjustments/BoxResample.h"
+
+#include "platform/Error.h"
+
+#include <gtest/gtest.h>
+
+using namespace pellucor;
+
+namespace {
+
+QImage greyRow(std::initializer_list<int> values) {
+    QImage image(static_cast<int>(values.size()), 1, QImage::Format_Grayscale8);
+    int x = 0;
+    for (int v : values)
+        image.scanLine(0)[x++] = static_cast<uchar>(v);
+    return image;
+}
+
+std::vector<int> row(const QImage& image) {
+    std::vector<int> out;
+    for (int x = 0; x < image.width(); ++x)
+        out.push_back(image.constScanLine(0)[x]);
+    return out;
+}
+
+TEST(BoxResample, AveragesTheAreaEachTargetPixelCovers) {
+    const struct {
+        QImage src;
+        int width;
+        std::vector<int> expected;
+    } cases[] = {
+        {greyRow({10, 20, 30, 41}), 2, {15, 36}},   // (30 + 41) / 2 = 35.5 -> 36
+        {greyRow({0, 255, 90}), 2, {85, 145}},      // 0·2/3 + 255·1/3, 255·1/3 + 90·2/3
+        {greyRow({0, 255}), 4, {0, 0, 255, 255}},   // doubling repeats pixels
+        {greyRow({0, 255}), 3, {0, 128, 255}},      // the middle one straddles both halves
+        {greyRow({7, 7, 7, 7, 7}), 3, {7, 7, 7}},   // flat stays flat
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(row(boxResample(c.src, QSize(c.width, 1))), c.expected) << c.width;
+}
+
+TEST(BoxResample, WorksOnEveryChannelOfArgbInBothDirections) {
+    QImage src(4, 4, QImage::Format_ARGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            src.setPixel(x, y, (x < 2) == (y < 2) ? 0xFF000000u : 0x80FF8040u);
+    const QImage out = boxResample(src, QSize(2, 2));
+    ASSERT_EQ(out.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(out.pixel(0, 0), 0xFF000000u);
+    EXPECT_EQ(out.pixel(1, 0), 0x80FF8040u);
+    const QImage squeezed = boxResample(src, QSize(1, 1));
+    // Every channel the plain mean of the four quarters: alpha (255 + 128) / 2 = 191.5 -> 192.
+    EXPECT_EQ(squeezed.pixel(0, 0), 0xC0804020u);
+}
+
+TEST(BoxResample, RefusesEmptyAndOversizedTargets) {
+    const QImage src = greyRow({1, 2, 3});
+    EXPECT_THROW(boxResample(src, QSize(0, 5)), Error);
+    EXPECT_THROW(boxResample(src, QSize(3, 0)), Error);
+    EXPECT_THROW(boxResample(src, QSize(100000, 100000)), Error);
+}
+
+} // namespace

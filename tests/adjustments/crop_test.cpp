@@ -1,0 +1,95 @@
+#include "adjustments/Crop.h"
+
+#include "platform/Error.h"
+
+#include <gtest/gtest.h>
+
+using namespace pellucor;
+
+namespace {
+
+QImage numbered(int w, int h) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* px = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            px[x] = 0xFF000000u | static_cast<quint32>(x + 1000 * y);
+    }
+    return image;
+}
+
+CropSettings fractions(double left, double right, double top, double bottom) {
+    CropSettings s;
+    s.left = left;
+    s.right = right;
+    s.top = top;
+    s.bottom = bottom;
+    return s;
+}
+
+TEST(Crop, RectangleFromFractionsRoundsHalvesToEven) {
+    const struct {
+        QSize size;
+        CropSettings crop;
+        QRect expected;
+    } cases[] = {
+        {{1000, 800}, fractions(0.25, 0.75, 0, 1), {250, 0, 500, 800}},
+        {{600, 600}, fractions(0.25, 0.75, 0, 1), {150, 0, 300, 600}},
+        {{10, 10}, fractions(0.25, 0.85, 0.05, 0.95), {2, 0, 6, 10}}, // 2.5 -> 2, 8.5 -> 8, 0.5 -> 0, 9.5 -> 10
+        {{1000, 800}, fractions(0, 1, 0, 1), {0, 0, 1000, 800}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cropRectangle(c.size, c.crop), c.expected) << c.size.width();
+}
+
+TEST(Crop, CutsThePhotoAndTheMaskAlike) {
+    QImage photo = numbered(1000, 800);
+    QImage mask(1000, 800, QImage::Format_Grayscale8);
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 1000; ++x)
+            mask.scanLine(y)[x] = static_cast<uchar>(x / 4);
+    applyCrop(photo, &mask, fractions(0.25, 0.75, 0, 1));
+    ASSERT_EQ(photo.size(), QSize(500, 800));
+    EXPECT_EQ(photo.pixel(0, 0), 0xFF000000u | 250u);
+    EXPECT_EQ(mask.size(), QSize(500, 800));
+    EXPECT_EQ(mask.constScanLine(5)[0], 250 / 4);
+
+    QImage batchPhoto = numbered(600, 600);
+    applyCrop(batchPhoto, nullptr, fractions(0.25, 0.75, 0, 1));
+    EXPECT_EQ(batchPhoto.size(), QSize(300, 600));
+    EXPECT_EQ(batchPhoto.pixel(0, 0), 0xFF000000u | 150u);
+}
+
+TEST(Crop, FixedSizeResamplesTheCutOut) {
+    CropSettings crop = fractions(0.25, 0.75, 0, 1);
+    crop.fixCroppingSize = true;
+    const struct {
+        QString width, height;
+        QSize expected;
+    } cases[] = {
+        {"300", "300", {300, 300}},
+        {"abc", "400", {500, 400}}, // not a number: the cut-out's own width
+        {"500", "800", {500, 800}},
+    };
+    for (const auto& c : cases) {
+        crop.fixedWidth = c.width;
+        crop.fixedHeight = c.height;
+        QImage photo(1000, 800, QImage::Format_ARGB32);
+        photo.fill(0xFF123456u);
+        applyCrop(photo, nullptr, crop);
+        EXPECT_EQ(photo.size(), c.expected) << c.width.toStdString();
+        EXPECT_EQ(photo.pixel(photo.width() / 2, photo.height() / 2), 0xFF123456u);
+    }
+}
+
+TEST(Crop, ReachingBeyondThePhotoKeepsThePartOnItAndNothingLeftIsAnError) {
+    QImage photo = numbered(100, 100);
+    applyCrop(photo, nullptr, fractions(-0.5, 0.5, 0.5, 1.2));
+    EXPECT_EQ(photo.size(), QSize(50, 50));
+    EXPECT_EQ(photo.pixel(0, 0), 0xFF000000u | 50000u);
+    QImage other = numbered(100, 100);
+    EXPECT_THROW(applyCrop(other, nullptr, fractions(0.5, 0.5, 0, 1)), Error);
+    EXPECT_THROW(applyCrop(other, nullptr, fractions(1.5, 2, 0, 1)), Error);
+}
+
+} // namespace
