@@ -97,6 +97,51 @@ void readFirst(Magick::Image& image, const ByteView& in, const Coder& coder, boo
         fail(QStringLiteral("no picture in the file"));
 }
 
+// The PSD coder reads a composite picture cut short without complaint (the rest comes out
+// blank), so the section lengths and the picture data are measured against the file first.
+void checkPsdLength(const ByteView& in) {
+    const uchar* d = in.data;
+    const size_t n = in.size;
+    auto ends = [] { fail(QStringLiteral("the PSD data ends early")); };
+    if (n < 26)
+        ends();
+    const bool big = qFromBigEndian<quint16>(d + 4) == 2;
+    const quint64 channels = qFromBigEndian<quint16>(d + 12);
+    const quint64 height = qFromBigEndian<quint32>(d + 14), width = qFromBigEndian<quint32>(d + 18);
+    const quint64 depth = qFromBigEndian<quint16>(d + 22);
+    size_t pos = 26;
+    for (int section = 0; section < 3; ++section) {
+        // colour mode data, image resources, layer and mask information (8-byte length in PSB)
+        const bool wide = big && section == 2;
+        if (n - pos < (wide ? 8u : 4u))
+            ends();
+        const quint64 length = wide ? qFromBigEndian<quint64>(d + pos) : qFromBigEndian<quint32>(d + pos);
+        pos += wide ? 8 : 4;
+        if (length > n - pos)
+            ends();
+        pos += size_t(length);
+    }
+    if (n - pos < 2)
+        ends();
+    const int compression = qFromBigEndian<quint16>(d + pos);
+    pos += 2;
+    const quint64 rows = channels * height, rowBytes = (width * depth + 7) / 8;
+    if (compression == 0) {
+        if (rowBytes && rows > (n - pos) / rowBytes)
+            ends();
+    } else if (compression == 1) {
+        // PackBits: a table of the packed length of every row, then the rows.
+        const size_t countSize = big ? 4 : 2;
+        if (rows > (n - pos) / countSize)
+            ends();
+        quint64 packed = 0;
+        for (quint64 i = 0; i < rows; ++i)
+            packed += big ? qFromBigEndian<quint32>(d + pos + i * 4) : qFromBigEndian<quint16>(d + pos + i * 2);
+        if (packed > n - pos - rows * countSize)
+            ends();
+    }
+}
+
 double dpiOf(double resolution, Magick::ResolutionType units) {
     if (resolution <= 0)
         return 0;
@@ -160,6 +205,8 @@ DecodedImage decode(const ByteView& in, ImageFormat format) {
             readFirst(header, in, coder, true);
             checkPixels(qint64(header.columns()), qint64(header.rows()), in.size, coder.ratio);
         }
+        if (format == ImageFormat::Psd)
+            checkPsdLength(in);
         Magick::Image image;
         readFirst(image, in, coder, false);
         const qint64 w = qint64(image.columns()), h = qint64(image.rows());
