@@ -1,0 +1,236 @@
+#include "editor/EditorEngine.h"
+
+#include "adjustments/EffectCatalogue.h"
+#include "editor/AlphaChannel.h"
+#include "platform/Error.h"
+#include "shell/Prompts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+
+#include <cmath>
+#include <exception>
+
+namespace pellucor {
+namespace {
+
+const QString kCannotRecognise = QStringLiteral("The image can not be recognized, please add another image.");
+
+// Formats whose alpha becomes the transparency mask; other files are shown opaque.
+bool keepsAlpha(const QString& path) {
+    const QString ext = QFileInfo(path).suffix().toUpper();
+    return ext == QLatin1String("PNG") || ext == QLatin1String("TGA") || ext == QLatin1String("PSD");
+}
+
+} // namespace
+
+QImage EditorEngine::startupPicture() {
+    QImage picture(320, 200, QImage::Format_ARGB32);
+    picture.fill(0xFFFFFFFFu);
+    QPainter painter(&picture);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(5, 5, 315, 195), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, kCannotRecognise);
+    return picture;
+}
+
+EditorEngine::EditorEngine(Prompts* prompts) : m_prompts(prompts) {
+    effectWork = [](int id, QImage& rgb888, bool Def, int strength) { Effect_Work(id, rgb888, Def, strength); };
+    m_view.prompts = prompts;
+    m_loaded = startupPicture();
+    m_unresized = m_loaded;
+    m_view.setPhoto(m_unresized);
+}
+
+EditorEngine::~EditorEngine() {
+    // Layers leave the view before it goes.
+    m_design.layers.clear();
+    m_design.frame.reset();
+}
+
+void EditorEngine::DeselectAll() {
+    auto deselect = [](TLayer& layer) {
+        if (!layer.is_Select)
+            return;
+        layer.is_Select = false;
+        layer.MouseDown = false;
+        layer.Draw();
+        layer.SelectLineId = kHandleBody;
+    };
+    for (auto& layer : m_design.layers)
+        deselect(*layer);
+    if (m_design.frame)
+        deselect(*m_design.frame);
+}
+
+bool EditorEngine::showpic(const QString& path) {
+    bool decoded = true;
+    bool rendered = true;
+    m_view.BeginUpdate();
+    try {
+        if (!path.isEmpty()) {
+            m_mask = QImage();
+            m_loadedMask = QImage();
+            try {
+                DecodedImage d = decode(path);
+                QImage picture = d.image.format() == QImage::Format_ARGB32
+                                     ? std::move(d.image)
+                                     : d.image.convertToFormat(QImage::Format_ARGB32);
+                if (picture.isNull())
+                    throw Error(QStringLiteral("%1: no picture").arg(path));
+                if (keepsAlpha(path) && d.hasAlpha)
+                    m_loadedMask = alphaMask(picture);
+                else
+                    applyAlphaMask(picture, QImage());
+                m_loaded = std::move(picture);
+                m_loadedPath = path;
+                m_loadedParams = d.params;
+            } catch (const Error&) {
+                // The editor stays on its previous photo; the caller learns it from the result.
+                decoded = false;
+            }
+        }
+        if (decoded)
+            renderFromLoaded();
+        progressValue = 100;
+        finishShownPhoto(m_unresized);
+    } catch (const std::exception&) {
+        rendered = false;
+    }
+    m_view.EndUpdate();
+    if (!rendered) {
+        if (m_prompts)
+            m_prompts->message(kCannotRecognise, Prompts::Icon::Error);
+        progressVisible = false;
+        progressValue = 0;
+        return false;
+    }
+    if (!batchRunning && onMarkSamplePhoto)
+        onMarkSamplePhoto(currentPhotoIndex);
+    FitToView();
+    hundredButtonVisible = true;
+    fitButtonVisible = false;
+    progressVisible = false;
+    progressValue = 0;
+    return decoded;
+}
+
+void EditorEngine::renderFromLoaded() {
+    // The mask follows rotation, crop and resize only while a batch runs.
+    m_mask = m_loadedMask;
+    QImage* mask = batchRunning && !m_mask.isNull() ? &m_mask : nullptr;
+    QImage photo = m_loaded;
+    if (rotation.applyToAllImages && !rotation.isNeutral())
+        applyRotation(photo, mask, rotation, batchRunning);
+    applyCrop(photo, mask, crop);
+    m_unresized = std::move(photo);
+}
+
+void EditorEngine::finishShownPhoto(QImage shown) {
+    ResizeRule& rule = m_design.resize;
+    if (rule.active) {
+        rule.Apply(shown, batchRunning && !m_mask.isNull() ? &m_mask : nullptr);
+    } else {
+        rule.newWidth = QString::number(m_unresized.width());
+        rule.newHeight = QString::number(m_unresized.height());
+    }
+    resizeOutputText = ResizeRule::SizeText(shown.size());
+    if (!m_mask.isNull() && m_mask.size() == shown.size())
+        applyAlphaMask(shown, m_mask);
+
+    // The effect changes the photo only; the layers lie above it.
+    const int id = m_design.effectId;
+    if (id >= 0 && id < kEffectStrengthCount && effectWork) {
+        QImage rgb = shown.convertToFormat(QImage::Format_RGB888);
+        effectWork(id, rgb, true, m_design.effectStrengths[static_cast<size_t>(id)]);
+        if (rgb.size() == shown.size())
+            copyColour(shown, rgb.format() == QImage::Format_RGB888 ? rgb : rgb.convertToFormat(QImage::Format_RGB888));
+    }
+    m_view.setPhoto(std::move(shown));
+
+    const int count = photoCount ? photoCount() : 0;
+    if (currentPhotoIndex < 0 || currentPhotoIndex >= count)
+        currentPhotoIndex = 0;
+    DeselectAll();
+    if (m_design.hasFrame())
+        m_design.frame->ReSize();
+    for (auto& layer : m_design.layers)
+        layer->ReSize();
+}
+
+bool EditorEngine::showpic(const QImage& picture) {
+    m_view.BeginUpdate();
+    bool ok = true;
+    try {
+        QImage p = picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_ARGB32);
+        if (p.isNull())
+            throw Error(QStringLiteral("No picture to show"));
+        m_unresized = p;
+        ResizeRule& rule = m_design.resize;
+        if (rule.active)
+            rule.Apply(p, nullptr);
+        m_view.setPhoto(std::move(p));
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    m_view.EndUpdate();
+    if (!ok && m_prompts)
+        m_prompts->message(kCannotRecognise, Prompts::Icon::Error);
+    return ok;
+}
+
+bool EditorEngine::SavePicRead(const QString& source, const QString& target, bool toTemp, bool withDialog) {
+    try {
+        DeselectAll();
+        QImage out = m_view.renderOutput();
+        if (out.isNull())
+            throw Error(QStringLiteral("Nothing to render"));
+        const bool withMask = !m_mask.isNull() && m_mask.size() == out.size();
+        applyAlphaMask(out, withMask ? m_mask : QImage());
+
+        EncodingParams params;
+        if (!source.isEmpty())
+            params = source == m_loadedPath ? m_loadedParams : decode(source).params;
+        m_output = std::move(out);
+        m_outputParams = params;
+
+        if (withDialog) {
+            const QString chosen = askSavePath ? askSavePath(target) : QString();
+            if (!chosen.isEmpty())
+                encode(m_output, withMask, m_outputParams, chosen);
+        }
+        if (toTemp) {
+            const QString folder = QFileInfo(target).absolutePath();
+            if (!QDir().mkpath(folder))
+                throw Error(QStringLiteral("%1: cannot create the folder").arg(folder));
+            encode(m_output, withMask, m_outputParams, target);
+        }
+        return true;
+    } catch (const std::exception&) {
+        if (m_prompts)
+            m_prompts->message(QStringLiteral("Error!"), Prompts::Icon::Error);
+        return false;
+    }
+}
+
+void EditorEngine::FitToView() {
+    const QSize photo = m_view.photoSize();
+    const QSize client = m_view.ClientSize;
+    if (photo.isEmpty() || client.isEmpty())
+        return;
+    const double W = photo.width(), H = photo.height();
+    const double Wv = client.width(), Hv = client.height();
+    double scale = Wv / W;
+    if (Hv < std::nearbyint(Wv / (W / H)))
+        scale = Hv / H;
+    m_view.Scale = scale;
+    m_view.OffsetHorz = std::floor((Wv - W * scale) / 2);
+    m_view.OffsetVert = std::floor((Hv - H * scale) / 2);
+    m_view.Changed();
+}
+
+QString EditorEngine::zoomLabel() const {
+    return QStringLiteral("%1 %").arg(static_cast<long long>(std::nearbyint(m_view.Scale * 100)));
+}
+
+} // namespace pellucor

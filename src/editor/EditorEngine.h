@@ -1,0 +1,114 @@
+#pragma once
+
+// The editor without its window: the current design shown on one sample photo, the rendering
+// pipeline that the editor and the batch share (showpic), and the output rendering (SavePicRead).
+// The window forwards sizes and pointer events to view() and draws what view() paints.
+
+#include "adjustments/Crop.h"
+#include "adjustments/EffectHook.h"
+#include "adjustments/Rotation.h"
+#include "editor/Design.h"
+#include "layers/PhotoView.h"
+#include "platform/ImageCodec.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+namespace pellucor {
+
+class Prompts;
+
+class EditorEngine {
+public:
+    // prompts: where messages go; not owned, may be null (messages are then dropped).
+    explicit EditorEngine(Prompts* prompts);
+    ~EditorEngine();
+    EditorEngine(const EditorEngine&) = delete;
+    EditorEngine& operator=(const EditorEngine&) = delete;
+
+    PhotoView& view() { return m_view; }
+    const PhotoView& view() const { return m_view; }
+    Design& design() { return m_design; }
+    const Design& design() const { return m_design; }
+
+    // Photo state.
+    const QImage& loadedPhoto() const { return m_loaded; }       // as decoded, before rotation and crop
+    const QImage& unresizedPhoto() const { return m_unresized; } // after rotation and crop
+    const QImage& shownPhoto() const { return m_view.photo(); }  // under the layers
+    const QImage& transparencyMask() const { return m_mask; }    // Grayscale8, null when none
+    const QString& loadedPath() const { return m_loadedPath; }
+
+    // Program-wide settings the rendering applies (not part of a template).
+    RotationSettings rotation;
+    CropSettings crop;
+    // Set by the batch run while it drives the editor: the mask then follows rotation, crop and
+    // resize, and the rotation is antialiased.
+    bool batchRunning = false;
+
+    // The photo list as the pipeline needs it.
+    int currentPhotoIndex = 0;
+    std::function<int()> photoCount;
+    // Runs the photo effect (the effect catalogue's Effect_Work); empty leaves the photo as it is.
+    PhotoEffectHook effectWork;
+    // Step "mark the sample photo in the photo strip" (not while a batch runs).
+    std::function<void(int index)> onMarkSamplePhoto;
+    // The save dialog of SavePicRead: the initial path in, the chosen path out (empty: cancelled).
+    std::function<QString(const QString& initialPath)> askSavePath;
+
+    // Renders the photo at path with the design; without a path, the loaded photo again. Answers
+    // whether the photo was decoded and rendered. A photo that cannot be decoded leaves the
+    // editor on its previous photo (false, no message); a failure after decoding shows "The image
+    // can not be recognized, please add another image." (false).
+    bool showpic(const QString& path = QString());
+    // A picture that comes from no file (animated GIF frames): it becomes the unresized and shown
+    // photo and the resize rule is applied; effect, crop, rotation and layers stay as they are.
+    bool showpic(const QImage& picture);
+
+    // Renders the shown photo with every layer at scale 1 into the output picture (alpha from the
+    // transparency mask when there is one, else 255) with the source file's encoding parameters;
+    // withDialog saves where askSavePath says, toTemp saves to target. False after "Error!".
+    bool SavePicRead(const QString& source, const QString& target, bool toTemp, bool withDialog);
+    const QImage& outputPicture() const { return m_output; }
+    const EncodingParams& outputParams() const { return m_outputParams; }
+
+    // Zoom so that the shown photo fits the view's client size, centred.
+    void FitToView();
+    // round(scale × 100) followed by " %".
+    QString zoomLabel() const;
+    bool isEmpty() const { return m_design.isEmpty(); }
+
+    // Clears is_Select and MouseDown of every selected layer, redraws it, SelectLineId −1.
+    void DeselectAll();
+
+    // What the window shows beside the photo.
+    bool hundredButtonVisible = false; // the "100 %" button
+    bool fitButtonVisible = true;      // the "Fit" button
+    QString resizeOutputText;          // the resize panel's output size
+    int progressValue = 0;             // 0 .. 100
+    bool progressVisible = false;
+
+    // The white start-up picture carrying the "can not be recognized" text.
+    static QImage startupPicture();
+
+private:
+    void renderFromLoaded();
+    void finishShownPhoto(QImage shown);
+    void applyEffect();
+
+    Prompts* m_prompts = nullptr;
+    // The view outlives the design: layers leave the view when they are destroyed.
+    PhotoView m_view;
+    Design m_design;
+    QImage m_loaded;
+    QImage m_loadedMask; // the mask as decoded; the transparency mask is derived from it
+    QImage m_unresized;
+    QImage m_mask;
+    QString m_loadedPath;
+    EncodingParams m_loadedParams;
+    QImage m_output;
+    EncodingParams m_outputParams;
+};
+
+} // namespace pellucor
