@@ -30,7 +30,9 @@ TEST(SecretStore, RoundTripsAndNeverShowsTheSecret) {
         const QString stored = store.protect(clear);
         EXPECT_TRUE(stored.startsWith(SecretStore::kPrefix)) << stored.toStdString();
         EXPECT_FALSE(stored.startsWith(u'P')) << "the legacy form begins with P";
-        EXPECT_FALSE(stored.contains(clear)) << clear.toStdString();
+        if (clear.size() >= 8) { // a shorter text can turn up in random Base64 by chance
+            EXPECT_FALSE(stored.contains(clear)) << clear.toStdString();
+        }
         EXPECT_NE(store.protect(clear), stored) << "a fresh nonce every time";
         EXPECT_EQ(store.unprotect(stored), clear);
     }
@@ -63,8 +65,8 @@ TEST(SecretStore, RefusesForeignDamagedAndUnknownTexts) {
 
     EXPECT_FALSE(other.unprotect(stored)) << "made under another key";
     QString flipped = stored;
-    const qsizetype last = flipped.size() - 3;
-    flipped[last] = flipped[last] == u'A' ? u'B' : u'A';
+    const qsizetype middle = flipped.size() / 2; // a full 6-bit digit, unlike the last before "="
+    flipped[middle] = flipped[middle] == u'A' ? u'B' : u'A';
     const QString damaged[] = {flipped, stored.left(stored.size() - 4), QString(SecretStore::kPrefix),
                                QString(SecretStore::kPrefix) + "!!notbase64", "s3cret-Pw", "P123", ""};
     for (const QString& text : damaged)
