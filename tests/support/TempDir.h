@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "support/QtPrinters.h"
+
 namespace pellucor::test {
 
 // A scratch folder removed at the end of the test, with helpers to lay files in it.
