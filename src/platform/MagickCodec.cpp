@@ -147,14 +147,17 @@ double dpiOf(double resolution, Magick::ResolutionType units) {
         return 0;
     if (units == Magick::PixelsPerInchResolution)
         return resolution;
+    // Metric resolutions are whole pixels per metre or centimetre in most files (BMP stores 2835
+    // per metre for 72 dpi); the whole number of dots per inch is what was meant.
     if (units == Magick::PixelsPerCentimeterResolution)
-        return resolution * 2.54;
+        return double(qRound(resolution * 2.54));
     return 0;
 }
 
 int bitsPerPixel(const Magick::Image& image) {
-    if (image.classType() == Magick::PseudoClass) {
-        const size_t colours = image.colorMapSize();
+    // Magick++'s colorMapSize() throws when a PseudoClass picture has lost its map.
+    const size_t colours = image.constImage()->colors;
+    if (image.classType() == Magick::PseudoClass && colours > 0) {
         return colours <= 2 ? 1 : colours <= 16 ? 4 : 8;
     }
     const Magick::ColorspaceType space = image.colorSpace();

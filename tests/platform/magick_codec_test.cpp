@@ -58,6 +58,18 @@ QByteArray pcx8() {
     return b;
 }
 
+// 4 x 2, 8-bit palette of two colours (black, red), BI_RLE8: bottom row four reds; top row two
+// blacks and two reds.
+QByteArray bmpRle8() {
+    const QByteArray data("\x04\x01\x00\x00\x02\x00\x02\x01\x00\x01", 10);
+    QByteArray b("BM");
+    le32(b, 14 + 40 + 8 + data.size()), le32(b, 0), le32(b, 14 + 40 + 8);
+    le32(b, 40), le32(b, 4), le32(b, 2), le16(b, 1), le16(b, 8), le32(b, 1), le32(b, data.size());
+    le32(b, 2835), le32(b, 2835), le32(b, 2), le32(b, 0);
+    b.append(QByteArray("\x00\x00\x00\x00\x00\x00\xFF\x00", 8)).append(data);
+    return b;
+}
+
 QRgb px(const QImage& image, int x, int y) { return image.pixel(x, y); }
 
 // Writes picture with ImageMagick in the given coder (for fixtures of formats we only read).
@@ -117,6 +129,22 @@ TEST(MagickCodec, PcxWithPaletteAndDpi) {
     EXPECT_EQ(px(d.image, 1, 1), qRgb(0, 0, 0));
     EXPECT_FALSE(d.hasAlpha);
     EXPECT_EQ(d.params.dpiX, 300);
+}
+
+TEST(MagickCodec, RunLengthBmpWithPalette) {
+    TempDir dir;
+    const QString path = dir.write("rle.bmp", bmpRle8());
+    const DecodedImage d = decode(path);
+    ASSERT_EQ(d.image.size(), QSize(4, 2));
+    EXPECT_EQ(px(d.image, 0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(px(d.image, 1, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(px(d.image, 2, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(px(d.image, 0, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(px(d.image, 3, 1), qRgb(255, 0, 0));
+    EXPECT_FALSE(d.hasAlpha);
+    EXPECT_EQ(d.params.bitsPerPixel, 1);
+    EXPECT_EQ(d.params.dpiX, 72);
+    EXPECT_EQ(probe(path).bitsPerPixel, 1);
 }
 
 TEST(MagickCodec, PortableAnymapFamilyAndWbmp) {
