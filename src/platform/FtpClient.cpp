@@ -373,6 +373,7 @@ bool FtpClient::enterFolder(const QString& absolutePath) {
         if (auto path = parsePwdReply(reply))
             reported = path;
     m_cwd = reported && reported->startsWith(u'/') ? *reported : absolutePath;
+    m_entries.clear(); // the last listing was of another folder
     return true;
 }
 
