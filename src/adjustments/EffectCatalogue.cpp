@@ -30,7 +30,7 @@ void overItself(QImage& rgb, const EffectParams& p, const EffectOptions&) {
 template <int Saturation, int R, int G, int B, EffectBlend Blend>
 void solidOver(QImage& rgb, const EffectParams& p, const EffectOptions&) {
     if constexpr (Saturation != 0)
-        scaleSaturation(rgb, saturationFactor(Saturation));
+        scaleSaturation(rgb, saturationPercent(Saturation));
     compositeSolid(rgb, R, G, B, Blend, opacity(p));
 }
 
@@ -89,7 +89,7 @@ const EffectEntry kCatalogue[kEffectCount] = {
      [](QImage& b, const EffectParams& p, const EffectOptions&) { contrastAboutMean(b, static_cast<int>(p.first)); }},
     {16, "Saturation", 200, {50}, 150, amountFrom100,
      [](QImage& b, const EffectParams& p, const EffectOptions&) {
-         scaleSaturation(b, saturationFactor(static_cast<int>(p.first)));
+         scaleSaturation(b, saturationPercent(static_cast<int>(p.first)));
      }},
     {17, "Smooth", 255, {128}, 128, asIs, overItself<EffectBlend::SoftLight>},
     {18, "Retro", 255, {128}, 128, asIs, solidOver<-66, 200, 190, 50, EffectBlend::Minimum>},

@@ -89,15 +89,10 @@ QImage resampleHermite(const QImage& source, int width, int height) {
     std::vector<float> acc(static_cast<std::size_t>(width) * 3);
     for (int y = 0; y < height; ++y) {
         std::fill(acc.begin(), acc.end(), 0.f);
-        for (int k = down.first[y]; k < down.first[y + 1]; ++k) {
-            const float* row = mid.data() + static_cast<std::size_t>(down.index[k]) * width * 3;
-            const float w = down.weight[k];
-            for (int i = 0; i < width * 3; ++i)
-                acc[i] += w * row[i];
-        }
-        std::uint8_t* out = result.scanLine(y);
-        for (int i = 0; i < width * 3; ++i)
-            out[i] = clampByte(static_cast<int>(std::lround(acc[i])));
+        for (int k = down.first[y]; k < down.first[y + 1]; ++k)
+            addScaled(acc.data(), mid.data() + static_cast<std::size_t>(down.index[k]) * width * 3, down.weight[k],
+                      width * 3);
+        floatsToBytes(acc.data(), result.scanLine(y), width * 3);
     }
     return result;
 }

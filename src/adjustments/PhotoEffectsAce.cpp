@@ -156,7 +156,7 @@ void autoColourEqualization(QImage& rgb, const EffectProgress& progress) {
         scale[c] = high[c] - low[c] > 1e-7f ? 255.f / (high[c] - low[c]) : 0.f;
     forEachResponse([&](std::uint8_t* p, int c, float r) {
         if (scale[c] > 0) // a channel without any spread of responses stays as it was
-            p[c] = clampByte(static_cast<int>(std::lrint((r - low[c]) * scale[c])));
+            p[c] = clampByte(roundHalfEven((r - low[c]) * scale[c]));
     });
     if (progress)
         progress(100);

@@ -20,7 +20,7 @@ namespace {
 constexpr double kStrength = 0.35;
 constexpr double kGamma = 2.2;
 constexpr double kScales[2] = {3.0, 1.5};
-constexpr double kFinalSaturation = 0.8;
+constexpr int kFinalSaturationPercent = 80;
 
 // Luma × 1000 in integers, so the linear-light value comes from a table.
 inline int lumaMilli(const std::uint8_t* p) { return 299 * p[0] + 587 * p[1] + 114 * p[2]; }
@@ -79,7 +79,7 @@ void localToneEnhancement(QImage& rgb, const EffectProgress& progress) {
     }
     if (progress)
         progress(90);
-    scaleSaturation(rgb, kFinalSaturation);
+    scaleSaturation(rgb, kFinalSaturationPercent);
     if (progress)
         progress(100);
 }

@@ -25,14 +25,18 @@ void pencilSketch(QImage& rgb) {
             n[x] = static_cast<float>(255 - greyOf(p[0], p[1], p[2]));
     }
     gaussianBlurPlane(negative.data(), w, h, 1.0);
+    // Colour Dodge of the blurred negative a over the grey b, mixed at opacity 255, for every (a, b).
+    std::vector<std::uint8_t> dodge(256 * 256);
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b)
+            dodge[a * 256 + b] =
+                static_cast<std::uint8_t>(effectOpacityMix(b, effectBlendValue(EffectBlend::ColorDodge, a, b), 255));
     for (int y = 0; y < h; ++y) {
         std::uint8_t* p = rgb.scanLine(y);
         const float* n = negative.data() + static_cast<std::size_t>(y) * w;
         for (int x = 0; x < w; ++x, p += 3) {
-            const int base = greyOf(p[0], p[1], p[2]);
             const int top = clampByte(static_cast<int>(n[x] + 0.5f));
-            const int dodged = effectBlendValue(EffectBlend::ColorDodge, top, base);
-            p[0] = p[1] = p[2] = static_cast<std::uint8_t>(effectOpacityMix(base, dodged, 255));
+            p[0] = p[1] = p[2] = dodge[top * 256 + greyOf(p[0], p[1], p[2])];
         }
     }
 }
@@ -101,7 +105,7 @@ void agedPhoto(QImage& rgb, const QImage& texture) {
     ensureRgb888(rgb);
     if (rgb.isNull())
         return;
-    scaleSaturation(rgb, saturationFactor(-66));
+    scaleSaturation(rgb, saturationPercent(-66));
     ChannelTable warmer, same, cooler;
     for (int c = 0; c < 256; ++c) {
         warmer[c] = clampByte(c + 30);

@@ -6,6 +6,7 @@
 #include "adjustments/EffectRaster.h"
 #include "adjustments/PhotoEffects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -18,6 +19,25 @@ constexpr double kScales[3] = {2.0, 2.0 + 200.0 / 3, 2.0 + 400.0 / 3};
 constexpr double kSpread = 1.8; // standard deviations on either side of the mean
 
 inline float lumaOf(const std::uint8_t* p) { return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]; }
+
+// log(v + 1) for v in 0…255 from a table in steps of 1/64 with linear interpolation: within 3·10⁻⁵
+// of the true value, far below one output level, and several times faster than calling log.
+class LogTable {
+public:
+    LogTable() : m_values(kSteps * 256 + 2) {
+        for (std::size_t i = 0; i < m_values.size(); ++i)
+            m_values[i] = static_cast<float>(std::log(double(i) / kSteps + 1));
+    }
+    float operator()(float v) const {
+        const float position = std::clamp(v, 0.f, 255.f) * kSteps;
+        const int i = static_cast<int>(position);
+        return m_values[i] + (position - i) * (m_values[i + 1] - m_values[i]);
+    }
+
+private:
+    static constexpr int kSteps = 64;
+    std::vector<float> m_values;
+};
 
 void fillLuma(const QImage& rgb, std::vector<float>& plane) {
     const int w = rgb.width();
@@ -39,16 +59,17 @@ void retinexLuma(QImage& rgb, const EffectProgress& progress) {
     const int h = rgb.height();
     const std::size_t n = static_cast<std::size_t>(w) * h;
 
+    const LogTable logOnePlus;
     std::vector<float> retinex(n), surround(n);
     fillLuma(rgb, retinex);
     for (float& v : retinex)
-        v = 3 * std::log(v + 1);
+        v = 3 * logOnePlus(v);
     int step = 0;
     for (double scale : kScales) {
         fillLuma(rgb, surround);
         gaussianBlurPlane(surround.data(), w, h, scale);
         for (std::size_t i = 0; i < n; ++i)
-            retinex[i] -= std::log(surround[i] + 1);
+            retinex[i] -= logOnePlus(surround[i]);
         if (progress)
             progress(25 * ++step);
     }
@@ -76,9 +97,9 @@ void retinexLuma(QImage& rgb, const EffectProgress& progress) {
             const double luma = std::clamp(std::trunc((r[x] - low) * gain), 0.0, 255.0);
             const double cb = -0.168736 * p[0] - 0.331264 * p[1] + 0.5 * p[2];       // Cb − 128
             const double cr = 0.5 * p[0] - 0.418688 * p[1] - 0.081312 * p[2];        // Cr − 128
-            p[0] = clampByte(static_cast<int>(std::lrint(luma + 1.402 * cr)));
-            p[1] = clampByte(static_cast<int>(std::lrint(luma - 0.344136 * cb - 0.714136 * cr)));
-            p[2] = clampByte(static_cast<int>(std::lrint(luma + 1.772 * cb)));
+            p[0] = clampByte(roundHalfEven(luma + 1.402 * cr));
+            p[1] = clampByte(roundHalfEven(luma - 0.344136 * cb - 0.714136 * cr));
+            p[2] = clampByte(roundHalfEven(luma + 1.772 * cb));
         }
     }
     if (progress)

@@ -95,20 +95,21 @@ int otsuThreshold(const std::vector<std::uint8_t>& grey) {
 void floydSteinbergDither(QImage& rgb) {
     ensureRgb888(rgb);
     const int w = rgb.width();
-    // Errors of the current and next row, one guard cell on each side.
-    std::vector<float> current(w + 2, 0.f), next(w + 2, 0.f);
+    // Errors in 1/16 levels for the current and next row, one guard cell on each side; each share
+    // (7, 3, 5, 1 sixteenths) is then a whole number.
+    std::vector<int> current(w + 2, 0), next(w + 2, 0);
     for (int y = 0; y < rgb.height(); ++y) {
-        std::fill(next.begin(), next.end(), 0.f);
+        std::fill(next.begin(), next.end(), 0);
         std::uint8_t* p = rgb.scanLine(y);
         for (int x = 0; x < w; ++x, p += 3) {
-            const float v = greyOf(p[0], p[1], p[2]) + current[x + 1];
-            const std::uint8_t out = v >= 128.f ? 255 : 0;
-            const float error = v - out;
-            current[x + 2] += error * (7.f / 16);
-            next[x] += error * (3.f / 16);
-            next[x + 1] += error * (5.f / 16);
-            next[x + 2] += error * (1.f / 16);
-            p[0] = p[1] = p[2] = out;
+            const int v = 16 * greyOf(p[0], p[1], p[2]) + current[x + 1];
+            const int out = v >= 16 * 128 ? 255 : 0;
+            const int error = (v - 16 * out) >> 4; // whole levels, rounded down
+            current[x + 2] += 7 * error;
+            next[x] += 3 * error;
+            next[x + 1] += 5 * error;
+            next[x + 2] += error;
+            p[0] = p[1] = p[2] = static_cast<std::uint8_t>(out);
         }
         current.swap(next);
     }
@@ -120,31 +121,46 @@ void blackWhiteDenoised(QImage& rgb) {
         return;
     const int w = rgb.width();
     const int h = rgb.height();
-    std::vector<std::uint8_t> bits = greyPlane(rgb);
-    const int threshold = otsuThreshold(bits);
-    for (std::uint8_t& b : bits)
-        b = b > threshold ? 1 : 0;
+    const std::vector<std::uint8_t> grey = greyPlane(rgb);
+    const int threshold = otsuThreshold(grey);
 
-    std::vector<std::uint8_t> cleaned(bits.size());
-    for (int pass = 0; pass < 2; ++pass) {
+    // Bits with a one-pixel border that repeats the edge, so every pixel has eight neighbours.
+    const int stride = w + 2;
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(stride) * (h + 2)), cleaned(bits.size());
+    auto at = [stride](std::vector<std::uint8_t>& plane, int x, int y) -> std::uint8_t& {
+        return plane[static_cast<std::size_t>(y + 1) * stride + x + 1];
+    };
+    auto fillBorder = [&](std::vector<std::uint8_t>& plane) {
         for (int y = 0; y < h; ++y) {
+            at(plane, -1, y) = at(plane, 0, y);
+            at(plane, w, y) = at(plane, w - 1, y);
+        }
+        std::copy_n(&at(plane, -1, 0), stride, &at(plane, -1, -1));
+        std::copy_n(&at(plane, -1, h - 1), stride, &at(plane, -1, h));
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            at(bits, x, y) = grey[static_cast<std::size_t>(y) * w + x] > threshold ? 1 : 0;
+
+    for (int pass = 0; pass < 2; ++pass) {
+        fillBorder(bits);
+        for (int y = 0; y < h; ++y) {
+            const std::uint8_t* up = &at(bits, 0, y - 1);
+            const std::uint8_t* mid = &at(bits, 0, y);
+            const std::uint8_t* down = &at(bits, 0, y + 1);
+            std::uint8_t* out = &at(cleaned, 0, y);
             for (int x = 0; x < w; ++x) {
-                const std::uint8_t own = bits[static_cast<std::size_t>(y) * w + x];
-                int agreeing = 0;
-                for (int dy = -1; dy <= 1; ++dy) {
-                    const std::size_t row = static_cast<std::size_t>(std::clamp(y + dy, 0, h - 1)) * w;
-                    for (int dx = -1; dx <= 1; ++dx)
-                        if ((dx != 0 || dy != 0) && bits[row + std::clamp(x + dx, 0, w - 1)] == own)
-                            ++agreeing;
-                }
-                cleaned[static_cast<std::size_t>(y) * w + x] = agreeing <= 1 ? 1 - own : own;
+                const int white = up[x - 1] + up[x] + up[x + 1] + mid[x - 1] + mid[x + 1] + down[x - 1] +
+                                  down[x] + down[x + 1];
+                const int agreeing = mid[x] ? white : 8 - white;
+                out[x] = agreeing <= 1 ? 1 - mid[x] : mid[x];
             }
         }
         bits.swap(cleaned);
     }
     for (int y = 0; y < h; ++y) {
         std::uint8_t* p = rgb.scanLine(y);
-        const std::uint8_t* b = bits.data() + static_cast<std::size_t>(y) * w;
+        const std::uint8_t* b = &at(bits, 0, y);
         for (int x = 0; x < w; ++x, p += 3)
             p[0] = p[1] = p[2] = b[x] ? 255 : 0;
     }

@@ -32,14 +32,12 @@ ChannelSums channelSums(const QImage& rgb) {
     return {sum[0], sum[1], sum[2]};
 }
 
-int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
-
 // c → round(c · numerator / denominator), clamped, with the product formed first so that exact
 // halves stay exact; a zero denominator leaves the channel as it is.
 ChannelTable scaleTable(std::uint64_t numerator, std::uint64_t denominator) {
     ChannelTable table;
     for (int c = 0; c < 256; ++c)
-        table[c] = denominator > 0 ? clampByte(roundEven(double(c) * double(numerator) / double(denominator)))
+        table[c] = denominator > 0 ? clampByte(roundHalfEven(double(c) * double(numerator) / double(denominator)))
                                    : static_cast<std::uint8_t>(c);
     return table;
 }
@@ -85,32 +83,38 @@ void contrastAboutMean(QImage& rgb, int amount) {
     auto table = [k](double mean) {
         ChannelTable t;
         for (int c = 0; c < 256; ++c)
-            t[c] = clampByte(roundEven((c - mean) * k + mean));
+            t[c] = clampByte(roundHalfEven((c - mean) * k + mean));
         return t;
     };
     applyChannelTables(rgb, table(sums.red / n), table(sums.green / n), table(sums.blue / n));
 }
 
-double saturationFactor(int amount) { return (std::clamp(amount, -100, 100) + 100) / 100.0; }
+int saturationPercent(int amount) { return std::clamp(amount, -100, 100) + 100; }
 
-void scaleSaturation(QImage& rgb, double factor) {
+void scaleSaturation(QImage& rgb, int percent) {
     ensureRgb888(rgb);
-    // Y + f(c − Y) = (1 − f)·Y + f·c, with Y's three terms and f·c read from tables.
-    std::array<double, 256> fromRed, fromGreen, fromBlue, own;
-    for (int c = 0; c < 256; ++c) {
-        fromRed[c] = (1 - factor) * 0.3 * c;
-        fromGreen[c] = (1 - factor) * 0.59 * c;
-        fromBlue[c] = (1 - factor) * 0.11 * c;
-        own[c] = factor * c;
-    }
+    // In hundredths: Y = (30 R + 59 G + 11 B)/100 and f = percent/100, so
+    // 10000·(Y + f(c − Y)) = Y₁₀₀·(100 − percent) + 100·percent·c, an exact integer n.
+    // n is lifted by kLift to stay positive, then divided by 10000 with halves to even.
+    constexpr std::int64_t kLift = 10000 * 1024;
+    std::array<std::int64_t, 256> own;
+    for (int c = 0; c < 256; ++c)
+        own[c] = std::int64_t(100) * percent * c + kLift + 5000;
+    const std::int64_t keep = 100 - percent;
+    auto channel = [](std::int64_t shifted) {
+        std::int64_t q = shifted / 10000;
+        if (shifted % 10000 == 0 && (q & 1)) // an exact half, rounded up to an odd number
+            --q;
+        return clampByte(static_cast<int>(q - 1024));
+    };
     const int w = rgb.width();
     for (int y = 0; y < rgb.height(); ++y) {
         std::uint8_t* p = rgb.scanLine(y);
         for (int x = 0; x < w; ++x, p += 3) {
-            const double base = fromRed[p[0]] + fromGreen[p[1]] + fromBlue[p[2]];
-            p[0] = clampByte(static_cast<int>(std::lrint(base + own[p[0]])));
-            p[1] = clampByte(static_cast<int>(std::lrint(base + own[p[1]])));
-            p[2] = clampByte(static_cast<int>(std::lrint(base + own[p[2]])));
+            const std::int64_t base = (30 * p[0] + 59 * p[1] + 11 * p[2]) * keep;
+            p[0] = channel(base + own[p[0]]);
+            p[1] = channel(base + own[p[1]]);
+            p[2] = channel(base + own[p[2]]);
         }
     }
 }
@@ -224,7 +228,7 @@ void equalizeHsv(QImage& rgb, double valueExponent, double saturationExponent) {
             const float newLo = value - value * saturation / 255.f;
             const float step = (value - newLo) * reciprocal[hi - lo];
             for (int k = 0; k < 3; ++k)
-                p[k] = clampByte(static_cast<int>(std::lrint(newLo + step * (p[k] - lo))));
+                p[k] = clampByte(roundHalfEven(newLo + step * (p[k] - lo)));
         }
     }
 }

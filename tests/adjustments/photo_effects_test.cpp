@@ -459,27 +459,34 @@ TEST(PhotoEffects, SharpenOverTheFourNeighbours) {
 
 // --- Gaussian blur ---
 
-// Mass, mean and variance of an impulse blurred along a line (rows or columns).
+// Mass, mean and variance of an impulse blurred along a line (rows or columns), taken within 8σ;
+// beyond that only the rounding residue of running sums may remain.
 void expectGaussianMoments(double sigma, bool alongRows, double tolerance) {
-    const int n = 1201, centre = 600;
+    const int n = 1601, centre = 800;
     std::vector<float> plane(n, 0.f);
     plane[centre] = 1000.f;
     if (alongRows)
         gaussianBlurPlane(plane.data(), n, 1, sigma);
     else
         gaussianBlurPlane(plane.data(), 1, n, sigma);
-    double mass = 0, mean = 0, variance = 0;
+    const int reach = static_cast<int>(8 * sigma) + 1;
+    double mass = 0, mean = 0, variance = 0, residue = 0;
     for (int i = 0; i < n; ++i) {
+        if (std::abs(i - centre) > reach) {
+            residue = std::max(residue, std::abs(double(plane[i])));
+            continue;
+        }
         mass += plane[i];
         mean += double(i) * plane[i];
     }
     mean /= mass;
-    for (int i = 0; i < n; ++i)
+    for (int i = centre - reach; i <= centre + reach; ++i)
         variance += (i - mean) * (i - mean) * plane[i];
     variance /= mass;
     EXPECT_NEAR(mass, 1000, 0.05);
     EXPECT_NEAR(mean, centre, 1e-3);
     EXPECT_NEAR(variance / (sigma * sigma), 1.0, tolerance) << "sigma " << sigma;
+    EXPECT_LT(residue, 0.01);
 }
 
 TEST(GaussianBlur, VarianceIsTheSquaredDeviation) {
