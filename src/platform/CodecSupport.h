@@ -46,6 +46,10 @@ void checkPixels(qint64 width, qint64 height, size_t dataBytes, qint64 pixelsPer
 // A Format_ARGB32 picture, or an Error when the memory is not there.
 QImage allocateArgb(int width, int height);
 
+// The same without throwing (a null picture when the memory is not there), for code between
+// setjmp and longjmp.
+QImage tryAllocateArgb(int width, int height);
+
 // Pixels per inch from a resolution in the given unit (1 inch, 2 centimetre, 3 metre).
 double toDpi(double value, int unit);
 

@@ -274,7 +274,7 @@ bool runDecode(DecodeJob& job) {
         job.failure = QStringLiteral("unsupported JPEG colour layout");
         return false;
     }
-    job.image = QImage(int(c.output_width), int(c.output_height), QImage::Format_ARGB32);
+    job.image = tryAllocateArgb(int(c.output_width), int(c.output_height));
     if (job.image.isNull()) {
         job.failure = QStringLiteral("not enough memory for the picture");
         return false;

@@ -160,7 +160,7 @@ bool runDecode(ReadJob& job) {
         job.problem = QStringLiteral("unsupported PNG pixel layout");
         return false;
     }
-    job.image = QImage(int(w), int(h), QImage::Format_ARGB32);
+    job.image = tryAllocateArgb(int(w), int(h));
     if (job.image.isNull()) {
         job.problem = QStringLiteral("not enough memory for the picture");
         return false;
