@@ -30,7 +30,8 @@ bool FtpSettingsModel::verify() {
     m_folders.clear();
     if (!connected) {
         m_buttons = Buttons{true, false, true, true, true};
-        m_prompts.message(QString::fromLatin1(kFtpConnectionFailed), Prompts::Icon::Information);
+        m_prompts.titledMessage(QString::fromLatin1(kFtpConnectionFailedTitle), QString::fromLatin1(kFtpConnectionFailed),
+                                Prompts::Icon::Information);
         return false;
     }
     m_buttons = Buttons{true, true, true, true, true};

@@ -18,7 +18,8 @@ bool FtpUploadSession::begin(const FtpAccount& account) {
     if (!m_ftp.InitFTP(account.host, account.port, account.user, account.password) ||
         !m_ftp.ChangeDir(account.folder)) {
         m_ftp.FreeFTP();
-        m_prompts.message(QString::fromLatin1(kFtpConnectionFailed), Prompts::Icon::Information);
+        m_prompts.titledMessage(QString::fromLatin1(kFtpConnectionFailedTitle), QString::fromLatin1(kFtpConnectionFailed),
+                                Prompts::Icon::Information);
         return false;
     }
     return true;

@@ -16,6 +16,11 @@ public:
 
     // A message with an OK button.
     virtual void message(const QString& text, Icon icon) = 0;
+    // A message whose window carries a title of its own; the default shows it untitled.
+    virtual void titledMessage(const QString& title, const QString& text, Icon icon) {
+        (void)title;
+        message(text, icon);
+    }
     // A Yes/No question; true for Yes.
     virtual bool confirm(const QString& text, Icon icon) = 0;
     // The overwrite question of a batch: Yes, No, Yes to all, No to all, or Cancel.
