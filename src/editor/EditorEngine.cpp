@@ -80,8 +80,8 @@ bool EditorEngine::showpic(const QString& path) {
                     throw Error(QStringLiteral("%1: no picture").arg(path));
                 if (keepsAlpha(path) && d.hasAlpha)
                     m_loadedMask = alphaMask(picture);
-                else
-                    applyAlphaMask(picture, QImage());
+                else if (d.hasAlpha)
+                    applyAlphaMask(picture, QImage()); // other formats are shown opaque
                 m_loaded = std::move(picture);
                 m_loadedPath = path;
                 m_loadedParams = d.params;
@@ -135,6 +135,7 @@ void EditorEngine::finishShownPhoto(QImage shown) {
         rule.newHeight = QString::number(m_unresized.height());
     }
     resizeOutputText = ResizeRule::SizeText(shown.size());
+    // Without a mask the photo is opaque already; touching it would copy a shared picture.
     if (!m_mask.isNull() && m_mask.size() == shown.size())
         applyAlphaMask(shown, m_mask);
 
@@ -182,16 +183,15 @@ bool EditorEngine::showpic(const QImage& picture) {
 bool EditorEngine::SavePicRead(const QString& source, const QString& target, bool toTemp, bool withDialog) {
     try {
         DeselectAll();
-        QImage out = m_view.renderOutput();
-        if (out.isNull())
-            throw Error(QStringLiteral("Nothing to render"));
-        const bool withMask = !m_mask.isNull() && m_mask.size() == out.size();
-        applyAlphaMask(out, withMask ? m_mask : QImage());
-
         EncodingParams params;
         if (!source.isEmpty())
             params = source == m_loadedPath ? m_loadedParams : decode(source).params;
-        m_output = std::move(out);
+        // Rendered into the previous output's memory when it is free: a batch reuses one picture.
+        m_view.renderOutput(m_output);
+        if (m_output.isNull())
+            throw Error(QStringLiteral("Nothing to render"));
+        const bool withMask = !m_mask.isNull() && m_mask.size() == m_output.size();
+        applyAlphaMask(m_output, withMask ? m_mask : QImage());
         m_outputParams = params;
 
         if (withDialog) {

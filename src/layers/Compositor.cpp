@@ -19,8 +19,10 @@ inline std::uint64_t laneRB(quint32 p) {
 }
 
 inline quint32 mix4(quint32 p00, quint32 p10, quint32 p01, quint32 p11, quint32 fx, quint32 fy) {
-    const quint32 w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
     const quint32 a00 = p00 >> 24, a10 = p10 >> 24, a01 = p01 >> 24, a11 = p11 >> 24;
+    if ((a00 | a10 | a01 | a11) == 0)
+        return 0; // wholly transparent: common in the gaps of a tiling canvas
+    const quint32 w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
     if (a00 == a10 && a00 == a01 && a00 == a11) {
         // Equal alphas: the alpha-weighted mean reduces to the plain one.
         constexpr std::uint64_t half = (std::uint64_t{32768} << 32) | 32768;
@@ -29,16 +31,25 @@ inline quint32 mix4(quint32 p00, quint32 p10, quint32 p01, quint32 p11, quint32 
         return static_cast<quint32>(((ag >> 48) & 0xFF) << 24 | ((rb >> 48) & 0xFF) << 16 | ((ag >> 16) & 0xFF) << 8 |
                                     ((rb >> 16) & 0xFF));
     }
+    // Alpha-weighted: k = w·a per tap (below 2^24), so every channel sum fits 64 bits easily.
     const std::uint64_t k00 = std::uint64_t{w00} * a00, k10 = std::uint64_t{w10} * a10, k01 = std::uint64_t{w01} * a01,
                         k11 = std::uint64_t{w11} * a11;
     const std::uint64_t sa = k00 + k10 + k01 + k11;
     if (sa == 0)
         return 0;
     const quint32 alpha = static_cast<quint32>((sa + 32768) >> 16);
+    // (sum + sa/2) div sa for each channel through one reciprocal; the estimate is corrected to
+    // the exact quotient, so the result equals integer division.
+    const double inverse = 1.0 / static_cast<double>(sa);
     auto channel = [&](int shift) {
-        const std::uint64_t sum = k00 * ((p00 >> shift) & 0xFF) + k10 * ((p10 >> shift) & 0xFF) +
-                                  k01 * ((p01 >> shift) & 0xFF) + k11 * ((p11 >> shift) & 0xFF);
-        return static_cast<quint32>((sum + sa / 2) / sa);
+        const std::uint64_t num = k00 * ((p00 >> shift) & 0xFF) + k10 * ((p10 >> shift) & 0xFF) +
+                                  k01 * ((p01 >> shift) & 0xFF) + k11 * ((p11 >> shift) & 0xFF) + sa / 2;
+        std::uint64_t q = static_cast<std::uint64_t>(static_cast<double>(num) * inverse);
+        if (q * sa > num)
+            --q;
+        else if ((q + 1) * sa <= num)
+            ++q;
+        return static_cast<quint32>(q);
     };
     return alpha << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
 }
@@ -121,10 +132,12 @@ QRect paintPhotoNearest(QImage& target, const QImage& photo, QPointF origin, dou
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-void compositeLayer(QImage& target, const QRect& clip, QPointF origin, double scale, const TRotLayer& layer) {
-    const QImage& raster = layer.Bitmap;
-    if (raster.isNull() || layer.MasterAlpha <= 0 || !layer.Combine || scale <= 0)
+void compositeLayer(QImage& target, const QRect& clip, QPointF origin, double scale, const TRotLayer& layer,
+                    int reduction) {
+    if (layer.Bitmap.isNull() || layer.MasterAlpha <= 0 || !layer.Combine || scale <= 0)
         return;
+    const QImage& raster = reduction > 1 ? layer.reducedBitmap(reduction) : layer.Bitmap;
+    const double f = reduction > 1 ? reduction : 1.0;
     const QRect area = clip.intersected(target.rect());
     if (area.isEmpty())
         return;
@@ -141,9 +154,9 @@ void compositeLayer(QImage& target, const QRect& clip, QPointF origin, double sc
     const double theta = layer.Angle * std::numbers::pi / 180.0;
     const double c = std::cos(theta), s = std::sin(theta);
     // Sample position (from pixel centres) of target pixel (i, j):
-    //   su = ((X − Px)·c − (Y − Py)·s) + Cx − 0.5, sv = ((X − Px)·s + (Y − Py)·c) + Cy − 0.5,
-    // with X = (i + 0.5 + ox) / scale, Y = (j + 0.5 + oy) / scale.
-    const double dsuDi = c / scale, dsvDi = s / scale;
+    //   su = ((X − Px)·c − (Y − Py)·s + Cx) / f − 0.5, sv = ((X − Px)·s + (Y − Py)·c + Cy) / f − 0.5,
+    // with X = (i + 0.5 + ox) / scale, Y = (j + 0.5 + oy) / scale and f the reduction.
+    const double dsuDi = c / (scale * f), dsvDi = s / (scale * f);
     const int w = raster.width(), h = raster.height();
     const auto* bits = reinterpret_cast<const quint32*>(raster.constBits());
     const qsizetype stride = raster.bytesPerLine() / 4;
@@ -155,8 +168,8 @@ void compositeLayer(QImage& target, const QRect& clip, QPointF origin, double sc
     for (int j = jMin; j <= jMax; ++j) {
         const double y = (j + 0.5 + origin.y()) / scale - layer.Position.Y;
         const double x0 = (0.5 + origin.x()) / scale - layer.Position.X; // i = 0
-        const double a = x0 * c - y * s + layer.BitmapCenter.X - 0.5;
-        const double b = x0 * s + y * c + layer.BitmapCenter.Y - 0.5;
+        const double a = (x0 * c - y * s + layer.BitmapCenter.X) / f - 0.5;
+        const double b = (x0 * s + y * c + layer.BitmapCenter.Y) / f - 0.5;
         int lo = iMinBox, hi = iMaxBox + 1;
         narrow(a, dsuDi, -1.0, w, lo, hi);
         narrow(b, dsvDi, -1.0, h, lo, hi);

@@ -29,7 +29,9 @@ quint32 sampleBilinear(const QImage& raster, double su, double sv);
 QRect paintPhotoNearest(QImage& target, const QImage& photo, QPointF origin, double scale);
 
 // Combines one view layer into target inside clip (target pixels), walking only the rows and
-// spans the turned raster covers.
-void compositeLayer(QImage& target, const QRect& clip, QPointF origin, double scale, const TRotLayer& layer);
+// spans the turned raster covers. reduction: sample layer.reducedBitmap(reduction) instead of the
+// full raster (1: the raster itself), for views zoomed out below 1 / reduction.
+void compositeLayer(QImage& target, const QRect& clip, QPointF origin, double scale, const TRotLayer& layer,
+                    int reduction = 1);
 
 } // namespace pellucor

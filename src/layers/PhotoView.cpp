@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace pellucor {
 
@@ -107,12 +108,25 @@ void PhotoView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int
 }
 
 QImage PhotoView::renderOutput() const {
-    if (m_photo.isNull())
-        return {};
-    QImage out = m_photo.copy();
+    QImage out;
+    renderOutput(out);
+    return out;
+}
+
+void PhotoView::renderOutput(QImage& out) const {
+    if (m_photo.isNull()) {
+        out = QImage();
+        return;
+    }
+    if (out.size() == m_photo.size() && out.format() == QImage::Format_ARGB32 && out.isDetached()) {
+        const qsizetype rowBytes = static_cast<qsizetype>(m_photo.width()) * 4;
+        for (int y = 0; y < m_photo.height(); ++y)
+            std::memcpy(out.scanLine(y), m_photo.constScanLine(y), static_cast<size_t>(rowBytes));
+    } else {
+        out = m_photo.copy();
+    }
     for (const TRotLayer* layer : m_layers)
         compositeLayer(out, out.rect(), QPointF(0, 0), 1.0, *layer);
-    return out;
 }
 
 void PhotoView::renderZoomed(QImage& target, const QRect& canvasRect) const {
@@ -124,8 +138,13 @@ void PhotoView::renderZoomed(QImage& target, const QRect& canvasRect) const {
     const QRect shown = paintPhotoNearest(target, m_photo, origin, Scale);
     if (shown.isEmpty())
         return;
+    // Zoomed out, layers are sampled from a reduced raster: no aliasing, and a few cache lines
+    // per pixel instead of a stride through the whole raster.
+    int reduction = 1;
+    while (reduction < 64 && Scale * reduction * 2 <= 1.0)
+        reduction *= 2;
     for (const TRotLayer* layer : m_layers)
-        compositeLayer(target, shown, origin, Scale, *layer);
+        compositeLayer(target, shown, origin, Scale, *layer, reduction);
 }
 
 void PhotoView::renderClient(QImage& target) const {

@@ -77,6 +77,9 @@ public:
 
     // The photo with every layer at scale 1: the output picture (same size and alpha as the photo).
     QImage renderOutput() const;
+    // The same into out, reusing its memory when it already has the photo's size and is not shared
+    // (a fresh picture of 24 MP costs more in page faults than the whole compositing).
+    void renderOutput(QImage& out) const;
     // The zoomed view: target pixel (i, j) shows canvas pixel (canvasRect.x + i, canvasRect.y + j),
     // where the canvas is the photo at Scale with its origin at (0, 0). Pixels off the photo are
     // transparent. The target is (re)made at canvasRect's size.

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace pellucor {
 
@@ -67,6 +69,49 @@ bool TRotLayer::containsPhotoPoint(QPointF photo) const {
         return false;
     const QPointF r = photoToRaster(photo);
     return r.x() >= 0 && r.y() >= 0 && r.x() < Bitmap.width() && r.y() < Bitmap.height();
+}
+
+const QImage& TRotLayer::reducedBitmap(int factor) const {
+    if (Bitmap.isNull() || factor < 2)
+        return Bitmap;
+    if (m_reducedFactor == factor && m_reducedKey == Bitmap.cacheKey() && !m_reduced.isNull())
+        return m_reduced;
+    const int w = Bitmap.width(), h = Bitmap.height();
+    const int rw = (w + factor - 1) / factor, rh = (h + factor - 1) / factor;
+    QImage reduced(rw, rh, QImage::Format_ARGB32);
+    // Per reduced pixel: Σa, Σa·r, Σa·g, Σa·b over its block (at most 64² · 255² < 2^32).
+    std::vector<std::uint32_t> sums(static_cast<size_t>(rw) * 4);
+    const std::uint32_t area = static_cast<std::uint32_t>(factor) * static_cast<std::uint32_t>(factor);
+    for (int ry = 0; ry < rh; ++ry) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int y = ry * factor; y < std::min(h, (ry + 1) * factor); ++y) {
+            const auto* px = reinterpret_cast<const quint32*>(Bitmap.constScanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const quint32 p = px[x];
+                const std::uint32_t a = p >> 24;
+                std::uint32_t* s = &sums[static_cast<size_t>(x / factor) * 4];
+                s[0] += a;
+                s[1] += a * ((p >> 16) & 0xFF);
+                s[2] += a * ((p >> 8) & 0xFF);
+                s[3] += a * (p & 0xFF);
+            }
+        }
+        auto* out = reinterpret_cast<quint32*>(reduced.scanLine(ry));
+        for (int rx = 0; rx < rw; ++rx) {
+            const std::uint32_t* s = &sums[static_cast<size_t>(rx) * 4];
+            if (s[0] == 0) {
+                out[rx] = 0;
+                continue;
+            }
+            const std::uint32_t alpha = (s[0] + area / 2) / area;
+            const std::uint32_t half = s[0] / 2;
+            out[rx] = alpha << 24 | ((s[1] + half) / s[0]) << 16 | ((s[2] + half) / s[0]) << 8 | ((s[3] + half) / s[0]);
+        }
+    }
+    m_reduced = std::move(reduced);
+    m_reducedKey = Bitmap.cacheKey();
+    m_reducedFactor = factor;
+    return m_reduced;
 }
 
 } // namespace pellucor

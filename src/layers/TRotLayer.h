@@ -78,9 +78,17 @@ public:
     // Whether a photo point lies on the turned raster.
     bool containsPhotoPoint(QPointF photo) const;
 
+    // Bitmap reduced by factor (a power of two, at least 2) for views zoomed out below 1 / factor:
+    // each pixel the alpha-weighted mean of a factor × factor block, pixels beyond the raster
+    // counting as transparent. Kept until Bitmap changes.
+    const QImage& reducedBitmap(int factor) const;
+
 private:
     friend class PhotoView;
     PhotoView* m_view = nullptr;
+    mutable QImage m_reduced;
+    mutable qint64 m_reducedKey = 0;
+    mutable int m_reducedFactor = 0;
 };
 
 } // namespace pellucor

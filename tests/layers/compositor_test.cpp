@@ -74,6 +74,47 @@ TEST(Bilinear, WeightsByFractionAndByAlpha) {
     EXPECT_EQ(sampleBilinear(partial, 0.25, 0), 0xCCC20000u);
 }
 
+TEST(Bilinear, AgreesWithThePlainFormulaOnRandomQuads) {
+    QRandomGenerator random(99);
+    QImage raster(2, 2, QImage::Format_ARGB32);
+    for (int round = 0; round < 20000; ++round) {
+        quint32 p[4];
+        for (quint32& v : p) {
+            v = random.generate();
+            // Mostly equal or extreme alphas, as real rasters have them.
+            const quint32 pick = random.bounded(4u);
+            if (pick == 0)
+                v |= 0xFF000000u;
+            else if (pick == 1)
+                v &= 0x00FFFFFFu;
+        }
+        if (round % 3 == 0) { // one alpha for all four
+            for (int k = 1; k < 4; ++k)
+                p[k] = (p[k] & 0x00FFFFFFu) | (p[0] & 0xFF000000u);
+        }
+        raster.setPixel(0, 0, p[0]);
+        raster.setPixel(1, 0, p[1]);
+        raster.setPixel(0, 1, p[2]);
+        raster.setPixel(1, 1, p[3]);
+        const quint64 fx = random.bounded(256u), fy = random.bounded(256u);
+        const quint64 w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
+        quint64 sa = 0;
+        for (int k = 0; k < 4; ++k)
+            sa += w[k] * (p[k] >> 24);
+        quint32 expected = 0;
+        if (sa > 0) {
+            expected = static_cast<quint32>((sa + 32768) >> 16) << 24;
+            for (int shift = 0; shift < 24; shift += 8) {
+                quint64 sum = 0;
+                for (int k = 0; k < 4; ++k)
+                    sum += w[k] * (p[k] >> 24) * ((p[k] >> shift) & 0xFF);
+                expected |= static_cast<quint32>((sum + sa / 2) / sa) << shift;
+            }
+        }
+        ASSERT_EQ(sampleBilinear(raster, fx / 256.0, fy / 256.0), expected) << round;
+    }
+}
+
 // What "Normal" makes of layer pixel f over photo pixel b at full opacity.
 quint32 normal(quint32 f, quint32 b) {
     combineNormal(&f, &b, 1, 255);
@@ -140,7 +181,7 @@ TEST(Compositor, MatchesThePlainReferenceForAnyTurnZoomAndPlacement) {
         layer.Position = {static_cast<float>(random.bounded(60.0)), static_cast<float>(random.bounded(46.0))};
         layer.Angle = static_cast<float>(random.bounded(720.0) - 360);
         layer.MasterAlpha = static_cast<int>(random.bounded(256));
-        view.Scale = round < 4 ? 1.0 : 0.3 + random.bounded(2.5);
+        view.Scale = round < 4 ? 1.0 : 0.5 + random.bounded(2.5); // no reduced raster above 1/2
         const QRect canvas(static_cast<int>(random.bounded(20)) - 10, static_cast<int>(random.bounded(20)) - 10, 70, 60);
         QImage fast;
         view.renderZoomed(fast, canvas);
@@ -209,6 +250,52 @@ TEST(PhotoViewPaint, ZoomedViewAgreesWithTheOutputAndPicksNearestPhotoPixels) {
     view.ClientSize = QSize(100, 90);
     view.renderClient(window);
     EXPECT_EQ(window, output.copy(90, 60, 100, 90));
+}
+
+TEST(ReducedRaster, AveragesBlocksWeightedByAlpha) {
+    QImage raster(3, 2, QImage::Format_ARGB32);
+    raster.setPixel(0, 0, 0xFFFF0000u);
+    raster.setPixel(1, 0, 0x00000000u);
+    raster.setPixel(0, 1, 0x800000FFu);
+    raster.setPixel(1, 1, 0xFFFF0000u);
+    raster.setPixel(2, 0, 0xFF00FF00u);
+    raster.setPixel(2, 1, 0xFF00FF00u);
+    TRotLayer layer(nullptr);
+    layer.Bitmap = raster;
+    const QImage& reduced = layer.reducedBitmap(2);
+    ASSERT_EQ(reduced.size(), QSize(2, 1));
+    // Σa = 638: alpha (638 + 2) / 4 = 160; red 255·510 / 638 = 203.8 -> 204, blue 255·128 / 638 = 51.2 -> 51.
+    EXPECT_EQ(reduced.pixel(0, 0), 0xA0CC0033u);
+    // The right block is half off the raster: half alpha, its own colour.
+    EXPECT_EQ(reduced.pixel(1, 0), 0x8000FF00u);
+    // Kept while the raster is unchanged, rebuilt after it changes.
+    const qint64 key = reduced.cacheKey();
+    EXPECT_EQ(layer.reducedBitmap(2).cacheKey(), key);
+    layer.Bitmap.setPixel(1, 0, 0xFFFF0000u);
+    // Σa = 893: alpha 223, red 255·765 / 893 -> 218, blue 255·128 / 893 -> 37.
+    EXPECT_EQ(layer.reducedBitmap(2).pixel(0, 0), 0xDFDA0025u);
+}
+
+TEST(PhotoViewPaint, ZoomedOutViewSamplesTheReducedRaster) {
+    PhotoView view;
+    view.setPhoto(filled(800, 400, 0xFF000000u));
+    TRotLayer layer(&view);
+    layer.Bitmap = filled(200, 100, 0xFFFFFFFFu);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; x += 2)
+            layer.Bitmap.setPixel(x, y, 0xFF000000u); // columns alternate black and white
+    layer.BitmapCenter = {100, 50};
+    layer.Position = {400, 200};
+    view.Scale = 0.25;
+    QImage frame;
+    view.renderZoomed(frame, QRect(0, 0, 200, 100));
+    // Inside, every view pixel averages a 4 × 4 block of two black and two white columns.
+    quint32 expected = 0xFF000000u;
+    const quint32 grey = 0xFF808080u;
+    combineNormal(&grey, &expected, 1, 255);
+    EXPECT_EQ(frame.pixel(100, 50), expected);
+    EXPECT_EQ(frame.pixel(80, 40), expected);
+    EXPECT_EQ(frame.pixel(60, 50), 0xFF000000u); // left of the layer
 }
 
 TEST(PhotoViewPointer, PressGoesToTheTopLayerUnderThePointerWhichKeepsTheDrag) {
