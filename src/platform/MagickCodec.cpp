@@ -1,5 +1,7 @@
 #include "platform/MagickCodec.h"
 
+#include "platform/Exiv2Metadata.h"
+
 #include <QtEndian>
 
 #include <cstring>
@@ -171,6 +173,11 @@ QByteArray blobBytes(const Magick::Blob& blob) {
     return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
 }
 
+// Formats whose EXIF ImageMagick turns into properties rather than a block.
+bool hasOwnMetadataLayout(ImageFormat format) {
+    return format == ImageFormat::Tiff || format == ImageFormat::Psd || format == ImageFormat::Jpeg2000;
+}
+
 ImageInfo infoOf(const Magick::Image& image, ImageFormat format) {
     ImageInfo info;
     info.format = format;
@@ -192,7 +199,10 @@ ImageInfo probe(const ByteView& in, ImageFormat format) {
         Magick::Image image;
         readFirst(image, in, coder, true);
         checkPixels(qint64(image.columns()), qint64(image.rows()), in.size, coder.ratio);
-        return infoOf(image, format);
+        ImageInfo info = infoOf(image, format);
+        if (hasOwnMetadataLayout(format))
+            info.hasExif = !exiv2::read(in).exif.isEmpty();
+        return info;
     } catch (const Magick::Exception& e) {
         fail(describe(e));
     }
@@ -227,6 +237,15 @@ DecodedImage decode(const ByteView& in, ImageFormat format) {
         if (exif.startsWith(QByteArray("Exif\0\0", 6)))
             exif.remove(0, 6);
         result.params.exif = exif;
+        if (hasOwnMetadataLayout(format)) {
+            const exiv2::Blocks blocks = exiv2::read(in);
+            if (result.params.exif.isEmpty())
+                result.params.exif = blocks.exif;
+            if (result.params.xmp.isEmpty())
+                result.params.xmp = blocks.xmp;
+            if (result.params.icc.isEmpty())
+                result.params.icc = blocks.icc;
+        }
 
         const Magick::ColorspaceType space = image.colorSpace();
         if (space != Magick::sRGBColorspace && space != Magick::RGBColorspace && space != Magick::GRAYColorspace &&
@@ -243,6 +262,13 @@ DecodedImage decode(const ByteView& in, ImageFormat format) {
         }
         result.image = allocateArgb(int(w), int(h));
         image.write(0, 0, size_t(w), size_t(h), "BGRA", Magick::CharPixel, result.image.bits());
+        // Some coders leave the opacity of pictures without alpha unset; it is not data.
+        if (!result.hasAlpha)
+            for (int y = 0; y < int(h); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(result.image.scanLine(y));
+                for (int x = 0; x < int(w); ++x)
+                    row[x] |= 0xFF000000u;
+            }
         return result;
     } catch (const Magick::Exception& e) {
         fail(describe(e));

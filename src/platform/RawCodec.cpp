@@ -1,5 +1,7 @@
 #include "platform/RawCodec.h"
 
+#include "platform/Exiv2Metadata.h"
+
 #include <memory>
 
 #include <libraw/libraw.h>
@@ -60,6 +62,7 @@ ImageInfo probe(const ByteView& in) {
     info.width = size.width();
     info.height = size.height();
     info.bitsPerPixel = 24;
+    info.hasExif = !exiv2::read(in).exif.isEmpty();
     return info;
 }
 
@@ -99,6 +102,11 @@ DecodedImage decode(const ByteView& in) {
     }
     result.params.format = ImageFormat::CameraRaw;
     result.params.bitsPerPixel = 24;
+    // The camera's EXIF goes on into a JPEG written from the photo.
+    const exiv2::Blocks blocks = exiv2::read(in);
+    result.params.exif = blocks.exif;
+    result.params.xmp = blocks.xmp;
+    result.params.icc = blocks.icc;
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include <Magick++.h>
+#include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
 
 using namespace pellucor;
@@ -274,6 +275,38 @@ TEST(MagickCodec, DpiRoundTripWhereTheFormatHasAPlace) {
         EXPECT_NEAR(d.params.dpiY, 200, 0.5);
         EXPECT_NEAR(probe(path).dpiX, 300, 0.5);
     }
+}
+
+TEST(MagickCodec, TiffExifAndIccComeBackAsBlocks) {
+    TempDir dir;
+    const QString path = dir.filePath("meta.tif");
+    EncodingParams params;
+    params.icc = QByteArray(132, '\0');
+    params.icc[3] = char(132);
+    params.icc.replace(36, 4, "acsp");
+    encode(test::photoLike(6, 4), false, params, path);
+    {
+        auto image = Exiv2::ImageFactory::open(path.toStdString());
+        image->readMetadata();
+        image->exifData()["Exif.Image.Artist"] = "Somebody";
+        image->exifData()["Exif.Photo.DateTimeOriginal"] = "2024:05:06 07:08:09";
+        image->writeMetadata();
+    }
+    EXPECT_TRUE(probe(path).hasExif);
+    const DecodedImage d = decode(path);
+    EXPECT_EQ(d.params.icc, params.icc);
+    ASSERT_FALSE(d.params.exif.isEmpty());
+    Exiv2::ExifData exif;
+    Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(d.params.exif.constData()),
+                              uint32_t(d.params.exif.size()));
+    EXPECT_EQ(exif["Exif.Image.Artist"].toString(), "Somebody");
+    EXPECT_EQ(exif["Exif.Photo.DateTimeOriginal"].toString(), "2024:05:06 07:08:09");
+    EXPECT_EQ(exif.findKey(Exiv2::ExifKey("Exif.Image.StripOffsets")), exif.end())
+        << "the TIFF's own structure stays behind";
+    // Carried on into a JPEG.
+    const QString jpeg = dir.filePath("meta.jpg");
+    encode(d.image, false, d.params, jpeg);
+    EXPECT_TRUE(probe(jpeg).hasExif);
 }
 
 TEST(MagickCodec, LargePictureBecomesAnIconOfAtMost256) {

@@ -27,6 +27,9 @@ TEST(RawCodec, SensorDataIsDemosaicedIntoAPicture) {
     EXPECT_NEAR(qBlue(lit), qGreen(lit), 12);
     EXPECT_GT(qGreen(lit), qGreen(dark) + 60);
     EXPECT_EQ(qAlpha(lit), 255);
+    // The camera's EXIF (here its make) is kept for a later JPEG.
+    EXPECT_TRUE(info.hasExif);
+    EXPECT_TRUE(d.params.exif.contains("Pellucor"));
 }
 
 TEST(RawCodec, CutSensorDataIsAnError) {
