@@ -166,8 +166,7 @@ int writeContactSheet(const char* path) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc == 3 && std::strcmp(argv[1], "--contact-sheet") == 0)
-        return writeContactSheet(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--contact-sheet") == 0) return writeContactSheet(argv[2]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -30,7 +30,8 @@ int effectBlendValue(EffectBlend blend, int a, int b) {
     case EffectBlend::SoftLight: {
         const double s = a / 255.0;
         const double d = b / 255.0;
-        const double v = s >= 0.5 ? std::sqrt(d) * (2 * s - 1) + 2 * d * (1 - s) : d * d * (1 - 2 * s) + 2 * s * d;
+        const double v =
+            s >= 0.5 ? std::sqrt(d) * (2 * s - 1) + 2 * d * (1 - s) : d * d * (1 - 2 * s) + 2 * s * d;
         x = static_cast<int>(v * 255);
         break;
     }
@@ -52,7 +53,9 @@ int effectBlendValue(EffectBlend blend, int a, int b) {
 
 namespace {
 
-int clampOpacity(int opacity) { return std::clamp(opacity, 0, 255); }
+int clampOpacity(int opacity) {
+    return std::clamp(opacity, 0, 255);
+}
 
 } // namespace
 
@@ -62,7 +65,8 @@ void compositeLayer(QImage& base, const QImage& top, EffectBlend blend, int opac
     std::vector<std::uint8_t> table(256 * 256);
     for (int a = 0; a < 256; ++a)
         for (int b = 0; b < 256; ++b)
-            table[a * 256 + b] = static_cast<std::uint8_t>(effectOpacityMix(b, effectBlendValue(blend, a, b), t));
+            table[a * 256 + b] =
+                static_cast<std::uint8_t>(effectOpacityMix(b, effectBlendValue(blend, a, b), t));
     const QImage topRgb = asRgb888(top);
     const int w = std::min(base.width(), topRgb.width());
     const int h = std::min(base.height(), topRgb.height());
@@ -88,7 +92,8 @@ void compositeSolid(QImage& photo, int red, int green, int blue, EffectBlend ble
     ChannelTable tables[3];
     for (int k = 0; k < 3; ++k)
         for (int c = 0; c < 256; ++c)
-            tables[k][c] = static_cast<std::uint8_t>(effectOpacityMix(c, effectBlendValue(blend, colour[k], c), t));
+            tables[k][c] =
+                static_cast<std::uint8_t>(effectOpacityMix(c, effectBlendValue(blend, colour[k], c), t));
     applyChannelTables(photo, tables[0], tables[1], tables[2]);
 }
 

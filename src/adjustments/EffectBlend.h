@@ -18,7 +18,7 @@ enum class EffectBlend {
     Difference, // |b − a|
     Minimum,    // min(a, b)
     Overlay,    // b ≥ 128: 255 − ((255−a)(255−b) >> 7); else (a·b) >> 7
-    SoftLight,  // s = a/255, d = b/255: s ≥ ½: √d(2s−1) + 2d(1−s); else d²(1−2s) + 2sd; ×255 truncated
+    SoftLight, // s = a/255, d = b/255: s ≥ ½: √d(2s−1) + 2d(1−s); else d²(1−2s) + 2sd; ×255 truncated
     Crossfade,  // m = ab div 256, s = 255 − (255−a)(255−b) div 256, m + ((s−m)·b >> 8)
     ColorDodge, // a = 255: 255; else min(255, 256b div (255−a))
     ColorBurn,  // a = 0: 0; else max(0, 255 − 256(255−b) div a)
@@ -29,7 +29,9 @@ int effectBlendValue(EffectBlend blend, int a, int b);
 
 // b + ((x − b)·T) >> 8 with an arithmetic shift, i.e. rounded towards minus infinity:
 // equal to (x·T + b·(256 − T)) >> 8, so T = 255 never quite reaches x from below.
-constexpr int effectOpacityMix(int b, int x, int opacity) { return b + (((x - b) * opacity) >> 8); }
+constexpr int effectOpacityMix(int b, int x, int opacity) {
+    return b + (((x - b) * opacity) >> 8);
+}
 
 // Whole-raster composites; opacity is clamped to 0…255. Sizes must match for compositeLayer
 // (the top layer is laid at the origin; a smaller one covers only its own area).

@@ -55,7 +55,9 @@ GaussianPlan planGaussian(double sigma) {
 
 constexpr int kLanes = 8;
 
-int chunksFor(int span) { return (span + kLanes - 1) / kLanes; }
+int chunksFor(int span) {
+    return (span + kLanes - 1) / kLanes;
+}
 
 void scaledCopy(float* __restrict out, const float* __restrict in, float w, int chunks) {
     for (int c = 0; c < chunks; ++c, out += kLanes, in += kLanes)
@@ -63,7 +65,8 @@ void scaledCopy(float* __restrict out, const float* __restrict in, float w, int 
             out[k] = w * in[k];
 }
 
-void addPair(float* __restrict out, const float* __restrict a, const float* __restrict b, float w, int chunks) {
+void addPair(float* __restrict out, const float* __restrict a, const float* __restrict b, float w,
+             int chunks) {
     for (int c = 0; c < chunks; ++c, out += kLanes, a += kLanes, b += kLanes)
         for (int k = 0; k < kLanes; ++k)
             out[k] += w * (a[k] + b[k]);
@@ -79,8 +82,8 @@ void addRow(float* __restrict sum, const float* __restrict in, int chunks) {
 void boxStep(float* __restrict out, float* __restrict sum, const float* __restrict before,
              const float* __restrict entering, const float* __restrict leaving, float alpha, float norm,
              int chunks) {
-    for (int c = 0; c < chunks; ++c, out += kLanes, sum += kLanes, before += kLanes, entering += kLanes,
-             leaving += kLanes)
+    for (int c = 0; c < chunks;
+         ++c, out += kLanes, sum += kLanes, before += kLanes, entering += kLanes, leaving += kLanes)
         for (int k = 0; k < kLanes; ++k) {
             out[k] = (sum[k] + alpha * (before[k] + entering[k])) * norm;
             sum[k] += entering[k] - leaving[k];
@@ -132,8 +135,7 @@ constexpr int kTransposeTile = 64;
 } // namespace
 
 void gaussianBlurRgb(QImage& rgb, double sigma) {
-    if (!(sigma > 0) || rgb.isNull())
-        return;
+    if (!(sigma > 0) || rgb.isNull()) return;
     const GaussianPlan plan = planGaussian(sigma);
     const int w = rgb.width();
     const int h = rgb.height();
@@ -190,8 +192,7 @@ void gaussianBlurRgb(QImage& rgb, double sigma) {
 }
 
 void gaussianBlurPlane(float* plane, int width, int height, double sigma) {
-    if (!(sigma > 0) || width <= 0 || height <= 0)
-        return;
+    if (!(sigma > 0) || width <= 0 || height <= 0) return;
     const GaussianPlan plan = planGaussian(sigma);
     const std::size_t longest = static_cast<std::size_t>(std::max(width, height));
     std::vector<float> a(longest * kSpanFloats), b(a.size()), sum(kSpanFloats);

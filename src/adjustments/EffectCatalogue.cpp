@@ -10,27 +10,35 @@ namespace pellucor {
 
 namespace {
 
-using Run = void (*)(QImage&, const EffectParams&, const EffectOptions&);
+EffectParams asIs(int v) {
+    return {double(v)};
+}
+EffectParams offsetFrom255(int v) {
+    return {double(v - 255)};
+}
+EffectParams amountFrom100(int v) {
+    return {double(v - 100)};
+}
+EffectParams exponentFromPercent(int v) {
+    return {v / 100.0};
+}
+EffectParams exponentsFromPercent(int v) {
+    return {v / 100.0, v / 100.0};
+}
 
-EffectParams asIs(int v) { return {double(v)}; }
-EffectParams offsetFrom255(int v) { return {double(v - 255)}; }
-EffectParams amountFrom100(int v) { return {double(v - 100)}; }
-EffectParams exponentFromPercent(int v) { return {v / 100.0}; }
-EffectParams exponentsFromPercent(int v) { return {v / 100.0, v / 100.0}; }
-
-int opacity(const EffectParams& p) { return static_cast<int>(p.first); }
+int opacity(const EffectParams& p) {
+    return static_cast<int>(p.first);
+}
 
 // The photo laid over itself with one blend.
-template <EffectBlend Blend>
-void overItself(QImage& rgb, const EffectParams& p, const EffectOptions&) {
+template <EffectBlend Blend> void overItself(QImage& rgb, const EffectParams& p, const EffectOptions&) {
     compositeSelf(rgb, Blend, opacity(p));
 }
 
 // A solid colour over the photo (after an optional saturation change; 0 leaves the photo).
 template <int Saturation, int R, int G, int B, EffectBlend Blend>
 void solidOver(QImage& rgb, const EffectParams& p, const EffectOptions&) {
-    if constexpr (Saturation != 0)
-        scaleSaturation(rgb, saturationPercent(Saturation));
+    if constexpr (Saturation != 0) scaleSaturation(rgb, saturationPercent(Saturation));
     compositeSolid(rgb, R, G, B, Blend, opacity(p));
 }
 
@@ -116,9 +124,13 @@ const EffectEntry kCatalogue[kEffectCount] = {
 
 } // namespace
 
-std::span<const EffectEntry, kEffectCount> effectCatalogue() { return std::span<const EffectEntry, kEffectCount>(kCatalogue); }
+std::span<const EffectEntry, kEffectCount> effectCatalogue() {
+    return std::span<const EffectEntry, kEffectCount>(kCatalogue);
+}
 
-const EffectEntry* findEffect(int id) { return id >= 0 && id < kEffectCount ? &kCatalogue[id] : nullptr; }
+const EffectEntry* findEffect(int id) {
+    return id >= 0 && id < kEffectCount ? &kCatalogue[id] : nullptr;
+}
 
 std::array<std::int32_t, 32> catalogueInitialStrengths() {
     std::array<std::int32_t, 32> table{};
@@ -134,15 +146,12 @@ void setAgedFilmTextureProvider(AgedFilmTextureProvider provider) {
 
 QString applyPhotoEffect(int ID, QImage& bmp, bool Def, int Value, const EffectOptions& options) {
     const EffectEntry* entry = findEffect(ID);
-    if (!entry)
-        return {};
+    if (!entry) return {};
     ensureRgb888(bmp);
     EffectParams params = entry->thumbnail;
     // The slider never leaves the range; a template could carry anything, so it is clamped.
-    if (Def && entry->fromStrength)
-        params = entry->fromStrength(std::clamp(Value, 0, entry->maxStrength));
-    if (!bmp.isNull())
-        entry->run(bmp, params, options);
+    if (Def && entry->fromStrength) params = entry->fromStrength(std::clamp(Value, 0, entry->maxStrength));
+    if (!bmp.isNull()) entry->run(bmp, params, options);
     return QString::fromLatin1(entry->name);
 }
 

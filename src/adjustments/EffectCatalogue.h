@@ -27,16 +27,16 @@ struct EffectParams {
 
 // What a run may need besides the raster.
 struct EffectOptions {
-    EffectProgress progress;  // 0…100 while the effect runs; may be empty
-    QImage agedFilmTexture;   // for "Aged photo"; null: the installed provider's texture
+    EffectProgress progress; // 0…100 while the effect runs; may be empty
+    QImage agedFilmTexture;  // for "Aged photo"; null: the installed provider's texture
 };
 
 struct EffectEntry {
     int id;
-    const char* name;        // exactly as listed under the thumbnail (Latin-1)
-    int maxStrength;         // the strength range is 0…maxStrength; 0 for effects without strength
-    EffectParams thumbnail;  // used when `Def` is false
-    int initialStrength;     // the strength table's entry when the editor starts
+    const char* name;       // exactly as listed under the thumbnail (Latin-1)
+    int maxStrength;        // the strength range is 0…maxStrength; 0 for effects without strength
+    EffectParams thumbnail; // used when `Def` is false
+    int initialStrength;    // the strength table's entry when the editor starts
     EffectParams (*fromStrength)(int v); // how the strength becomes the parameters; null without range
     void (*run)(QImage& rgb, const EffectParams& params, const EffectOptions& options);
 

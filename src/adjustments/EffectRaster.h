@@ -18,16 +18,26 @@ namespace pellucor {
 
 using ChannelTable = std::array<std::uint8_t, 256>;
 
-inline std::uint8_t clampByte(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+inline std::uint8_t clampByte(int v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+}
 
 // Nearest integer, halves to even. The SSE conversion uses the default rounding mode (nearest-even)
 // and stays inline, where std::lrint is a library call; out-of-range values give INT_MIN.
 #if defined(__SSE2__)
-inline int roundHalfEven(double v) { return _mm_cvtsd_si32(_mm_set_sd(v)); }
-inline int roundHalfEven(float v) { return _mm_cvtss_si32(_mm_set_ss(v)); }
+inline int roundHalfEven(double v) {
+    return _mm_cvtsd_si32(_mm_set_sd(v));
+}
+inline int roundHalfEven(float v) {
+    return _mm_cvtss_si32(_mm_set_ss(v));
+}
 #else
-inline int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
-inline int roundHalfEven(float v) { return static_cast<int>(std::nearbyint(v)); }
+inline int roundHalfEven(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
+inline int roundHalfEven(float v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 #endif
 
 // The picture itself when it already is RGB888, otherwise a converted copy.
@@ -42,7 +52,9 @@ inline void ensureRgb888(QImage& image) {
 }
 
 // Nearest byte (halves to even), saturated to 0…255.
-inline std::uint8_t toByte(float v) { return clampByte(roundHalfEven(v)); }
+inline std::uint8_t toByte(float v) {
+    return clampByte(roundHalfEven(v));
+}
 
 // Row conversions between bytes and floats, written so that they compile to vector code.
 inline void bytesToFloats(const std::uint8_t* __restrict in, float* __restrict out, int n) {
@@ -80,7 +92,9 @@ inline void addScaled(float* __restrict out, const float* __restrict in, float w
 }
 
 // Grey by the weights 21/71/8 (integer division by 100), as the "Grayscale" effect writes it.
-inline int greyOf(int r, int g, int b) { return (21 * r + 71 * g + 8 * b) / 100; }
+inline int greyOf(int r, int g, int b) {
+    return (21 * r + 71 * g + 8 * b) / 100;
+}
 
 inline void applyChannelTables(QImage& rgb, const ChannelTable& red, const ChannelTable& green,
                                const ChannelTable& blue) {

@@ -15,8 +15,8 @@ double hermite(double t) {
 }
 
 struct Taps {
-    std::vector<int> first;   // first tap of each output sample in `index`
-    std::vector<int> index;   // source sample of each tap
+    std::vector<int> first; // first tap of each output sample in `index`
+    std::vector<int> index; // source sample of each tap
     std::vector<float> weight;
 };
 
@@ -36,8 +36,7 @@ Taps tapsFor(int sourceSize, int targetSize) {
         const std::size_t start = taps.weight.size();
         for (int j = lo; j <= hi; ++j) {
             const double w = hermite((j - centre) * stretch);
-            if (w <= 0)
-                continue;
+            if (w <= 0) continue;
             taps.index.push_back(std::clamp(j, 0, sourceSize - 1));
             taps.weight.push_back(static_cast<float>(w));
             total += w;
@@ -57,8 +56,7 @@ Taps tapsFor(int sourceSize, int targetSize) {
 } // namespace
 
 QImage resampleHermite(const QImage& source, int width, int height) {
-    if (source.isNull() || width <= 0 || height <= 0)
-        return {};
+    if (source.isNull() || width <= 0 || height <= 0) return {};
     const QImage src = asRgb888(source);
     const int sw = src.width();
     const int sh = src.height();
@@ -90,8 +88,8 @@ QImage resampleHermite(const QImage& source, int width, int height) {
     for (int y = 0; y < height; ++y) {
         std::fill(acc.begin(), acc.end(), 0.f);
         for (int k = down.first[y]; k < down.first[y + 1]; ++k)
-            addScaled(acc.data(), mid.data() + static_cast<std::size_t>(down.index[k]) * width * 3, down.weight[k],
-                      width * 3);
+            addScaled(acc.data(), mid.data() + static_cast<std::size_t>(down.index[k]) * width * 3,
+                      down.weight[k], width * 3);
         floatsToBytes(acc.data(), result.scanLine(y), width * 3);
     }
     return result;

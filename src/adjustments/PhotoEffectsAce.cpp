@@ -20,7 +20,7 @@ namespace pellucor {
 
 namespace {
 
-constexpr int kSampledSize = 60;    // the sub-sampled copy takes every (W / 60)-th pixel
+constexpr int kSampledSize = 60;     // the sub-sampled copy takes every (W / 60)-th pixel
 constexpr double kSlopeDegrees = 20; // slope of the limiting function, as an angle
 constexpr double kCut = 0.25;        // the function saturates at ±25 % of the full range
 // A tall narrow photo would get far more nodes than W / 60 suggests; beyond this many the step
@@ -38,8 +38,7 @@ Grid gridFor(int w, int h) {
     for (;; ++g.step) {
         g.columns = (w - 1) / g.step + 1;
         g.rows = (h - 1) / g.step + 1;
-        if (g.count() <= kMaxNodes)
-            return g;
+        if (g.count() <= kMaxNodes) return g;
     }
 }
 
@@ -47,8 +46,7 @@ Grid gridFor(int w, int h) {
 
 void autoColourEqualization(QImage& rgb, const EffectProgress& progress) {
     ensureRgb888(rgb);
-    if (rgb.isNull())
-        return;
+    if (rgb.isNull()) return;
     const int w = rgb.width();
     const int h = rgb.height();
     const Grid grid = gridFor(w, h);
@@ -60,7 +58,8 @@ void autoColourEqualization(QImage& rgb, const EffectProgress& progress) {
         const std::uint8_t* row = rgb.constScanLine(j * grid.step);
         for (int i = 0; i < grid.columns; ++i)
             for (int c = 0; c < 3; ++c)
-                samples[static_cast<std::size_t>(c) * nodes + j * grid.columns + i] = row[i * grid.step * 3 + c];
+                samples[static_cast<std::size_t>(c) * nodes + j * grid.columns + i] =
+                    row[i * grid.step * 3 + c];
     }
     // Inverse distance by grid offset (the step is a common factor and cancels out).
     std::vector<double> inverseDistance(static_cast<std::size_t>(grid.columns) * grid.rows, 0.0);
@@ -103,15 +102,14 @@ void autoColourEqualization(QImage& rgb, const EffectProgress& progress) {
                 }
                 const int lo = std::max(0, v - linearReach);
                 const int hi = std::min(255, v + linearReach);
-                const double darker = count[lo];                // samples more than the reach below v
-                const double lighter = total - count[hi + 1];   // … and above v
+                const double darker = count[lo];              // samples more than the reach below v
+                const double lighter = total - count[hi + 1]; // … and above v
                 const double near = count[hi + 1] - count[lo];
                 const double linear = slope * (v * near - (moment[hi + 1] - moment[lo]));
                 out[v] = static_cast<float>((kCut * (darker - lighter) + linear) / total);
             }
         }
-        if (progress && p % 256 == 0)
-            progress(60 * p / nodes);
+        if (progress && p % 256 == 0) progress(60 * p / nodes);
     }
 
     // Each pixel's place between its 2 × 2 nearest nodes.
@@ -130,10 +128,14 @@ void autoColourEqualization(QImage& rgb, const EffectProgress& progress) {
             std::uint8_t* p = rgb.scanLine(y);
             for (int x = 0; x < w; ++x, p += 3) {
                 const float fx = columnFraction[x];
-                const float* n00 = responses.data() + static_cast<std::size_t>(j0 * grid.columns + column0[x]) * 768;
-                const float* n10 = responses.data() + static_cast<std::size_t>(j0 * grid.columns + column1[x]) * 768;
-                const float* n01 = responses.data() + static_cast<std::size_t>(j1 * grid.columns + column0[x]) * 768;
-                const float* n11 = responses.data() + static_cast<std::size_t>(j1 * grid.columns + column1[x]) * 768;
+                const float* n00 =
+                    responses.data() + static_cast<std::size_t>(j0 * grid.columns + column0[x]) * 768;
+                const float* n10 =
+                    responses.data() + static_cast<std::size_t>(j0 * grid.columns + column1[x]) * 768;
+                const float* n01 =
+                    responses.data() + static_cast<std::size_t>(j1 * grid.columns + column0[x]) * 768;
+                const float* n11 =
+                    responses.data() + static_cast<std::size_t>(j1 * grid.columns + column1[x]) * 768;
                 for (int c = 0; c < 3; ++c) {
                     const int v = c * 256 + p[c];
                     const float top = n00[v] + fx * (n10[v] - n00[v]);
@@ -141,8 +143,7 @@ void autoColourEqualization(QImage& rgb, const EffectProgress& progress) {
                     use(p, c, top + fy * (bottom - top));
                 }
             }
-            if (progress && y % 64 == 0)
-                progress(std::min(99, 60 + 40 * y / h));
+            if (progress && y % 64 == 0) progress(std::min(99, 60 + 40 * y / h));
         }
     };
 
@@ -158,8 +159,7 @@ void autoColourEqualization(QImage& rgb, const EffectProgress& progress) {
         if (scale[c] > 0) // a channel without any spread of responses stays as it was
             p[c] = clampByte(roundHalfEven((r - low[c]) * scale[c]));
     });
-    if (progress)
-        progress(100);
+    if (progress) progress(100);
 }
 
 } // namespace pellucor

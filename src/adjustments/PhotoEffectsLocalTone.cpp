@@ -23,15 +23,16 @@ constexpr double kScales[2] = {3.0, 1.5};
 constexpr int kFinalSaturationPercent = 80;
 
 // Luma × 1000 in integers, so the linear-light value comes from a table.
-inline int lumaMilli(const std::uint8_t* p) { return 299 * p[0] + 587 * p[1] + 114 * p[2]; }
+inline int lumaMilli(const std::uint8_t* p) {
+    return 299 * p[0] + 587 * p[1] + 114 * p[2];
+}
 constexpr int kLumaMilliMax = 255000;
 
 } // namespace
 
 void localToneEnhancement(QImage& rgb, const EffectProgress& progress) {
     ensureRgb888(rgb);
-    if (rgb.isNull())
-        return;
+    if (rgb.isNull()) return;
     const int w = rgb.width();
     const int h = rgb.height();
     const std::size_t n = static_cast<std::size_t>(w) * h;
@@ -48,14 +49,11 @@ void localToneEnhancement(QImage& rgb, const EffectProgress& progress) {
         for (int x = 0; x < w; ++x, p += 3)
             a[x] = b[x] = linear[lumaMilli(p)];
     }
-    if (progress)
-        progress(10);
+    if (progress) progress(10);
     gaussianBlurPlane(coarse.data(), w, h, kScales[0]);
-    if (progress)
-        progress(35);
+    if (progress) progress(35);
     gaussianBlurPlane(fine.data(), w, h, kScales[1]);
-    if (progress)
-        progress(60);
+    if (progress) progress(60);
 
     const float inverseGamma = static_cast<float>(1 / kGamma);
     const float strength = static_cast<float>(kStrength);
@@ -77,11 +75,9 @@ void localToneEnhancement(QImage& rgb, const EffectProgress& progress) {
             }
         }
     }
-    if (progress)
-        progress(90);
+    if (progress) progress(90);
     scaleSaturation(rgb, kFinalSaturationPercent);
-    if (progress)
-        progress(100);
+    if (progress) progress(100);
 }
 
 } // namespace pellucor

@@ -29,8 +29,8 @@ void pencilSketch(QImage& rgb) {
     std::vector<std::uint8_t> dodge(256 * 256);
     for (int a = 0; a < 256; ++a)
         for (int b = 0; b < 256; ++b)
-            dodge[a * 256 + b] =
-                static_cast<std::uint8_t>(effectOpacityMix(b, effectBlendValue(EffectBlend::ColorDodge, a, b), 255));
+            dodge[a * 256 + b] = static_cast<std::uint8_t>(
+                effectOpacityMix(b, effectBlendValue(EffectBlend::ColorDodge, a, b), 255));
     for (int y = 0; y < h; ++y) {
         std::uint8_t* p = rgb.scanLine(y);
         const float* n = negative.data() + static_cast<std::size_t>(y) * w;
@@ -71,8 +71,7 @@ void bumpEmboss(QImage& rgb) {
     static const LightTable light = makeLightTable();
     const int w = rgb.width();
     const int h = rgb.height();
-    if (w == 0 || h == 0)
-        return;
+    if (w == 0 || h == 0) return;
     std::vector<std::uint8_t> height(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* p = rgb.constScanLine(y);
@@ -94,7 +93,8 @@ void bumpEmboss(QImage& rgb) {
         const std::uint8_t* row = height.data() + static_cast<std::size_t>(y) * w;
         std::uint8_t* p = rgb.scanLine(y);
         for (int x = 0; x < w; ++x, p += 3) {
-            const int nx = std::clamp(row[std::min(x + 1, w - 1)] - row[std::max(x - 1, 0)] - tiltX[x] + 128, 0, 255);
+            const int nx =
+                std::clamp(row[std::min(x + 1, w - 1)] - row[std::max(x - 1, 0)] - tiltX[x] + 128, 0, 255);
             const int ny = std::clamp(below[x] - above[x] - tiltY + 128, 0, 255);
             p[0] = p[1] = p[2] = light[nx * 256 + ny];
         }
@@ -103,8 +103,7 @@ void bumpEmboss(QImage& rgb) {
 
 void agedPhoto(QImage& rgb, const QImage& texture) {
     ensureRgb888(rgb);
-    if (rgb.isNull())
-        return;
+    if (rgb.isNull()) return;
     scaleSaturation(rgb, saturationPercent(-66));
     ChannelTable warmer, same, cooler;
     for (int c = 0; c < 256; ++c) {
@@ -113,8 +112,7 @@ void agedPhoto(QImage& rgb, const QImage& texture) {
         cooler[c] = clampByte(c - 30);
     }
     applyChannelTables(rgb, warmer, same, cooler);
-    if (texture.isNull())
-        return;
+    if (texture.isNull()) return;
     const QImage film = resampleHermite(texture, rgb.width(), rgb.height());
     compositeLayer(rgb, film, EffectBlend::Multiply, 255);
 }

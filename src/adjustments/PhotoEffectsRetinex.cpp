@@ -18,7 +18,9 @@ namespace {
 constexpr double kScales[3] = {2.0, 2.0 + 200.0 / 3, 2.0 + 400.0 / 3};
 constexpr double kSpread = 1.8; // standard deviations on either side of the mean
 
-inline float lumaOf(const std::uint8_t* p) { return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]; }
+inline float lumaOf(const std::uint8_t* p) {
+    return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
+}
 
 // log(v + 1) for v in 0…255 from a table in steps of 1/64 with linear interpolation: within 3·10⁻⁵
 // of the true value, far below one output level, and several times faster than calling log.
@@ -53,8 +55,7 @@ void fillLuma(const QImage& rgb, std::vector<float>& plane) {
 
 void retinexLuma(QImage& rgb, const EffectProgress& progress) {
     ensureRgb888(rgb);
-    if (rgb.isNull())
-        return;
+    if (rgb.isNull()) return;
     const int w = rgb.width();
     const int h = rgb.height();
     const std::size_t n = static_cast<std::size_t>(w) * h;
@@ -70,8 +71,7 @@ void retinexLuma(QImage& rgb, const EffectProgress& progress) {
         gaussianBlurPlane(surround.data(), w, h, scale);
         for (std::size_t i = 0; i < n; ++i)
             retinex[i] -= logOnePlus(surround[i]);
-        if (progress)
-            progress(25 * ++step);
+        if (progress) progress(25 * ++step);
     }
     surround = {};
 
@@ -83,8 +83,7 @@ void retinexLuma(QImage& rgb, const EffectProgress& progress) {
     const double mean = sum / n;
     const double deviation = std::sqrt(std::max(0.0, squares / n - mean * mean));
     if (!(deviation > 1e-9)) { // a flat photo has nothing to stretch
-        if (progress)
-            progress(100);
+        if (progress) progress(100);
         return;
     }
     const double low = mean - kSpread * deviation;
@@ -95,15 +94,14 @@ void retinexLuma(QImage& rgb, const EffectProgress& progress) {
         const float* r = retinex.data() + static_cast<std::size_t>(y) * w;
         for (int x = 0; x < w; ++x, p += 3) {
             const double luma = std::clamp(std::trunc((r[x] - low) * gain), 0.0, 255.0);
-            const double cb = -0.168736 * p[0] - 0.331264 * p[1] + 0.5 * p[2];       // Cb − 128
-            const double cr = 0.5 * p[0] - 0.418688 * p[1] - 0.081312 * p[2];        // Cr − 128
+            const double cb = -0.168736 * p[0] - 0.331264 * p[1] + 0.5 * p[2]; // Cb − 128
+            const double cr = 0.5 * p[0] - 0.418688 * p[1] - 0.081312 * p[2];  // Cr − 128
             p[0] = clampByte(roundHalfEven(luma + 1.402 * cr));
             p[1] = clampByte(roundHalfEven(luma - 0.344136 * cb - 0.714136 * cr));
             p[2] = clampByte(roundHalfEven(luma + 1.772 * cb));
         }
     }
-    if (progress)
-        progress(100);
+    if (progress) progress(100);
 }
 
 } // namespace pellucor

@@ -77,8 +77,7 @@ int otsuThreshold(const std::vector<std::uint8_t>& grey) {
         weightLow += histogram[t];
         sumLow += t * static_cast<double>(histogram[t]);
         const double weightHigh = total - weightLow;
-        if (weightLow == 0 || weightHigh == 0)
-            continue;
+        if (weightLow == 0 || weightHigh == 0) continue;
         const double meanLow = sumLow / weightLow;
         const double meanHigh = (sumAll - sumLow) / weightHigh;
         const double between = weightLow * weightHigh * (meanLow - meanHigh) * (meanLow - meanHigh);
@@ -95,20 +94,21 @@ int otsuThreshold(const std::vector<std::uint8_t>& grey) {
 void floydSteinbergDither(QImage& rgb) {
     ensureRgb888(rgb);
     const int w = rgb.width();
-    // Errors in 1/16 levels for the current and next row, one guard cell on each side; each share
-    // (7, 3, 5, 1 sixteenths) is then a whole number.
+    // Errors in whole levels for the current and next row, one guard cell on each side. The 7, 3
+    // and 5 sixteenths are truncated and the last share takes the remainder, so no error is lost.
     std::vector<int> current(w + 2, 0), next(w + 2, 0);
     for (int y = 0; y < rgb.height(); ++y) {
         std::fill(next.begin(), next.end(), 0);
         std::uint8_t* p = rgb.scanLine(y);
         for (int x = 0; x < w; ++x, p += 3) {
-            const int v = 16 * greyOf(p[0], p[1], p[2]) + current[x + 1];
-            const int out = v >= 16 * 128 ? 255 : 0;
-            const int error = (v - 16 * out) >> 4; // whole levels, rounded down
-            current[x + 2] += 7 * error;
-            next[x] += 3 * error;
-            next[x + 1] += 5 * error;
-            next[x + 2] += error;
+            const int v = greyOf(p[0], p[1], p[2]) + current[x + 1];
+            const int out = v >= 128 ? 255 : 0;
+            const int error = v - out;
+            const int right = error * 7 / 16, belowLeft = error * 3 / 16, below = error * 5 / 16;
+            current[x + 2] += right;
+            next[x] += belowLeft;
+            next[x + 1] += below;
+            next[x + 2] += error - right - belowLeft - below;
             p[0] = p[1] = p[2] = static_cast<std::uint8_t>(out);
         }
         current.swap(next);
@@ -117,8 +117,7 @@ void floydSteinbergDither(QImage& rgb) {
 
 void blackWhiteDenoised(QImage& rgb) {
     ensureRgb888(rgb);
-    if (rgb.isNull())
-        return;
+    if (rgb.isNull()) return;
     const int w = rgb.width();
     const int h = rgb.height();
     const std::vector<std::uint8_t> grey = greyPlane(rgb);
@@ -168,8 +167,7 @@ void blackWhiteDenoised(QImage& rgb) {
 
 void sobelNegative(QImage& rgb) {
     ensureRgb888(rgb);
-    if (rgb.isNull())
-        return;
+    if (rgb.isNull()) return;
     const int w = rgb.width();
     RowWindow window(rgb);
     for (int y = 0; y < rgb.height(); ++y) {
@@ -178,7 +176,8 @@ void sobelNegative(QImage& rgb) {
         const std::uint8_t* down = window.below();
         std::uint8_t* out = rgb.scanLine(y);
         for (int i = 3; i < 3 * (w + 1); ++i) { // i runs over channels of padded pixels 1…w
-            const int gx = (up[i + 3] + 2 * mid[i + 3] + down[i + 3]) - (up[i - 3] + 2 * mid[i - 3] + down[i - 3]);
+            const int gx =
+                (up[i + 3] + 2 * mid[i + 3] + down[i + 3]) - (up[i - 3] + 2 * mid[i - 3] + down[i - 3]);
             const int gy = (down[i - 3] + 2 * down[i] + down[i + 3]) - (up[i - 3] + 2 * up[i] + up[i + 3]);
             const int magnitude = std::min(255, (std::abs(gx) + std::abs(gy)) >> 2);
             out[i - 3] = static_cast<std::uint8_t>(255 - magnitude);
@@ -189,8 +188,7 @@ void sobelNegative(QImage& rgb) {
 
 void pixelate(QImage& rgb, int cell) {
     ensureRgb888(rgb);
-    if (cell <= 0 || rgb.isNull())
-        return;
+    if (cell <= 0 || rgb.isNull()) return;
     const int w = rgb.width();
     const int h = rgb.height();
     const int offset = cell / 2 + cell % 2;
@@ -211,8 +209,7 @@ void pixelate(QImage& rgb, int cell) {
 
 void sharpen(QImage& rgb, int intensity) {
     ensureRgb888(rgb);
-    if (intensity == 0 || rgb.isNull())
-        return;
+    if (intensity == 0 || rgb.isNull()) return;
     const int w = rgb.width();
     RowWindow window(rgb);
     for (int y = 0; y < rgb.height(); ++y) {

@@ -37,8 +37,9 @@ ChannelSums channelSums(const QImage& rgb) {
 ChannelTable scaleTable(std::uint64_t numerator, std::uint64_t denominator) {
     ChannelTable table;
     for (int c = 0; c < 256; ++c)
-        table[c] = denominator > 0 ? clampByte(roundHalfEven(double(c) * double(numerator) / double(denominator)))
-                                   : static_cast<std::uint8_t>(c);
+        table[c] = denominator > 0
+                       ? clampByte(roundHalfEven(double(c) * double(numerator) / double(denominator)))
+                       : static_cast<std::uint8_t>(c);
     return table;
 }
 
@@ -74,8 +75,7 @@ void addBrightness(QImage& rgb, int offset) {
 
 void contrastAboutMean(QImage& rgb, int amount) {
     ensureRgb888(rgb);
-    if (rgb.isNull())
-        return;
+    if (rgb.isNull()) return;
     const double a = std::clamp(amount, -100, 100);
     const double k = a >= 0 ? a / 10 + 1 : 1 - std::sqrt(-a) / 10;
     const ChannelSums sums = channelSums(rgb);
@@ -89,7 +89,9 @@ void contrastAboutMean(QImage& rgb, int amount) {
     applyChannelTables(rgb, table(sums.red / n), table(sums.green / n), table(sums.blue / n));
 }
 
-int saturationPercent(int amount) { return std::clamp(amount, -100, 100) + 100; }
+int saturationPercent(int amount) {
+    return std::clamp(amount, -100, 100) + 100;
+}
 
 void scaleSaturation(QImage& rgb, int percent) {
     ensureRgb888(rgb);
@@ -121,8 +123,7 @@ void scaleSaturation(QImage& rgb, int percent) {
 
 void greyWorldBalance(QImage& rgb) {
     ensureRgb888(rgb);
-    if (rgb.isNull())
-        return;
+    if (rgb.isNull()) return;
     // M/m of the means is the same ratio of the sums.
     const ChannelSums s = channelSums(rgb);
     const std::uint64_t top = std::max({s.red, s.green, s.blue});
@@ -131,8 +132,7 @@ void greyWorldBalance(QImage& rgb) {
 
 void whiteBalanceFromBrightest(QImage& rgb) {
     ensureRgb888(rgb);
-    if (rgb.isNull())
-        return;
+    if (rgb.isNull()) return;
     const int w = rgb.width();
     const int h = rgb.height();
     std::array<std::uint64_t, 766> histogram{};
@@ -151,8 +151,7 @@ void whiteBalanceFromBrightest(QImage& rgb) {
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* p = rgb.constScanLine(y);
         for (int x = 0; x < w; ++x, p += 3) {
-            if (p[0] + p[1] + p[2] < threshold)
-                continue;
+            if (p[0] + p[1] + p[2] < threshold) continue;
             sum[0] += p[0];
             sum[1] += p[1];
             sum[2] += p[2];
@@ -207,8 +206,7 @@ void equalizeHsv(QImage& rgb, double valueExponent, double saturationExponent) {
     ChannelTable saturationMap;
     for (int s = 0; s < 256; ++s)
         saturationMap[s] = static_cast<std::uint8_t>(s);
-    if (mapSaturation)
-        saturationMap = equalisationTable(saturationHistogram, saturationExponent);
+    if (mapSaturation) saturationMap = equalisationTable(saturationHistogram, saturationExponent);
 
     std::array<float, 256> reciprocal{};
     for (int d = 1; d < 256; ++d)

@@ -19,12 +19,15 @@ QStringList caseChangeEntries() {
             QStringLiteral("All to Lower-case")};
 }
 
-QString renameHelpFirstLine() { return QStringLiteral("(E.g. If start with 3, the result will appear "); }
-QString renameHelpSecondLine() { return QStringLiteral("001,004,007/aaa,aad,aag)"); }
+QString renameHelpFirstLine() {
+    return QStringLiteral("(E.g. If start with 3, the result will appear ");
+}
+QString renameHelpSecondLine() {
+    return QStringLiteral("001,004,007/aaa,aad,aag)");
+}
 
 QString alphabeticCounter(std::int64_t value) {
-    if (value <= 0)
-        return QStringLiteral("A");
+    if (value <= 0) return QStringLiteral("A");
     QString digits;
     for (; value > 0; value /= 26)
         digits.prepend(QChar(u'A' + static_cast<char16_t>(value % 26)));
@@ -32,13 +35,12 @@ QString alphabeticCounter(std::int64_t value) {
 }
 
 std::optional<std::int64_t> alphabeticValue(const QString& text) {
-    if (text.isEmpty())
-        return std::nullopt;
+    if (text.isEmpty()) return std::nullopt;
     std::int64_t value = 0;
     for (QChar c : text) {
-        if (c < u'A' || c > u'Z')
-            return std::nullopt;
-        if (__builtin_mul_overflow(value, 26, &value) || __builtin_add_overflow(value, c.unicode() - u'A', &value))
+        if (c < u'A' || c > u'Z') return std::nullopt;
+        if (__builtin_mul_overflow(value, 26, &value) ||
+            __builtin_add_overflow(value, c.unicode() - u'A', &value))
             return std::nullopt;
     }
     return value;
@@ -47,8 +49,7 @@ std::optional<std::int64_t> alphabeticValue(const QString& text) {
 std::optional<std::int64_t> decimalValue(const QString& text) {
     bool ok = false;
     const qlonglong value = text.toLongLong(&ok, 10);
-    if (!ok)
-        return std::nullopt;
+    if (!ok) return std::nullopt;
     return value;
 }
 
@@ -61,8 +62,7 @@ QString singlePathComponent(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
-        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
-            continue;
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control) continue;
         out.append(c);
     }
     return out;
@@ -80,8 +80,7 @@ RenameBuild BuildName(const RenameSettings& settings, const QStringList& oldName
     const bool letters = settings.numberingKind == static_cast<std::int32_t>(NumberingKind::SerialLetter);
     // An increment below 1 would give every photo the same name, or run the counter negative.
     std::int64_t step = decimalValue(settings.increment).value_or(1);
-    if (step < 1)
-        step = 1;
+    if (step < 1) step = 1;
     std::int64_t counter =
         (letters ? alphabeticValue(settings.initialValue) : decimalValue(settings.initialValue)).value_or(0);
     const int places = std::clamp<int>(settings.paddingPlaces, 0, kMaxPaddingPlaces);
@@ -105,10 +104,8 @@ RenameBuild BuildName(const RenameSettings& settings, const QStringList& oldName
 
         const QString extension = fileExtension(oldName);
         QString name;
-        if (settings.startWithOriginal)
-            name += oldName.left(oldName.size() - extension.size());
-        if (settings.startWithCustomized)
-            name += customized;
+        if (settings.startWithOriginal) name += oldName.left(oldName.size() - extension.size());
+        if (settings.startWithCustomized) name += customized;
         name += counterText;
         build.newNames.append(singlePathComponent(applyCase(name, upperName, lowerName) +
                                                   applyCase(extension, upperExtension, lowerExtension)));
@@ -118,14 +115,19 @@ RenameBuild BuildName(const RenameSettings& settings, const QStringList& oldName
     return build;
 }
 
-QString RenameTable::oldNameHeader() { return QStringLiteral("  Old Name"); }
-QString RenameTable::newNameHeader() { return QStringLiteral("  New Name"); }
+QString RenameTable::oldNameHeader() {
+    return QStringLiteral("  Old Name");
+}
+QString RenameTable::newNameHeader() {
+    return QStringLiteral("  New Name");
+}
 
-int RenameTable::rowCount() const { return 1 + static_cast<int>(std::max(m_old.size(), m_new.size())); }
+int RenameTable::rowCount() const {
+    return 1 + static_cast<int>(std::max(m_old.size(), m_new.size()));
+}
 
 QString RenameTable::cell(int column, int row) const {
-    if (row == 0)
-        return column == 0 ? oldNameHeader() : newNameHeader();
+    if (row == 0) return column == 0 ? oldNameHeader() : newNameHeader();
     const QStringList& names = column == 0 ? m_old : m_new;
     return row > 0 && row <= names.size() ? names[row - 1] : QString();
 }
@@ -165,7 +167,9 @@ void RenameRule::load(const RenameSettings& record, const QStringList& photoName
     apply();
 }
 
-bool RenameRule::appliesToBatch() const { return settings.active && panel.cell(1, 1) != panel.cell(0, 1); }
+bool RenameRule::appliesToBatch() const {
+    return settings.active && panel.cell(1, 1) != panel.cell(0, 1);
+}
 
 QString RenameRule::newNameFor(int photo, const QString& ownName) const {
     const QString name = panel.cell(1, photo + 1);

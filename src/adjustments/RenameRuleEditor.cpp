@@ -7,8 +7,12 @@ namespace pellucor {
 
 namespace {
 
-bool isCapital(QChar c) { return c >= u'A' && c <= u'Z'; }
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isCapital(QChar c) {
+    return c >= u'A' && c <= u'Z';
+}
+bool isAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 } // namespace
 
@@ -16,16 +20,13 @@ RenameRuleEditor::RenameRuleEditor(RenameRule& rule, UndoStep recordUndoStep)
     : m_rule(rule), m_recordUndoStep(std::move(recordUndoStep)) {}
 
 void RenameRuleEditor::reset() {
-    if (m_recordUndoStep)
-        m_recordUndoStep();
+    if (m_recordUndoStep) m_recordUndoStep();
     m_rule.reset();
-    if (m_recordUndoStep)
-        m_recordUndoStep();
+    if (m_recordUndoStep) m_recordUndoStep();
 }
 
 void RenameRuleEditor::openDialog(const QStringList& photoNames) {
-    if (m_recordUndoStep)
-        m_recordUndoStep();
+    if (m_recordUndoStep) m_recordUndoStep();
     m_rule.preview.setOldNames(photoNames);
     m_rule.buildPreview();
     m_open = true;
@@ -34,27 +35,26 @@ void RenameRuleEditor::openDialog(const QStringList& photoNames) {
 void RenameRuleEditor::confirm() {
     m_rule.apply();
     m_open = false;
-    if (m_recordUndoStep)
-        m_recordUndoStep();
+    if (m_recordUndoStep) m_recordUndoStep();
 }
 
 void RenameRuleEditor::cancel() {
     m_open = false;
-    if (m_recordUndoStep)
-        m_recordUndoStep();
+    if (m_recordUndoStep) m_recordUndoStep();
 }
 
 bool RenameRuleEditor::letters() const {
     return m_rule.settings.numberingKind == static_cast<std::int32_t>(NumberingKind::SerialLetter);
 }
 
-bool RenameRuleEditor::initialValueAccepts(QChar c) const { return letters() ? isCapital(c) : isAsciiDigit(c); }
+bool RenameRuleEditor::initialValueAccepts(QChar c) const {
+    return letters() ? isCapital(c) : isAsciiDigit(c);
+}
 
 void RenameRuleEditor::setInitialValue(const QString& text) {
     QString accepted;
     for (QChar c : text)
-        if (initialValueAccepts(c))
-            accepted.append(c);
+        if (initialValueAccepts(c)) accepted.append(c);
     m_rule.settings.initialValue = accepted;
     changed();
 }
@@ -75,7 +75,8 @@ void RenameRuleEditor::stepInitialValue(int delta) {
 void RenameRuleEditor::setNumberingKind(int kind) {
     RenameSettings& s = m_rule.settings;
     const bool toLetters = kind == static_cast<int>(NumberingKind::SerialLetter);
-    s.numberingKind = static_cast<std::int32_t>(toLetters ? NumberingKind::SerialLetter : NumberingKind::SerialNumber);
+    s.numberingKind =
+        static_cast<std::int32_t>(toLetters ? NumberingKind::SerialLetter : NumberingKind::SerialNumber);
     const QChar first = s.initialValue.isEmpty() ? QChar() : s.initialValue.front();
     if (toLetters && !isCapital(first))
         s.initialValue = alphabeticCounter(decimalValue(s.initialValue).value_or(0));
@@ -84,13 +85,14 @@ void RenameRuleEditor::setNumberingKind(int kind) {
     changed();
 }
 
-bool RenameRuleEditor::incrementAccepts(QChar c) { return isAsciiDigit(c); }
+bool RenameRuleEditor::incrementAccepts(QChar c) {
+    return isAsciiDigit(c);
+}
 
 void RenameRuleEditor::setIncrement(const QString& text) {
     QString digits;
     for (QChar c : text)
-        if (incrementAccepts(c))
-            digits.append(c);
+        if (incrementAccepts(c)) digits.append(c);
     const std::int64_t value = decimalValue(digits).value_or(0);
     m_rule.settings.increment = value >= 1 ? digits : QStringLiteral("1");
     changed();
@@ -131,8 +133,7 @@ bool RenameRuleEditor::customizedNameAccepts(QChar c) {
 void RenameRuleEditor::setCustomizedName(const QString& text) {
     QString accepted;
     for (QChar c : text)
-        if (customizedNameAccepts(c))
-            accepted.append(c);
+        if (customizedNameAccepts(c)) accepted.append(c);
     m_rule.settings.customizedName = accepted;
     changed();
 }

@@ -9,8 +9,8 @@
 
 #include <array>
 #include <cmath>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace pellucor {
@@ -29,7 +29,9 @@ QImage raster(int w, int h, const std::vector<Px>& pixels) {
     return image;
 }
 
-QImage flat(int w, int h, Px colour) { return raster(w, h, std::vector<Px>(w * h, colour)); }
+QImage flat(int w, int h, Px colour) {
+    return raster(w, h, std::vector<Px>(w * h, colour));
+}
 
 Px at(const QImage& image, int x, int y) {
     const std::uint8_t* p = image.constScanLine(y) + x * 3;
@@ -46,10 +48,8 @@ QImage scene(int w, int h) {
             seed = seed * 1664525u + 1013904223u;
             const int noise = static_cast<int>(seed >> 28) - 8;
             int r = 60 + 150 * y / h, g = 90 + 100 * x / w, b = 200 - 120 * y / h;
-            if ((x - w / 3) * (x - w / 3) + (y - h / 3) * (y - h / 3) < h * h / 16)
-                r = 250, g = 230, b = 120;
-            if (x > 2 * w / 3 && y > h / 2)
-                r = 160, g = 30, b = 30;
+            if ((x - w / 3) * (x - w / 3) + (y - h / 3) * (y - h / 3) < h * h / 16) r = 250, g = 230, b = 120;
+            if (x > 2 * w / 3 && y > h / 2) r = 160, g = 30, b = 30;
             p[x * 3] = static_cast<std::uint8_t>(std::clamp(r + noise, 0, 255));
             p[x * 3 + 1] = static_cast<std::uint8_t>(std::clamp(g + noise, 0, 255));
             p[x * 3 + 2] = static_cast<std::uint8_t>(std::clamp(b + noise, 0, 255));
@@ -72,16 +72,36 @@ TEST(EffectCatalogue, EntriesAsListed) {
         double thumb1, thumb2;
     };
     const Row rows[kEffectCount] = {
-        {"Inverting", 0, 0, 0, -1},        {"Grayscale", 0, 0, 0, -1},     {"Pixels", 0, 0, 0, -1},
-        {"B/W", 0, 0, 0, -1},              {"WhiteBalance", 0, 0, 0, -1},  {"Hand painted", 0, 0, 0, -1},
-        {"Sketch", 0, 0, 0, -1},           {"Mosaic", 100, 5, 5, -1},      {"Emboss", 0, 0, 0, -1},
-        {"Aged photo", 0, 0, 0, -1},       {"Lighting", 255, 128, 128, -1}, {"Darken", 255, 128, 128, -1},
-        {"Blur", 100, 6, 3, -1},           {"Sharpen", 100, 10, 10, -1},   {"Brightness", 510, 300, 50, -1},
-        {"Contrast", 200, 150, 50, -1},    {"Saturation", 200, 150, 50, -1}, {"Smooth", 255, 128, 128, -1},
-        {"Retro", 255, 128, 128, -1},      {"Elegant", 255, 128, 128, -1}, {"WarmColours", 255, 128, 128, -1},
-        {"CalmColours", 255, 128, 128, -1}, {"Green", 255, 128, 128, -1},  {"Defogging", 255, 128, 128, -1},
-        {"EnhanceColor ", 255, 128, 128, -1}, {"ColorCorrection", 0, 128, 0, -1}, {"Emphasize", 100, 30, 0.3, -1},
-        {"Beautify", 100, 30, 0.3, 0.1},   {"Enhance", 0, 0, 0, -1},       {"Stylize", 0, 0, 0, -1},
+        {"Inverting", 0, 0, 0, -1},
+        {"Grayscale", 0, 0, 0, -1},
+        {"Pixels", 0, 0, 0, -1},
+        {"B/W", 0, 0, 0, -1},
+        {"WhiteBalance", 0, 0, 0, -1},
+        {"Hand painted", 0, 0, 0, -1},
+        {"Sketch", 0, 0, 0, -1},
+        {"Mosaic", 100, 5, 5, -1},
+        {"Emboss", 0, 0, 0, -1},
+        {"Aged photo", 0, 0, 0, -1},
+        {"Lighting", 255, 128, 128, -1},
+        {"Darken", 255, 128, 128, -1},
+        {"Blur", 100, 6, 3, -1},
+        {"Sharpen", 100, 10, 10, -1},
+        {"Brightness", 510, 300, 50, -1},
+        {"Contrast", 200, 150, 50, -1},
+        {"Saturation", 200, 150, 50, -1},
+        {"Smooth", 255, 128, 128, -1},
+        {"Retro", 255, 128, 128, -1},
+        {"Elegant", 255, 128, 128, -1},
+        {"WarmColours", 255, 128, 128, -1},
+        {"CalmColours", 255, 128, 128, -1},
+        {"Green", 255, 128, 128, -1},
+        {"Defogging", 255, 128, 128, -1},
+        {"EnhanceColor ", 255, 128, 128, -1},
+        {"ColorCorrection", 0, 128, 0, -1},
+        {"Emphasize", 100, 30, 0.3, -1},
+        {"Beautify", 100, 30, 0.3, 0.1},
+        {"Enhance", 0, 0, 0, -1},
+        {"Stylize", 0, 0, 0, -1},
         {"Curves", 0, 0, 0, -1},
     };
     const auto catalogue = effectCatalogue();
@@ -149,10 +169,9 @@ TEST(EffectWork, EffectsWithoutStrengthIgnoreStrengthAndDef) {
 TEST(EffectWork, ThumbnailParametersMatchTheirStrength) {
     const QImage photo = scene(40, 30);
     // Def false equals Def true with the strength that gives the thumbnail parameters.
-    const std::vector<std::pair<int, int>> same = {{7, 5},    {10, 128}, {11, 128}, {12, 3},   {13, 10},
-                                                   {14, 305}, {15, 150}, {16, 150}, {17, 128}, {18, 128},
-                                                   {19, 128}, {20, 128}, {21, 128}, {22, 128}, {23, 128},
-                                                   {24, 128}, {26, 30}};
+    const std::vector<std::pair<int, int>> same = {
+        {7, 5},    {10, 128}, {11, 128}, {12, 3},   {13, 10},  {14, 305}, {15, 150}, {16, 150}, {17, 128},
+        {18, 128}, {19, 128}, {20, 128}, {21, 128}, {22, 128}, {23, 128}, {24, 128}, {26, 30}};
     for (auto [id, strength] : same) {
         SCOPED_TRACE(id);
         const QImage thumbnail = run(id, photo, false, 0);
@@ -192,16 +211,16 @@ TEST(EffectBlend, BlendValuesByHand) {
         int a, b, x;
     };
     const Case cases[] = {
-        {EffectBlend::Multiply, 200, 100, 78},   {EffectBlend::Multiply, 255, 255, 254},
-        {EffectBlend::Screen, 200, 100, 222},    {EffectBlend::Screen, 0, 0, 0},
-        {EffectBlend::Difference, 50, 200, 150}, {EffectBlend::Difference, 200, 50, 150},
-        {EffectBlend::Minimum, 50, 200, 50},     {EffectBlend::Overlay, 100, 200, 189},
-        {EffectBlend::Overlay, 200, 100, 156},   {EffectBlend::Overlay, 255, 128, 255},
-        {EffectBlend::SoftLight, 200, 100, 133}, {EffectBlend::SoftLight, 50, 100, 63},
-        {EffectBlend::Crossfade, 200, 100, 134}, {EffectBlend::Crossfade, 255, 100, 159},
+        {EffectBlend::Multiply, 200, 100, 78},    {EffectBlend::Multiply, 255, 255, 254},
+        {EffectBlend::Screen, 200, 100, 222},     {EffectBlend::Screen, 0, 0, 0},
+        {EffectBlend::Difference, 50, 200, 150},  {EffectBlend::Difference, 200, 50, 150},
+        {EffectBlend::Minimum, 50, 200, 50},      {EffectBlend::Overlay, 100, 200, 189},
+        {EffectBlend::Overlay, 200, 100, 156},    {EffectBlend::Overlay, 255, 128, 255},
+        {EffectBlend::SoftLight, 200, 100, 133},  {EffectBlend::SoftLight, 50, 100, 63},
+        {EffectBlend::Crossfade, 200, 100, 134},  {EffectBlend::Crossfade, 255, 100, 159},
         {EffectBlend::ColorDodge, 200, 100, 255}, {EffectBlend::ColorDodge, 100, 50, 82},
-        {EffectBlend::ColorDodge, 255, 0, 255},  {EffectBlend::ColorBurn, 200, 100, 57},
-        {EffectBlend::ColorBurn, 0, 200, 0},     {EffectBlend::ColorBurn, 100, 50, 0},
+        {EffectBlend::ColorDodge, 255, 0, 255},   {EffectBlend::ColorBurn, 200, 100, 57},
+        {EffectBlend::ColorBurn, 0, 200, 0},      {EffectBlend::ColorBurn, 100, 50, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(effectBlendValue(c.blend, c.a, c.b), c.x) << int(c.blend) << " a=" << c.a << " b=" << c.b;
@@ -212,11 +231,9 @@ TEST(EffectBlend, OpacityMixRoundsTowardsMinusInfinity) {
         int b, x, t, result;
     };
     const Case cases[] = {
-        {100, 200, 128, 150}, {200, 100, 128, 150},
-        {200, 101, 128, 150}, // −49.5 goes to −50, not −49
-        {0, 255, 255, 254},   // T = 255 never reaches x from below
-        {128, 192, 255, 191}, {77, 13, 0, 77},
-        {1, 0, 255, 0},       // towards black the floor does reach x
+        {100, 200, 128, 150}, {200, 100, 128, 150}, {200, 101, 128, 150}, // −49.5 goes to −50, not −49
+        {0, 255, 255, 254},                                         // T = 255 never reaches x from below
+        {128, 192, 255, 191}, {77, 13, 0, 77},      {1, 0, 255, 0}, // towards black the floor does reach x
     };
     for (const Case& c : cases)
         EXPECT_EQ(effectOpacityMix(c.b, c.x, c.t), c.result) << c.b << " " << c.x << " " << c.t;
@@ -269,10 +286,9 @@ TEST(PhotoEffects, ContrastAboutTheChannelMeans) {
     };
     const Case cases[] = {
         {0, {16, 14, 128}, {16, 14, 128}}, // every channel becomes its mean, halves to even
-        {100, {10, 10, 0}, {21, 19, 255}},
-        {75, {13, 12, 64}, {18, 17, 191}}, // k = 1 − √25/10 = 0.5
-        {150, {0, 0, 0}, {48, 42, 255}},   // k = 6: 48.5 → 48, 41.5 → 42
-        {200, {0, 0, 0}, {76, 64, 255}},   // k = 11
+        {100, {10, 10, 0}, {21, 19, 255}}, {75, {13, 12, 64}, {18, 17, 191}}, // k = 1 − √25/10 = 0.5
+        {150, {0, 0, 0}, {48, 42, 255}}, // k = 6: 48.5 → 48, 41.5 → 42
+        {200, {0, 0, 0}, {76, 64, 255}}, // k = 11
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -295,11 +311,11 @@ TEST(PhotoEffects, MosaicTakesTheOffsetSamplePixel) {
         std::array<int, 4> sample; // sample column (and row) of each column (row) 0…3
     };
     const Case cases[] = {
-        {true, 1, {1, 2, 3, 3}},       // offset 0 + 1
-        {true, 2, {1, 1, 3, 3}},       // offset 1 + 0
-        {true, 3, {2, 2, 2, 3}},       // offset 1 + 1; the cut cell's sample lies outside: last column
-        {true, 100, {3, 3, 3, 3}},     // larger than the photo: one colour
-        {false, 0, {3, 3, 3, 3}},      // thumbnail cells of 5
+        {true, 1, {1, 2, 3, 3}},   // offset 0 + 1
+        {true, 2, {1, 1, 3, 3}},   // offset 1 + 0
+        {true, 3, {2, 2, 2, 3}},   // offset 1 + 1; the cut cell's sample lies outside: last column
+        {true, 100, {3, 3, 3, 3}}, // larger than the photo: one colour
+        {false, 0, {3, 3, 3, 3}},  // thumbnail cells of 5
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -394,15 +410,18 @@ TEST(PhotoEffects, EqualisationWithExponent) {
 
 TEST(PhotoEffects, FloydSteinbergCarriesTheError) {
     EXPECT_EQ(run(2, flat(2, 1, {100, 100, 100}), true, 0), raster(2, 1, {{0, 0, 0}, {255, 255, 255}}));
-    const QImage out = run(2, flat(32, 32, {64, 64, 64}), true, 0);
-    int white = 0;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            const Px p = at(out, x, y);
-            ASSERT_TRUE(p == (Px{0, 0, 0}) || p == (Px{255, 255, 255}));
-            white += p[0] == 255;
-        }
-    EXPECT_NEAR(white / 1024.0, 64 / 255.0, 0.02);
+    // Only black and white remain, and the mean grey is kept.
+    for (int grey : {20, 64, 128, 200, 240}) {
+        const QImage out = run(2, flat(100, 100, {grey, grey, grey}), true, 0);
+        double sum = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const Px p = at(out, x, y);
+                ASSERT_TRUE(p == (Px{0, 0, 0}) || p == (Px{255, 255, 255}));
+                sum += p[0];
+            }
+        EXPECT_NEAR(sum / 10000, grey, 1.0) << grey;
+    }
 }
 
 TEST(PhotoEffects, BlackWhiteRemovesIsolatedSpecks) {
@@ -442,9 +461,9 @@ TEST(PhotoEffects, SharpenOverTheFourNeighbours) {
         int centre, edge, corner;
     };
     const Case cases[] = {
-        {true, 10, 255, 0, 50},  // 100 + 1·200, 50 − 1·50
-        {true, 1, 120, 45, 50},  // 100 + 0.1·200, 50 − 0.1·50
-        {false, 0, 255, 0, 50},  // thumbnail intensity 10
+        {true, 10, 255, 0, 50}, // 100 + 1·200, 50 − 1·50
+        {true, 1, 120, 45, 50}, // 100 + 0.1·200, 50 − 0.1·50
+        {false, 0, 255, 0, 50}, // thumbnail intensity 10
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

@@ -10,7 +10,9 @@
 #include <vector>
 
 // Readable failure messages for QString and QStringList.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace pellucor {
 namespace {
@@ -49,8 +51,8 @@ TEST(RenameCounters, AlphabeticBothWays) {
     EXPECT_EQ(alphabeticValue("AAAA"), 0);
     for (std::int64_t v = 0; v < 3000; ++v)
         ASSERT_EQ(alphabeticValue(alphabeticCounter(v)), v);
-    for (const QString& bad : {QString(), QString("a"), QString("A1"), QString("A B"), QString::fromUtf8("ÄB"),
-                               QString(15, 'Z')}) // 26¹⁵ does not fit 64 bits
+    for (const QString& bad : {QString(), QString("a"), QString("A1"), QString("A B"),
+                               QString::fromUtf8("ÄB"), QString(15, 'Z')}) // 26¹⁵ does not fit 64 bits
         EXPECT_FALSE(alphabeticValue(bad).has_value()) << bad.toStdString();
 }
 
@@ -119,7 +121,8 @@ TEST(BuildName, SerialLetters) {
 }
 
 TEST(BuildName, CaseChangeTable) {
-    const QStringList expected = {"Ph1.Jpg", "PH1.Jpg", "ph1.Jpg", "Ph1.JPG", "Ph1.jpg", "PH1.JPG", "ph1.jpg"};
+    const QStringList expected = {"Ph1.Jpg", "PH1.Jpg", "ph1.Jpg", "Ph1.JPG",
+                                  "Ph1.jpg", "PH1.JPG", "ph1.jpg"};
     ASSERT_EQ(caseChangeEntries().size(), expected.size());
     for (int index = 0; index < expected.size(); ++index) {
         RenameSettings s = numbers(0, "1");
@@ -279,7 +282,7 @@ TEST_F(EditorFixture, ArrowsStepTheInitialValueNeverBelowZero) {
     };
     const Case cases[] = {
         {0, "0", false, "0"}, {0, "9", true, "10"}, {0, "007", true, "8"}, {0, "", true, "1"},
-        {1, "A", false, "A"}, {1, "Z", true, "BA"},  {1, "BA", false, "Z"}, {1, "AAB", true, "C"},
+        {1, "A", false, "A"}, {1, "Z", true, "BA"}, {1, "BA", false, "Z"}, {1, "AAB", true, "C"},
     };
     for (const Case& c : cases) {
         rule.settings.numberingKind = c.kind;
@@ -297,9 +300,9 @@ TEST_F(EditorFixture, SwitchingTheKindConvertsTheInitialValue) {
         QString result;
     };
     const Case cases[] = {
-        {0, "27", 1, "BB"}, {1, "BB", 0, "27"}, {0, "0", 1, "A"}, {1, "A", 0, "0"},
-        {0, "AB", 1, "AB"}, // already capitals
-        {1, "12", 0, "12"}, // already digits
+        {0, "27", 1, "BB"}, {1, "BB", 0, "27"}, {0, "0", 1, "A"},
+        {1, "A", 0, "0"},   {0, "AB", 1, "AB"}, // already capitals
+        {1, "12", 0, "12"},                     // already digits
         {0, "", 1, "A"},
     };
     for (const Case& c : cases) {
@@ -312,8 +315,8 @@ TEST_F(EditorFixture, SwitchingTheKindConvertsTheInitialValue) {
 }
 
 TEST_F(EditorFixture, IncrementIsAtLeastOne) {
-    const std::vector<std::pair<QString, QString>> typed = {
-        {"12", "12"}, {"0", "1"}, {"", "1"}, {"abc", "1"}, {"-5", "5"}, {"00", "1"}};
+    const std::vector<std::pair<QString, QString>> typed = {{"12", "12"}, {"0", "1"},  {"", "1"},
+                                                            {"abc", "1"}, {"-5", "5"}, {"00", "1"}};
     for (const auto& [text, result] : typed) {
         editor.setIncrement(text);
         EXPECT_EQ(rule.settings.increment, result) << text.toStdString();
