@@ -1,0 +1,314 @@
+#include "layers/TTextLayer.h"
+
+#include "layers/PhotoView.h"
+#include "layers/TextEffects.h"
+#include "shell/PhotoList.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStringView>
+
+#include <algorithm>
+#include <chrono>
+
+namespace pellucor {
+namespace {
+
+// Transparent mid-grey: what a text raster holds where there is no ink, so that a relief filter
+// works against grey at the glyph edges.
+constexpr TColor32 kTextBackground = 0x00808080u;
+
+TColor32 withAlpha(TColor32 rgb, int alpha) {
+    return static_cast<TColor32>(std::clamp(alpha, 0, 255)) << 24 | (rgb & 0x00FFFFFFu);
+}
+
+QList<uint> codePoints(const QString& s) { return QStringView(s).toUcs4(); }
+
+QString codePointText(uint codePoint) {
+    const char32_t c = codePoint;
+    return QString::fromUcs4(&c, 1);
+}
+
+TPhotoColumn photoListColumn(const PhotoList* list, QString Photo::*field) {
+    return [list, field](int index) -> std::optional<QString> {
+        if (!list || index < 0 || index >= list->count())
+            return std::nullopt;
+        return list->at(index).*field;
+    };
+}
+
+} // namespace
+
+TTextLayer::TTextLayer(const QStringList& _Text, PhotoView* _Layer, TRototaBack _fun, TFontSizeBack _fun1,
+                       TPhotoColumn _list_name, TPhotoColumn _list_size, TPhotoColumn _list_reso,
+                       TPhotoColumn _list_date, const std::int32_t* _index)
+    : TLayer(_Layer) {
+    ID = 0;
+    fun = std::move(_fun);
+    fun1 = std::move(_fun1);
+    list_name = std::move(_list_name);
+    list_size = std::move(_list_size);
+    list_reso = std::move(_list_reso);
+    list_date = std::move(_list_date);
+    PicFileID = _index;
+    texts = _Text;
+    texts_bak = _Text;
+
+    Color = withAlpha(0xFFFFFF, Alpha);
+    Color_line = withAlpha(0x000000, Alpha);
+    scolor = withAlpha(0x000000, Alpha - 60);
+
+    const auto clock = std::chrono::system_clock::now().time_since_epoch();
+    QRandomGenerator random(static_cast<quint32>(std::chrono::duration_cast<std::chrono::nanoseconds>(clock).count()));
+    for (TColor32& colour : Colors) {
+        const quint32 r = random.bounded(255u), g = random.bounded(255u), b = random.bounded(255u);
+        colour = 0xFF000000u | r << 16 | g << 8 | b;
+    }
+
+    CreateViewLayer();
+    // ttfc starts on its default face ("宋体", else "Arial") at size 72.
+    SetSize();
+    Width = LayerW;
+    Height = LayerH;
+
+    Layer->Scaled = true;
+    Layer->Combine = combineNormal;
+    Layer->BitmapCenter = {Layer->Bitmap.width() / 2.0f, Layer->Bitmap.height() / 2.0f};
+    PlaceAtRandom(random);
+}
+
+TTextLayer::~TTextLayer() = default;
+
+void TTextLayer::ReadPhotoList(const PhotoList* list) {
+    list_name = photoListColumn(list, &Photo::name);
+    list_size = photoListColumn(list, &Photo::fileSize);
+    list_reso = photoListColumn(list, &Photo::size);
+    list_date = photoListColumn(list, &Photo::date);
+}
+
+QString TTextLayer::SubstitutePlaceholders(const QString& text, const TPhotoColumn& name, const TPhotoColumn& date,
+                                           const TPhotoColumn& reso, const TPhotoColumn& size, int index) {
+    QString result = text;
+    const std::pair<const char*, const TPhotoColumn*> table[] = {
+        {kPlaceholderName, &name},
+        {kPlaceholderDate, &date},
+        {kPlaceholderResolution, &reso},
+        {kPlaceholderSize, &size},
+    };
+    for (const auto& [placeholder, column] : table) {
+        const QString key = QString::fromLatin1(placeholder);
+        if (!result.contains(key, Qt::CaseSensitive) || !*column)
+            continue;
+        // An index outside the list (no photo shown yet) leaves the placeholder as typed.
+        if (const std::optional<QString> value = (*column)(index))
+            result.replace(key, *value, Qt::CaseSensitive);
+    }
+    return result;
+}
+
+void TTextLayer::SetTextFontSize(int size) {
+    ttfc.Size = size;
+    SetSize();
+}
+
+void TTextLayer::SetSize() {
+    texts = texts_bak;
+    if (texts_bak.isEmpty()) {
+        // Nothing to measure: the raster keeps its size and what it shows.
+        TextCount = 0;
+        m_lineWidths.clear();
+        return;
+    }
+    const int index = PicFileID ? *PicFileID : -1;
+    const QString joined =
+        SubstitutePlaceholders(texts_bak.join(QLatin1Char('\n')), list_name, list_date, list_reso, list_size, index);
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    texts = joined.split(lineBreak);
+
+    ttfc.Bold = isBold;
+    ttfc.Italic = isItalic;
+    ttfc.UnderLine = isUnderLine;
+    ttfc.StrikeOut = isOut;
+    text.SetSpacing(Spaceing);
+
+    const int n = static_cast<int>(texts.size());
+    m_lineWidths.assign(static_cast<size_t>(n), 0);
+    int widest = -1;
+    LineHeight = 0;
+    MaxLine = 0;
+    for (int i = 0; i < n; ++i) {
+        const TRect ink = text.Measure(texts[i], ttfc);
+        m_lineWidths[static_cast<size_t>(i)] = ink.width();
+        if (ink.width() > widest) {
+            widest = ink.width();
+            MaxLine = i;
+        }
+        LineHeight = std::max(LineHeight, ink.height());
+        if (i == 0)
+            rect1 = ink;
+    }
+    TextCount = n;
+
+    const int size = ttfc.Size;
+    const int slack = roundHalfEven(size * 0.2);
+    if (!isSP) {
+        const int T = m_lineWidths[static_cast<size_t>(MaxLine)];
+        Width = T + 2 * SpaceL + slack;
+        LayerW = roundHalfEven((T + slack) * ScaleX) + 2 * SpaceL;
+        Height = n * LineHeight + (n - 1) * LineSpace + 2 * SpaceT + rect1.bottom;
+        LayerH = roundHalfEven((n * LineHeight + rect1.bottom + (n - 1) * LineSpace) * ScaleY) + 2 * SpaceT;
+    } else {
+        const QList<uint> widestLine = codePoints(texts[MaxLine]);
+        CharWidth = widestLine.isEmpty() ? 0 : text.Measure(codePointText(widestLine.first()), ttfc).width();
+        const int cell = roundHalfEven(CharWidth + CharWidth * 0.25);
+        const int c = n * cell + (n - 1) * Spaceing;
+        Width = c + 2 * SpaceL;
+        LayerW = roundHalfEven(c * ScaleX) + 2 * SpaceL;
+        const int r = RowCount();
+        const int a = r * LineHeight + (r - 1) * LineSpace;
+        Height = a + 2 * SpaceT;
+        LayerH = roundHalfEven(a * ScaleY) + 2 * SpaceT;
+    }
+
+    if (Layer) {
+        if (static_cast<std::int64_t>(LayerW) * LayerH < kMaxTextRasterPixels) {
+            QImage& raster = Layer->Bitmap;
+            if (raster.width() == LayerW && raster.height() == LayerH && !raster.isNull())
+                raster.fill(0); // same size: the fresh-raster state without a new allocation
+            else
+                Layer->SetBitmapSize(LayerW, LayerH);
+        } else {
+            LayerW = Layer->Bitmap.width();
+            LayerH = Layer->Bitmap.height();
+        }
+    }
+    ReBuildPoint();
+}
+
+double TTextLayer::Baseline(int l) const {
+    return LineHeight * l * ScaleY + SpaceT + (l - 1) * LineSpace * ScaleY;
+}
+
+double TTextLayer::LineStart(int l) const {
+    const size_t i = static_cast<size_t>(l - 1);
+    const int width = i < m_lineWidths.size() ? m_lineWidths[i] : 0;
+    int x = SpaceL;
+    if (isCenter)
+        x = (LayerW - width) / 2;
+    if (isRight) // checked after centre, so right alignment wins
+        x = LayerW - width - SpaceL;
+    return x;
+}
+
+double TTextLayer::ColumnStart(int g) const {
+    return (CharWidth * ScaleX + ScaleX * CharWidth * 0.25) * g + SpaceL + Spaceing * g * ScaleX;
+}
+
+int TTextLayer::RowCount() const {
+    int rows = 0;
+    for (const QString& line : texts)
+        rows = std::max(rows, static_cast<int>(codePoints(line).size()));
+    return rows;
+}
+
+QString TTextLayer::Cell(int g, int l) const {
+    if (g < 0 || g >= texts.size() || l < 1)
+        return QStringLiteral(" ");
+    const QList<uint> line = codePoints(texts[g]);
+    if (l > line.size())
+        return QStringLiteral(" ");
+    return codePointText(line[l - 1]);
+}
+
+std::vector<TTextLayer::Piece> TTextLayer::Pieces() const {
+    std::vector<Piece> pieces;
+    const int n = static_cast<int>(texts.size());
+    if (!isSP) {
+        for (int l = 1; l <= n; ++l)
+            pieces.push_back({texts[l - 1], LineStart(l), Baseline(l)});
+        return pieces;
+    }
+    const int rows = RowCount();
+    for (int l = 1; l <= rows; ++l) {
+        for (int g = 0; g < n; ++g)
+            pieces.push_back({Cell(g, l), ColumnStart(g), Baseline(l)});
+    }
+    return pieces;
+}
+
+void TTextLayer::Draw() {
+    if (texts_bak.isEmpty())
+        return;
+    if (MouseDown) {
+        // Rendered on release; a drag stays fluid.
+        texts = texts_bak;
+        return;
+    }
+    // A burst background widens the margins while it draws; every other draw starts from 10.
+    // Reset before measuring, so that the raster and the tile are made at the final size.
+    if (SpaceL != 10) {
+        SpaceL = 10;
+        SpaceT = 10;
+    }
+    SetSize();
+    if (!Layer)
+        return;
+    if (!Layer->Bitmap.isNull())
+        Layer->Bitmap.fill(kTextBackground);
+
+    QImage tile;
+    if (isTile) {
+        tile = QImage(Layer->Bitmap.size(), QImage::Format_ARGB32);
+        tile.fill(0);
+    }
+    QImage& target = isTile ? tile : Layer->Bitmap;
+
+    text.SetStretch(ScaleX, ScaleY);
+    text.SetTranslation(0, 0);
+    TextEffect(Effect_ID)(*this, target);
+    texts = texts_bak;
+    text.ClearTransformations();
+
+    if (isTile && !BuildTileCanvas(tile, PhotoSize()))
+        return;
+    if (is_Select && !isTile)
+        DrawSelectBox();
+    Layer->Combine = combineNormal;
+    Layer->Changed();
+}
+
+void TTextLayer::AutoCalcSize() {
+    TLayer::AutoCalcSize();
+    const QSize photo = PhotoSize();
+    if (photo.isEmpty())
+        return;
+    const float W = static_cast<float>(photo.width());
+    const float H = static_cast<float>(photo.height());
+    auto_size = static_cast<float>(ttfc.Size) / W;
+    auto_LineSpace = static_cast<float>(LineSpace) / H;
+    auto_line_width = static_cast<float>(Line_Width) / W;
+    auto_D3D_Depth = static_cast<float>(D3D_Depth) / W;
+    auto_Bomb_Size = static_cast<float>(Bomb_Size) / W;
+}
+
+void TTextLayer::ReSize() {
+    const QSize photo = PhotoSize();
+    if (photo.isEmpty() || !Layer)
+        return;
+    const double W = photo.width(), H = photo.height();
+    ttfc.Size = roundHalfEven(W * auto_size);
+    LineSpace = roundHalfEven(H * auto_LineSpace);
+    Line_Width = std::max(1, roundHalfEven(W * auto_line_width));
+    SetSize();
+    const TFloatPoint position{static_cast<float>(W * auto_x), static_cast<float>(H * auto_y)};
+    Tile_Space = std::min(roundHalfEven(W * auto_Tile_Space), 300);
+    Shadow = roundHalfEven(W * auto_shadow);
+    D3D_Depth = roundHalfEven(W * auto_D3D_Depth);
+    Bomb_Size = roundHalfEven(W * auto_Bomb_Size);
+    Layer->Position = position;
+    is_Select = false;
+    Draw();
+    ReBuildPoint();
+}
+
+} // namespace pellucor

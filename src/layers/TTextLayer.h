@@ -1,0 +1,147 @@
+#pragma once
+
+// TTextLayer: a text watermark (layer kind 0). Lines of text, each photo's own name, date, pixel
+// size and file size put in through placeholders, measured into a raster that fits the text
+// exactly, and drawn in one of ten styles (effect 0 here; the others come through TextEffects).
+
+#include "layers/TLayer.h"
+#include "layers/TextFont.h"
+#include "layers/TextRenderer.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace pellucor {
+
+class PhotoList;
+
+// One column of the photo list as a text layer reads it: the entry of photo index, or nothing
+// when index addresses no photo. Refers to the list, never owns it.
+using TPhotoColumn = std::function<std::optional<QString>(int index)>;
+
+// The placeholders, in the order they are replaced.
+inline constexpr const char* kPlaceholderName = "</%Name%/>";
+inline constexpr const char* kPlaceholderDate = "</%Date%/>";
+inline constexpr const char* kPlaceholderResolution = "</%Resolution%/>";
+inline constexpr const char* kPlaceholderSize = "</%Size%/>";
+
+// Largest layer raster a text may ask for: LayerW · LayerH must stay below this.
+inline constexpr std::int64_t kMaxTextRasterPixels = 169'000'001;
+
+class TTextLayer : public TLayer {
+public:
+    // Create: _Text the lines; _Layer the photo view (not owned); _index the shown photo's index,
+    // shared with the editor (not owned, may be null until a photo list is attached).
+    TTextLayer(const QStringList& _Text, PhotoView* _Layer, TRototaBack _fun, TFontSizeBack _fun1,
+               TPhotoColumn _list_name = {}, TPhotoColumn _list_size = {}, TPhotoColumn _list_reso = {},
+               TPhotoColumn _list_date = {}, const std::int32_t* _index = nullptr);
+    ~TTextLayer() override;
+
+    // Reads all four columns from list (name, file size, pixel size, date), which must outlive
+    // the layer.
+    void ReadPhotoList(const PhotoList* list);
+
+    // Substitutes the placeholders, applies style and spacing, measures, and sizes the raster.
+    void SetSize();
+    void Draw() override;
+    void AutoCalcSize() override;
+    void ReSize() override;
+
+    // The resize drags of the text kind change the font size and re-measure.
+    int TextFontSize() const override { return ttfc.Size; }
+    void SetTextFontSize(int size) override;
+
+    // Layout positions shared by every effect (l counted from 1, g from 0).
+    double Baseline(int l) const;
+    // Start of line l in horizontal layout from its measured, unstretched width.
+    double LineStart(int l) const;
+    // Left of column g in vertical layout.
+    double ColumnStart(int g) const;
+    // Rows of the vertical layout: the most characters in any line.
+    int RowCount() const;
+    // The l-th character (from 1) of line g (from 0), or a single space past the line's end.
+    QString Cell(int g, int l) const;
+
+    // One line (horizontal layout) or one cell (vertical layout) at its position, in drawing
+    // order: lines from the top; cells row by row from the top, each row from column 0.
+    struct Piece {
+        QString text;
+        double x = 0;
+        double y = 0;
+    };
+    std::vector<Piece> Pieces() const;
+
+    // Replaces every occurrence of each placeholder in text by its column's entry at index; a
+    // placeholder whose column has no entry there stays as typed.
+    static QString SubstitutePlaceholders(const QString& text, const TPhotoColumn& name, const TPhotoColumn& date,
+                                          const TPhotoColumn& reso, const TPhotoColumn& size, int index);
+
+    // Fields, in declaration order.
+    const std::int32_t* PicFileID = nullptr;
+    TPhotoColumn list_name;
+    TPhotoColumn list_size;
+    TPhotoColumn list_reso;
+    TPhotoColumn list_date;
+    QStringList texts;
+    QStringList texts_bak;
+    TextRenderer text;
+    TextFont ttfc;
+    std::int32_t LineHeight = 0;
+    std::int32_t LineSpace = 0;
+    std::int32_t Spaceing = 0;
+    std::int32_t CharWidth = 0;
+    std::int32_t TextCount = 0;
+    std::int32_t MaxLine = 0;
+    bool isSP = false;
+    bool isBold = false;
+    bool isUnderLine = false;
+    bool isOut = false;
+    bool isItalic = false;
+    bool isCenter = false;
+    bool isLeft = false;
+    bool isRight = false;
+    TColor32 Color = 0xFFFFFFFFu;
+    TColor32 Color_line = 0xFF000000u;
+    TColor32 scolor = 0xC3000000u;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    double ScaleX = 1.0;
+    double ScaleY = 1.0;
+    QString Fontname;
+    std::int32_t Effect_ID = 0;
+    std::int32_t Line_Width = 2;
+    std::int32_t TextureID = 1;
+    QString TextureFile;
+    bool TextureStroke = false;
+    std::array<TColor32, 4> Colors{};
+    TRect rect1;
+    bool isBomb = false;
+    bool isBombRound = true;
+    std::int32_t BombCount = 10;
+    std::int32_t Direction = 0;
+    TColor32 Gradient1 = 0xFFFFFFFFu;
+    TColor32 Gradient2 = 0xFF808080u;
+    std::int32_t chalk_angle = 0;
+    std::int32_t D3D_Depth = 10;
+    std::int32_t D3D_Direction = 6;
+    std::int32_t Bomb_Type = 0;
+    std::int32_t Bomb_Size = 20;
+    TColor32 Bomb_Color1 = 0xFFFF0000u;
+    TColor32 Bomb_Color2 = 0xFFFFFF00u;
+    float auto_size = 0;
+    float auto_LineSpace = 0;
+    float auto_line_width = 0;
+    float auto_D3D_Depth = 0;
+    float auto_Bomb_Size = 0;
+
+private:
+    // Widths of texts as last measured (unstretched), for the line starts.
+    std::vector<std::int32_t> m_lineWidths;
+};
+
+} // namespace pellucor
