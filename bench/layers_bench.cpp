@@ -133,6 +133,27 @@ void zoomedFrame(benchmark::State& state, bool withTiled) {
     }
 }
 
+// A drag frame: the top layer moves between frames; the photo and the layers below it stay.
+void BM_Window_DragOverTiledLayer(benchmark::State& state) {
+    Scene scene(false, true);
+    scene.turned = std::make_unique<TRotLayer>(&scene.view); // on top, as a selected layer is
+    scene.turned->Bitmap = logo(1000, 300);
+    scene.turned->BitmapCenter = {500, 150};
+    scene.turned->Position = {2400.5f, 1700.25f};
+    scene.turned->Angle = 30;
+    const double zoom = state.range(0) / 100.0;
+    scene.view.Scale = zoom;
+    const QRect canvas(static_cast<int>(kPhotoW * zoom / 2) - 800, static_cast<int>(kPhotoH * zoom / 2) - 500, 1600, 1000);
+    QImage target;
+    scene.view.renderZoomed(target, canvas);
+    int step = 0;
+    for (auto _ : state) {
+        scene.turned->Position.X = 2400.5f + static_cast<float>(++step % 50);
+        scene.view.renderZoomed(target, canvas);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
 void BM_Window_TurnedLayer(benchmark::State& state) { zoomedFrame(state, false); }
 void BM_Window_TurnedAndTiledLayers(benchmark::State& state) { zoomedFrame(state, true); }
 
@@ -144,5 +165,6 @@ BENCHMARK(BM_Scale1_RenderOutput)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scale1_RenderOutputReused)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Window_TurnedLayer)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Window_TurnedAndTiledLayers)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Window_DragOverTiledLayer)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

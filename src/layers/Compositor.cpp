@@ -18,7 +18,7 @@ inline std::uint64_t laneRB(quint32 p) {
     return (static_cast<std::uint64_t>((p >> 16) & 0xFFu) << 32) | (p & 0xFFu);
 }
 
-inline quint32 mix4(quint32 p00, quint32 p10, quint32 p01, quint32 p11, quint32 fx, quint32 fy) {
+[[gnu::always_inline]] inline quint32 mix4(quint32 p00, quint32 p10, quint32 p01, quint32 p11, quint32 fx, quint32 fy) {
     const quint32 a00 = p00 >> 24, a10 = p10 >> 24, a01 = p01 >> 24, a11 = p11 >> 24;
     if ((a00 | a10 | a01 | a11) == 0)
         return 0; // wholly transparent: common in the gaps of a tiling canvas
@@ -162,27 +162,34 @@ void compositeLayer(QImage& target, const QRect& clip, QPointF origin, double sc
     const qsizetype stride = raster.bytesPerLine() / 4;
     const std::int64_t stepU = std::llround(dsuDi * kFix), stepV = std::llround(dsvDi * kFix);
 
+    // The target is walked in vertical strips: a turned raster is read along slanted lines, and a
+    // narrow strip keeps the raster rows (and their pages) of one target row for the next.
+    constexpr int kStrip = 128;
     thread_local std::vector<quint32> span;
-    span.resize(static_cast<size_t>(iMaxBox - iMinBox + 1));
+    span.resize(kStrip);
+    auto* targetBits = reinterpret_cast<quint32*>(target.bits());
+    const qsizetype targetStride = target.bytesPerLine() / 4;
 
-    for (int j = jMin; j <= jMax; ++j) {
-        const double y = (j + 0.5 + origin.y()) / scale - layer.Position.Y;
-        const double x0 = (0.5 + origin.x()) / scale - layer.Position.X; // i = 0
-        const double a = (x0 * c - y * s + layer.BitmapCenter.X) / f - 0.5;
-        const double b = (x0 * s + y * c + layer.BitmapCenter.Y) / f - 0.5;
-        int lo = iMinBox, hi = iMaxBox + 1;
-        narrow(a, dsuDi, -1.0, w, lo, hi);
-        narrow(b, dsvDi, -1.0, h, lo, hi);
-        if (lo >= hi)
-            continue;
-        std::int64_t su = std::llround((a + lo * dsuDi) * kFix);
-        std::int64_t sv = std::llround((b + lo * dsvDi) * kFix);
-        const int count = hi - lo;
-        quint32* out = span.data();
-        for (int k = 0; k < count; ++k, su += stepU, sv += stepV)
-            out[k] = sampleFixed(bits, stride, w, h, su, sv);
-        auto* dst = reinterpret_cast<quint32*>(target.scanLine(j)) + lo;
-        layer.Combine(out, dst, count, layer.MasterAlpha);
+    for (int strip = iMinBox; strip <= iMaxBox; strip += kStrip) {
+        const int stripEnd = std::min(iMaxBox + 1, strip + kStrip);
+        for (int j = jMin; j <= jMax; ++j) {
+            const double y = (j + 0.5 + origin.y()) / scale - layer.Position.Y;
+            const double x0 = (0.5 + origin.x()) / scale - layer.Position.X; // i = 0
+            const double a = (x0 * c - y * s + layer.BitmapCenter.X) / f - 0.5;
+            const double b = (x0 * s + y * c + layer.BitmapCenter.Y) / f - 0.5;
+            int lo = strip, hi = stripEnd;
+            narrow(a, dsuDi, -1.0, w, lo, hi);
+            narrow(b, dsvDi, -1.0, h, lo, hi);
+            if (lo >= hi)
+                continue;
+            std::int64_t su = std::llround((a + lo * dsuDi) * kFix);
+            std::int64_t sv = std::llround((b + lo * dsvDi) * kFix);
+            const int count = hi - lo;
+            quint32* out = span.data();
+            for (int k = 0; k < count; ++k, su += stepU, sv += stepV)
+                out[k] = sampleFixed(bits, stride, w, h, su, sv);
+            layer.Combine(out, targetBits + j * targetStride + lo, count, layer.MasterAlpha);
+        }
     }
 }
 

@@ -129,22 +129,46 @@ void PhotoView::renderOutput(QImage& out) const {
         compositeLayer(out, out.rect(), QPointF(0, 0), 1.0, *layer);
 }
 
+PhotoView::BackgroundKey PhotoView::backgroundKey(const QRect& canvasRect) const {
+    BackgroundKey key;
+    key.canvas = canvasRect;
+    key.scale = Scale;
+    key.photoKey = m_photo.cacheKey();
+    for (size_t i = 0; i + 1 < m_layers.size(); ++i) {
+        const TRotLayer* l = m_layers[i];
+        key.layers.push_back({l, l->Bitmap.cacheKey(), l->Position.X, l->Position.Y, l->BitmapCenter.X, l->BitmapCenter.Y,
+                              l->Angle, l->MasterAlpha, l->Combine});
+    }
+    return key;
+}
+
 void PhotoView::renderZoomed(QImage& target, const QRect& canvasRect) const {
     if (target.size() != canvasRect.size() || target.format() != QImage::Format_ARGB32)
         target = QImage(canvasRect.size(), QImage::Format_ARGB32);
     if (target.isNull())
         return;
     const QPointF origin(canvasRect.x(), canvasRect.y());
-    const QRect shown = paintPhotoNearest(target, m_photo, origin, Scale);
-    if (shown.isEmpty())
-        return;
     // Zoomed out, layers are sampled from a reduced raster: no aliasing, and a few cache lines
     // per pixel instead of a stride through the whole raster.
     int reduction = 1;
     while (reduction < 64 && Scale * reduction * 2 <= 1.0)
         reduction *= 2;
-    for (const TRotLayer* layer : m_layers)
-        compositeLayer(target, shown, origin, Scale, *layer, reduction);
+
+    BackgroundKey key = backgroundKey(canvasRect);
+    QRect shown;
+    if (key == m_backgroundKey && m_background.size() == target.size()) {
+        std::memcpy(target.bits(), m_background.constBits(), static_cast<size_t>(target.sizeInBytes()));
+        shown = m_backgroundShown;
+    } else {
+        shown = paintPhotoNearest(target, m_photo, origin, Scale);
+        for (size_t i = 0; i + 1 < m_layers.size() && !shown.isEmpty(); ++i)
+            compositeLayer(target, shown, origin, Scale, *m_layers[i], reduction);
+        m_background = target.copy();
+        m_backgroundKey = std::move(key);
+        m_backgroundShown = shown;
+    }
+    if (!m_layers.empty() && !shown.isEmpty())
+        compositeLayer(target, shown, origin, Scale, *m_layers.back(), reduction);
 }
 
 void PhotoView::renderClient(QImage& target) const {

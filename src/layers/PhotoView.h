@@ -92,9 +92,32 @@ private:
     void attach(TRotLayer* layer);
     void detach(TRotLayer* layer);
 
+    // What the zoomed picture of the photo and every layer but the top one depends on. While the
+    // top layer is dragged (a selected layer is always brought to the top) only it is painted
+    // again over a kept copy of the rest.
+    struct LayerState {
+        const TRotLayer* layer;
+        qint64 bitmapKey;
+        float px, py, cx, cy, angle;
+        int masterAlpha;
+        CombineSpanFn combine;
+        bool operator==(const LayerState&) const = default;
+    };
+    struct BackgroundKey {
+        QRect canvas;
+        double scale = 0;
+        qint64 photoKey = 0;
+        std::vector<LayerState> layers;
+        bool operator==(const BackgroundKey&) const = default;
+    };
+    BackgroundKey backgroundKey(const QRect& canvasRect) const;
+
     QImage m_photo;
     std::vector<TRotLayer*> m_layers;
     TRotLayer* m_captured = nullptr;
+    mutable QImage m_background;
+    mutable BackgroundKey m_backgroundKey;
+    mutable QRect m_backgroundShown;
     int m_updateCount = 0;
     bool m_changedWhileUpdating = false;
 };

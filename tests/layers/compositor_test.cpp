@@ -298,6 +298,58 @@ TEST(PhotoViewPaint, ZoomedOutViewSamplesTheReducedRaster) {
     EXPECT_EQ(frame.pixel(60, 50), 0xFF000000u); // left of the layer
 }
 
+TEST(PhotoViewPaint, RepeatedFramesMatchAFreshViewWhateverChanged) {
+    QImage photo(300, 200, QImage::Format_ARGB32);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            photo.setPixel(x, y, qRgb(x % 256, y, 77));
+    PhotoView view;
+    view.setPhoto(photo);
+    view.Scale = 0.75;
+    TRotLayer lower(&view), upper(&view);
+    lower.Bitmap = filled(120, 60, 0xA0FF0000u);
+    lower.BitmapCenter = {60, 30};
+    lower.Position = {100, 80};
+    lower.Angle = 15;
+    upper.Bitmap = filled(80, 40, 0xC00000FFu);
+    upper.BitmapCenter = {40, 20};
+    upper.Position = {150, 100};
+    const QRect canvas(-10, 5, 240, 150);
+    // A second view with the same photo and layers, painted once from scratch.
+    auto fresh = [&] {
+        PhotoView other;
+        other.setPhoto(photo);
+        other.Scale = view.Scale;
+        TRotLayer a(&other), b(&other);
+        for (auto [from, to] : {std::pair{&lower, &a}, std::pair{&upper, &b}}) {
+            to->Bitmap = from->Bitmap;
+            to->BitmapCenter = from->BitmapCenter;
+            to->Position = from->Position;
+            to->Angle = from->Angle;
+            to->MasterAlpha = from->MasterAlpha;
+        }
+        QImage out;
+        other.renderZoomed(out, canvas);
+        return out;
+    };
+    QImage frame;
+    view.renderZoomed(frame, canvas);
+    EXPECT_EQ(frame, fresh());
+    const std::function<void()> changes[] = {
+        [&] { upper.Position.X += 7; },              // dragging the top layer
+        [&] { upper.Angle = 40; },
+        [&] { lower.Position.Y -= 5; },              // a layer below moves
+        [&] { lower.Bitmap.setPixel(60, 30, 0xFF00FF00u); }, // a layer below is redrawn
+        [&] { lower.MasterAlpha = 90; },
+        [&] { view.Scale = 1.25; },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        view.renderZoomed(frame, canvas);
+        EXPECT_EQ(frame, fresh()) << "change " << i;
+    }
+}
+
 TEST(PhotoViewPointer, PressGoesToTheTopLayerUnderThePointerWhichKeepsTheDrag) {
     PhotoView view;
     view.setPhoto(filled(400, 300, 0xFF000000u));
