@@ -214,11 +214,11 @@ QString exposureMode(int value) {
 }
 
 QString gpsCoordinate(double degrees, double minutes, double seconds, const QString& reference) {
-    // Fixed notation with two decimals in the user's locale; the row's own text puts "?" after the degrees.
+    // Fixed notation with two decimals in the user's locale; degrees, minutes and seconds marked.
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     const auto fixed = [&](double v) { return locale.toString(v, 'f', 2); };
-    return fixed(degrees) + QLatin1Char('?') + fixed(minutes) + QStringLiteral("' ") + fixed(seconds) +
+    return fixed(degrees) + QChar(0x00B0) + fixed(minutes) + QStringLiteral("' ") + fixed(seconds) +
            QStringLiteral("'' ") + reference;
 }
 

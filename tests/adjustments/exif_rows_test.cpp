@@ -103,13 +103,13 @@ TEST_F(ExifText, DecimalsAndSizeFollowTheLocale) {
     QLocale::setDefault(QLocale(QLocale::German));
     EXPECT_EQ(exiftext::decimal(2.5), "2,5");
     EXPECT_EQ(exiftext::fileSize(1264240), "1.234,61 KB");
-    EXPECT_EQ(exiftext::gpsCoordinate(48, 51, 24.36, "N"), "48,00?51,00' 24,36'' N");
+    EXPECT_EQ(exiftext::gpsCoordinate(48, 51, 24.36, "N"), "48,00°51,00' 24,36'' N");
 }
 
 TEST_F(ExifText, GpsCoordinateHasTwoDecimalsPerPart) {
-    EXPECT_EQ(exiftext::gpsCoordinate(48, 51, 24.36, "N"), "48.00?51.00' 24.36'' N");
-    EXPECT_EQ(exiftext::gpsCoordinate(2, 17.5, 0, "E"), "2.00?17.50' 0.00'' E");
-    EXPECT_EQ(exiftext::gpsCoordinate(0, 0, 0, ""), "0.00?0.00' 0.00'' ");
+    EXPECT_EQ(exiftext::gpsCoordinate(48, 51, 24.36, "N"), "48.00°51.00' 24.36'' N");
+    EXPECT_EQ(exiftext::gpsCoordinate(2, 17.5, 0, "E"), "2.00°17.50' 0.00'' E");
+    EXPECT_EQ(exiftext::gpsCoordinate(0, 0, 0, ""), "0.00°0.00' 0.00'' ");
 }
 
 TEST(ExifValueTables, KnownCodesAndTheFallbackOfEachTable) {
