@@ -9,6 +9,7 @@
 #include "platform/JpegCodec.h"
 #include "platform/MagickCodec.h"
 #include "platform/PngCodec.h"
+#include "platform/PnmCodec.h"
 #include "platform/RawCodec.h"
 
 #include <QFile>
@@ -101,6 +102,7 @@ ImageInfo probeView(const ByteView& in, ImageFormat format) {
     switch (format) {
     case ImageFormat::Gif: return codec::gif::probe(in);
     case ImageFormat::CameraRaw: return codec::raw::probe(in);
+    case ImageFormat::Pnm: return codec::pnm::probe(in);
     case ImageFormat::Bmp:
         if (codec::bmp::isPlain32(in))
             return codec::bmp::probe(in);
@@ -115,6 +117,7 @@ DecodedImage decodeView(const ByteView& in, ImageFormat format, QSize sizeHint) 
     case ImageFormat::Png: return codec::png::decode(in);
     case ImageFormat::Gif: return codec::gif::decode(in);
     case ImageFormat::CameraRaw: return codec::raw::decode(in);
+    case ImageFormat::Pnm: return codec::pnm::decode(in);
     case ImageFormat::Bmp:
         if (codec::bmp::isPlain32(in))
             return codec::bmp::decode(in);

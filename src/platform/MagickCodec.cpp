@@ -53,7 +53,6 @@ Coder coderFor(const ByteView& in, ImageFormat format) {
     case ImageFormat::Bmp: return {"BMP", ratio::kRle};
     case ImageFormat::Tga: return {"TGA", ratio::kRle};
     case ImageFormat::Pcx: return {"PCX", ratio::kRle};
-    case ImageFormat::Pnm: return {"PNM", ratio::kRle};
     case ImageFormat::Wbmp: return {"WBMP", ratio::kRle};
     case ImageFormat::Ico: return {"ICO", ratio::kPng};
     case ImageFormat::Cur: return {"CUR", ratio::kPng};

@@ -1,7 +1,7 @@
 #pragma once
 
 // The long tail of formats over ImageMagick 6 (Magick++): BMP, TGA, TIFF, PSD, PCX, ICO, CUR,
-// PNM, WBMP and JPEG 2000 on input; BMP, TGA, TIFF, PCX and ICO on output. ImageMagick only
+// WBMP and JPEG 2000 on input; BMP, TGA, TIFF, PCX and ICO on output. ImageMagick only
 // ever sees a coder our own sniffing chose, under resource limits set once.
 
 #include "platform/CodecSupport.h"

@@ -148,28 +148,11 @@ TEST(MagickCodec, RunLengthBmpWithPalette) {
     EXPECT_EQ(probe(path).bitsPerPixel, 1);
 }
 
-TEST(MagickCodec, PortableAnymapFamilyAndWbmp) {
+TEST(MagickCodec, WbmpDecodes) {
     TempDir dir;
-    // P6 2x1: red, (1, 2, 3). P1 3x2: 1 is black. P7 with alpha. WBMP 9x2: 1 is white.
-    DecodedImage d = decode(dir.write("a.ppm", QByteArray("P6\n2 1\n255\n\xFF\x00\x00\x01\x02\x03", 17)));
-    EXPECT_EQ(d.params.format, ImageFormat::Pnm);
-    EXPECT_EQ(px(d.image, 0, 0), qRgb(255, 0, 0));
-    EXPECT_EQ(px(d.image, 1, 0), qRgb(1, 2, 3));
-
-    d = decode(dir.write("a.pxm", "P1\n3 2\n1 0 1\n0 1 0\n"));
-    ASSERT_EQ(d.image.size(), QSize(3, 2));
-    EXPECT_EQ(px(d.image, 0, 0), qRgb(0, 0, 0));
-    EXPECT_EQ(px(d.image, 1, 0), qRgb(255, 255, 255));
-    EXPECT_EQ(px(d.image, 1, 1), qRgb(0, 0, 0));
-
-    d = decode(dir.write("a.pam", QByteArray("P7\nWIDTH 2\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n") +
-                                      QByteArray("\x10\x20\x30\x40\xFF\xFF\xFF\xFF", 8)));
-    EXPECT_TRUE(d.hasAlpha);
-    EXPECT_EQ(px(d.image, 0, 0), qRgba(0x10, 0x20, 0x30, 0x40));
-    EXPECT_EQ(px(d.image, 1, 0), qRgba(255, 255, 255, 255));
-
+    // 9 x 2; 1 is white.
     const QString wbmp = dir.write("a.wbmp", QByteArray("\x00\x00\x09\x02\xAA\x80\x00\x00", 8));
-    d = decode(wbmp);
+    const DecodedImage d = decode(wbmp);
     EXPECT_EQ(d.params.format, ImageFormat::Wbmp);
     ASSERT_EQ(d.image.size(), QSize(9, 2));
     EXPECT_EQ(px(d.image, 0, 0), qRgb(255, 255, 255));
