@@ -59,23 +59,14 @@ int clampOpacity(int opacity) {
 
 } // namespace
 
-void compositeLayer(QImage& base, const QImage& top, EffectBlend blend, int opacity) {
+std::vector<std::uint8_t> effectBlendTable(EffectBlend blend, int opacity) {
     const int t = clampOpacity(opacity);
-    // One table of every (a, b) result: 64 KiB, cheaper than the blend per pixel.
     std::vector<std::uint8_t> table(256 * 256);
     for (int a = 0; a < 256; ++a)
         for (int b = 0; b < 256; ++b)
             table[a * 256 + b] =
                 static_cast<std::uint8_t>(effectOpacityMix(b, effectBlendValue(blend, a, b), t));
-    const QImage topRgb = asRgb888(top);
-    const int w = std::min(base.width(), topRgb.width());
-    const int h = std::min(base.height(), topRgb.height());
-    for (int y = 0; y < h; ++y) {
-        std::uint8_t* row = base.scanLine(y);
-        const std::uint8_t* over = topRgb.constScanLine(y);
-        for (int i = 0; i < w * 3; ++i)
-            row[i] = table[over[i] * 256 + row[i]];
-    }
+    return table;
 }
 
 void compositeSelf(QImage& photo, EffectBlend blend, int opacity) {

@@ -3,11 +3,13 @@
 // The two-layer composite of the photo effects: a top layer (a copy of the photo, a solid colour
 // or a texture) laid over the photo at the origin, merged per channel with a blend mode and then
 // mixed with the base by an opacity T in 0…255. All rasters are QImage::Format_RGB888.
+// Every composite goes through a table of results, cheaper than evaluating the blend per pixel.
 
 #include <QImage>
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace pellucor {
 
@@ -33,9 +35,10 @@ constexpr int effectOpacityMix(int b, int x, int opacity) {
     return b + (((x - b) * opacity) >> 8);
 }
 
-// Whole-raster composites; opacity is clamped to 0…255. Sizes must match for compositeLayer
-// (the top layer is laid at the origin; a smaller one covers only its own area).
-void compositeLayer(QImage& base, const QImage& top, EffectBlend blend, int opacity);
+// The mixed result of every (a, b) pair at index a·256 + b, for laying a picture over the photo.
+std::vector<std::uint8_t> effectBlendTable(EffectBlend blend, int opacity);
+
+// Whole-raster composites; opacity is clamped to 0…255.
 void compositeSelf(QImage& photo, EffectBlend blend, int opacity);
 void compositeSolid(QImage& photo, int red, int green, int blue, EffectBlend blend, int opacity);
 

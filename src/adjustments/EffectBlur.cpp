@@ -127,68 +127,71 @@ void blurColumns(std::vector<float>& a, std::vector<float>& b, int rows, int str
     a.swap(b);
 }
 
-// Vertical strips and horizontal blocks hold about this many floats per buffer row, which keeps a
-// buffer of a 12 MP photo within the caches.
-constexpr int kSpanFloats = 384;
+// Vertical strips and horizontal blocks hold this many floats per buffer row: a buffer for a
+// 4000-pixel line is 1.5 MB and stays in the second-level cache.
+constexpr int kSpanFloats = 96;
 constexpr int kTransposeTile = 64;
 
-} // namespace
-
-void gaussianBlurRgb(QImage& rgb, double sigma) {
-    if (!(sigma > 0) || rgb.isNull()) return;
+// Bytes of `Channels` interleaved values per pixel, rows `bytesPerLine` apart.
+template <int Channels>
+void blurBytes(std::uint8_t* data, int w, int h, qsizetype bytesPerLine, double sigma) {
     const GaussianPlan plan = planGaussian(sigma);
-    const int w = rgb.width();
-    const int h = rgb.height();
     const std::size_t longest = static_cast<std::size_t>(std::max(w, h));
     std::vector<float> a(longest * kSpanFloats), b(a.size()), sum(kSpanFloats);
+    auto line = [&](int y) { return data + static_cast<std::size_t>(y) * bytesPerLine; };
 
-    // Horizontal: blocks of rows, transposed so that buffer row x holds pixel x of every row.
-    const int blockRows = kSpanFloats / 3;
+    // Horizontal: blocks of rows, transposed so that buffer row x holds pixel x of every row,
+    // in tiles of pixel columns so that the buffer rows being written stay in cache.
+    const int blockRows = kSpanFloats / Channels;
     for (int y0 = 0; y0 < h; y0 += blockRows) {
         const int rows = std::min(blockRows, h - y0);
-        const int stride = chunksFor(rows * 3) * kLanes;
-        // Transposed in tiles of pixel columns, so the buffer rows being written stay in cache.
+        const int stride = chunksFor(rows * Channels) * kLanes;
         for (int x0 = 0; x0 < w; x0 += kTransposeTile) {
             const int x1 = std::min(w, x0 + kTransposeTile);
             for (int r = 0; r < rows; ++r) {
-                const std::uint8_t* p = rgb.constScanLine(y0 + r) + x0 * 3;
-                float* column = a.data() + static_cast<std::size_t>(x0) * stride + r * 3;
-                for (int x = x0; x < x1; ++x, p += 3, column += stride) {
-                    column[0] = p[0];
-                    column[1] = p[1];
-                    column[2] = p[2];
-                }
+                const std::uint8_t* p = line(y0 + r) + x0 * Channels;
+                float* column = a.data() + static_cast<std::size_t>(x0) * stride + r * Channels;
+                for (int x = x0; x < x1; ++x, p += Channels, column += stride)
+                    for (int c = 0; c < Channels; ++c)
+                        column[c] = p[c];
             }
         }
         blurColumns(a, b, w, stride, plan, sum);
         for (int x0 = 0; x0 < w; x0 += kTransposeTile) {
             const int x1 = std::min(w, x0 + kTransposeTile);
             for (int r = 0; r < rows; ++r) {
-                std::uint8_t* p = rgb.scanLine(y0 + r) + x0 * 3;
-                const float* column = a.data() + static_cast<std::size_t>(x0) * stride + r * 3;
-                for (int x = x0; x < x1; ++x, p += 3, column += stride) {
-                    p[0] = toByte(column[0]);
-                    p[1] = toByte(column[1]);
-                    p[2] = toByte(column[2]);
-                }
+                std::uint8_t* p = line(y0 + r) + x0 * Channels;
+                const float* column = a.data() + static_cast<std::size_t>(x0) * stride + r * Channels;
+                for (int x = x0; x < x1; ++x, p += Channels, column += stride)
+                    for (int c = 0; c < Channels; ++c)
+                        p[c] = toByte(column[c]);
             }
         }
     }
 
     // Vertical: strips of columns.
-    const int stripPixels = kSpanFloats / 3;
+    const int stripPixels = kSpanFloats / Channels;
     for (int x0 = 0; x0 < w; x0 += stripPixels) {
-        const int span = std::min(stripPixels, w - x0) * 3;
+        const int span = std::min(stripPixels, w - x0) * Channels;
         const int stride = chunksFor(span) * kLanes;
-        for (int y = 0; y < h; ++y) {
-            const std::uint8_t* p = rgb.constScanLine(y) + x0 * 3;
-            bytesToFloats(p, a.data() + static_cast<std::size_t>(y) * stride, span);
-        }
+        for (int y = 0; y < h; ++y)
+            bytesToFloats(line(y) + x0 * Channels, a.data() + static_cast<std::size_t>(y) * stride, span);
         blurColumns(a, b, h, stride, plan, sum);
-        for (int y = 0; y < h; ++y) {
-            floatsToBytes(a.data() + static_cast<std::size_t>(y) * stride, rgb.scanLine(y) + x0 * 3, span);
-        }
+        for (int y = 0; y < h; ++y)
+            floatsToBytes(a.data() + static_cast<std::size_t>(y) * stride, line(y) + x0 * Channels, span);
     }
+}
+
+} // namespace
+
+void gaussianBlurRgb(QImage& rgb, double sigma) {
+    if (!(sigma > 0) || rgb.isNull()) return;
+    blurBytes<3>(rgb.bits(), rgb.width(), rgb.height(), rgb.bytesPerLine(), sigma);
+}
+
+void gaussianBlurGrey(std::uint8_t* plane, int width, int height, double sigma) {
+    if (!(sigma > 0) || width <= 0 || height <= 0) return;
+    blurBytes<1>(plane, width, height, width, sigma);
 }
 
 void gaussianBlurPlane(float* plane, int width, int height, double sigma) {

@@ -6,10 +6,15 @@
 
 #include <QImage>
 
+#include <cstdint>
+
 namespace pellucor {
 
 // Blurs an RGB888 raster in place; sigma ≤ 0 leaves it unchanged.
 void gaussianBlurRgb(QImage& rgb, double sigma);
+
+// Blurs one byte channel stored row by row (width × height values) in place.
+void gaussianBlurGrey(std::uint8_t* plane, int width, int height, double sigma);
 
 // Blurs one float channel stored row by row (width × height values) in place.
 void gaussianBlurPlane(float* plane, int width, int height, double sigma);

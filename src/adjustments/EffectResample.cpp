@@ -55,8 +55,9 @@ Taps tapsFor(int sourceSize, int targetSize) {
 
 } // namespace
 
-QImage resampleHermite(const QImage& source, int width, int height) {
-    if (source.isNull() || width <= 0 || height <= 0) return {};
+void resampleHermiteRows(const QImage& source, int width, int height,
+                         const std::function<void(int y, const float* rgb)>& useRow) {
+    if (source.isNull() || width <= 0 || height <= 0) return;
     const QImage src = asRgb888(source);
     const int sw = src.width();
     const int sh = src.height();
@@ -83,15 +84,21 @@ QImage resampleHermite(const QImage& source, int width, int height) {
         }
     }
 
-    QImage result(width, height, QImage::Format_RGB888);
     std::vector<float> acc(static_cast<std::size_t>(width) * 3);
     for (int y = 0; y < height; ++y) {
         std::fill(acc.begin(), acc.end(), 0.f);
         for (int k = down.first[y]; k < down.first[y + 1]; ++k)
             addScaled(acc.data(), mid.data() + static_cast<std::size_t>(down.index[k]) * width * 3,
                       down.weight[k], width * 3);
-        floatsToBytes(acc.data(), result.scanLine(y), width * 3);
+        useRow(y, acc.data());
     }
+}
+
+QImage resampleHermite(const QImage& source, int width, int height) {
+    if (source.isNull() || width <= 0 || height <= 0) return {};
+    QImage result(width, height, QImage::Format_RGB888);
+    resampleHermiteRows(source, width, height,
+                        [&](int y, const float* rgb) { floatsToBytes(rgb, result.scanLine(y), width * 3); });
     return result;
 }
 

@@ -26,7 +26,7 @@ void addBrightness(QImage& rgb, int offset);
 // Amount −100…100: k = a/10 + 1 for a ≥ 0, 1 − √(−a)/10 below; c → round((c − m)k + m) with m the
 // channel's mean over the photo.
 void contrastAboutMean(QImage& rgb, int amount);
-// The saturation rule with factor f = percent/100: Y = 0.3 R + 0.59 G + 0.11 B,
+// The saturation rule with factor f = percent/100 (percent 0…200): Y = 0.3 R + 0.59 G + 0.11 B,
 // c → round(Y + f(c − Y)), computed exactly in integers.
 void scaleSaturation(QImage& rgb, int percent);
 // The factor of a saturation amount −100…100, in per cent: a + 100.

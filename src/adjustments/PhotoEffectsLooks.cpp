@@ -17,14 +17,14 @@ void pencilSketch(QImage& rgb) {
     ensureRgb888(rgb);
     const int w = rgb.width();
     const int h = rgb.height();
-    std::vector<float> negative(static_cast<std::size_t>(w) * h);
+    std::vector<std::uint8_t> negative(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* p = rgb.constScanLine(y);
-        float* n = negative.data() + static_cast<std::size_t>(y) * w;
+        std::uint8_t* n = negative.data() + static_cast<std::size_t>(y) * w;
         for (int x = 0; x < w; ++x, p += 3)
-            n[x] = static_cast<float>(255 - greyOf(p[0], p[1], p[2]));
+            n[x] = static_cast<std::uint8_t>(255 - greyOf(p[0], p[1], p[2]));
     }
-    gaussianBlurPlane(negative.data(), w, h, 1.0);
+    gaussianBlurGrey(negative.data(), w, h, 1.0);
     // Colour Dodge of the blurred negative a over the grey b, mixed at opacity 255, for every (a, b).
     std::vector<std::uint8_t> dodge(256 * 256);
     for (int a = 0; a < 256; ++a)
@@ -33,11 +33,9 @@ void pencilSketch(QImage& rgb) {
                 effectOpacityMix(b, effectBlendValue(EffectBlend::ColorDodge, a, b), 255));
     for (int y = 0; y < h; ++y) {
         std::uint8_t* p = rgb.scanLine(y);
-        const float* n = negative.data() + static_cast<std::size_t>(y) * w;
-        for (int x = 0; x < w; ++x, p += 3) {
-            const int top = clampByte(static_cast<int>(n[x] + 0.5f));
-            p[0] = p[1] = p[2] = dodge[top * 256 + greyOf(p[0], p[1], p[2])];
-        }
+        const std::uint8_t* n = negative.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < w; ++x, p += 3)
+            p[0] = p[1] = p[2] = dodge[n[x] * 256 + greyOf(p[0], p[1], p[2])];
     }
 }
 
@@ -105,16 +103,38 @@ void agedPhoto(QImage& rgb, const QImage& texture) {
     ensureRgb888(rgb);
     if (rgb.isNull()) return;
     scaleSaturation(rgb, saturationPercent(-66));
-    ChannelTable warmer, same, cooler;
-    for (int c = 0; c < 256; ++c) {
-        warmer[c] = clampByte(c + 30);
-        same[c] = static_cast<std::uint8_t>(c);
-        cooler[c] = clampByte(c - 30);
+    // Red + 30, blue − 30: applied on its own without a texture, otherwise folded into the
+    // multiply tables so that the photo is read once less.
+    const int shift[3] = {30, 0, -30};
+    if (texture.isNull()) {
+        ChannelTable tables[3];
+        for (int k = 0; k < 3; ++k)
+            for (int c = 0; c < 256; ++c)
+                tables[k][c] = clampByte(c + shift[k]);
+        applyChannelTables(rgb, tables[0], tables[1], tables[2]);
+        return;
     }
-    applyChannelTables(rgb, warmer, same, cooler);
-    if (texture.isNull()) return;
-    const QImage film = resampleHermite(texture, rgb.width(), rgb.height());
-    compositeLayer(rgb, film, EffectBlend::Multiply, 255);
+    const std::vector<std::uint8_t> multiply = effectBlendTable(EffectBlend::Multiply, 255);
+    std::vector<std::uint8_t> shifted[3];
+    for (int k = 0; k < 3; ++k) {
+        shifted[k].resize(256 * 256);
+        for (int a = 0; a < 256; ++a)
+            for (int c = 0; c < 256; ++c)
+                shifted[k][a * 256 + c] = multiply[a * 256 + clampByte(c + shift[k])];
+    }
+    // The texture, stretched to the photo, multiplied in row by row as it is resampled.
+    const int w = rgb.width();
+    std::vector<std::uint8_t> filmRow(static_cast<std::size_t>(w) * 3);
+    resampleHermiteRows(texture, w, rgb.height(), [&](int y, const float* film) {
+        floatsToBytes(film, filmRow.data(), w * 3);
+        std::uint8_t* p = rgb.scanLine(y);
+        const std::uint8_t* a = filmRow.data();
+        for (int x = 0; x < w; ++x, p += 3, a += 3) {
+            p[0] = shifted[0][a[0] * 256 + p[0]];
+            p[1] = shifted[1][a[1] * 256 + p[1]];
+            p[2] = shifted[2][a[2] * 256 + p[2]];
+        }
+    });
 }
 
 } // namespace pellucor

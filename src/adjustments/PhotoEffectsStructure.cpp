@@ -50,24 +50,16 @@ private:
     int m_top = 0;
 };
 
-std::vector<std::uint8_t> greyPlane(const QImage& rgb) {
+// Otsu's threshold: the level t that best separates grey ≤ t from grey > t.
+int otsuThreshold(const QImage& rgb) {
+    std::array<std::uint64_t, 256> histogram{};
     const int w = rgb.width();
-    std::vector<std::uint8_t> grey(static_cast<std::size_t>(w) * rgb.height());
     for (int y = 0; y < rgb.height(); ++y) {
         const std::uint8_t* p = rgb.constScanLine(y);
-        std::uint8_t* g = grey.data() + static_cast<std::size_t>(y) * w;
         for (int x = 0; x < w; ++x, p += 3)
-            g[x] = static_cast<std::uint8_t>(greyOf(p[0], p[1], p[2]));
+            ++histogram[greyOf(p[0], p[1], p[2])];
     }
-    return grey;
-}
-
-// Otsu's threshold: the level t that best separates grey ≤ t from grey > t.
-int otsuThreshold(const std::vector<std::uint8_t>& grey) {
-    std::array<std::uint64_t, 256> histogram{};
-    for (std::uint8_t g : grey)
-        ++histogram[g];
-    const double total = static_cast<double>(grey.size());
+    const double total = static_cast<double>(rgb.width()) * rgb.height();
     double sumAll = 0;
     for (int v = 0; v < 256; ++v)
         sumAll += v * static_cast<double>(histogram[v]);
@@ -87,6 +79,28 @@ int otsuThreshold(const std::vector<std::uint8_t>& grey) {
         }
     }
     return threshold;
+}
+
+// The speck removal over N pixels of 0/1 bits: a pixel agreeing with at most one of its eight
+// neighbours flips. Rows are padded by one bit on either side.
+template <int N>
+void removeSpecks(const std::uint8_t* __restrict up, const std::uint8_t* __restrict mid,
+                  const std::uint8_t* __restrict down, std::uint8_t* __restrict out) {
+    for (int x = 0; x < N; ++x) {
+        const std::uint8_t white =
+            up[x - 1] + up[x] + up[x + 1] + mid[x - 1] + mid[x + 1] + down[x - 1] + down[x] + down[x + 1];
+        const std::uint8_t agreeing = mid[x] ? white : 8 - white;
+        out[x] = agreeing <= 1 ? 1 - mid[x] : mid[x];
+    }
+}
+
+void removeSpecksInRow(const std::uint8_t* up, const std::uint8_t* mid, const std::uint8_t* down,
+                       std::uint8_t* out, int w) {
+    int x = 0;
+    for (; x + 16 <= w; x += 16) // fixed-size chunks compile to vector code
+        removeSpecks<16>(up + x, mid + x, down + x, out + x);
+    for (; x < w; ++x)
+        removeSpecks<1>(up + x, mid + x, down + x, out + x);
 }
 
 } // namespace
@@ -120,46 +134,39 @@ void blackWhiteDenoised(QImage& rgb) {
     if (rgb.isNull()) return;
     const int w = rgb.width();
     const int h = rgb.height();
-    const std::vector<std::uint8_t> grey = greyPlane(rgb);
-    const int threshold = otsuThreshold(grey);
+    const int threshold = otsuThreshold(rgb);
 
     // Bits with a one-pixel border that repeats the edge, so every pixel has eight neighbours.
     const int stride = w + 2;
-    std::vector<std::uint8_t> bits(static_cast<std::size_t>(stride) * (h + 2)), cleaned(bits.size());
-    auto at = [stride](std::vector<std::uint8_t>& plane, int x, int y) -> std::uint8_t& {
-        return plane[static_cast<std::size_t>(y + 1) * stride + x + 1];
-    };
-    auto fillBorder = [&](std::vector<std::uint8_t>& plane) {
-        for (int y = 0; y < h; ++y) {
-            at(plane, -1, y) = at(plane, 0, y);
-            at(plane, w, y) = at(plane, w - 1, y);
-        }
-        std::copy_n(&at(plane, -1, 0), stride, &at(plane, -1, -1));
-        std::copy_n(&at(plane, -1, h - 1), stride, &at(plane, -1, h));
-    };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            at(bits, x, y) = grey[static_cast<std::size_t>(y) * w + x] > threshold ? 1 : 0;
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(stride) * (h + 2));
+    auto row = [&](int y) { return bits.data() + static_cast<std::size_t>(y + 1) * stride + 1; };
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* p = rgb.constScanLine(y);
+        std::uint8_t* b = row(y);
+        for (int x = 0; x < w; ++x, p += 3)
+            b[x] = greyOf(p[0], p[1], p[2]) > threshold ? 1 : 0;
+    }
 
+    // Each pass rewrites the rows in place, keeping copies of the two rows above the one being
+    // rewritten as they were before the pass.
+    std::vector<std::uint8_t> aboveCopy(stride), centreCopy(stride);
     for (int pass = 0; pass < 2; ++pass) {
-        fillBorder(bits);
         for (int y = 0; y < h; ++y) {
-            const std::uint8_t* up = &at(bits, 0, y - 1);
-            const std::uint8_t* mid = &at(bits, 0, y);
-            const std::uint8_t* down = &at(bits, 0, y + 1);
-            std::uint8_t* out = &at(cleaned, 0, y);
-            for (int x = 0; x < w; ++x) {
-                const int white = up[x - 1] + up[x] + up[x + 1] + mid[x - 1] + mid[x + 1] + down[x - 1] +
-                                  down[x] + down[x + 1];
-                const int agreeing = mid[x] ? white : 8 - white;
-                out[x] = agreeing <= 1 ? 1 - mid[x] : mid[x];
-            }
+            row(y)[-1] = row(y)[0];
+            row(y)[w] = row(y)[w - 1];
         }
-        bits.swap(cleaned);
+        std::copy_n(row(0) - 1, stride, row(-1) - 1);
+        std::copy_n(row(h - 1) - 1, stride, row(h) - 1);
+        std::copy_n(row(-1) - 1, stride, aboveCopy.data());
+        for (int y = 0; y < h; ++y) {
+            std::copy_n(row(y) - 1, stride, centreCopy.data());
+            removeSpecksInRow(aboveCopy.data() + 1, centreCopy.data() + 1, row(y + 1), row(y), w);
+            aboveCopy.swap(centreCopy);
+        }
     }
     for (int y = 0; y < h; ++y) {
         std::uint8_t* p = rgb.scanLine(y);
-        const std::uint8_t* b = &at(bits, 0, y);
+        const std::uint8_t* b = row(y);
         for (int x = 0; x < w; ++x, p += 3)
             p[0] = p[1] = p[2] = b[x] ? 255 : 0;
     }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace pellucor {
 
@@ -95,25 +96,28 @@ int saturationPercent(int amount) {
 
 void scaleSaturation(QImage& rgb, int percent) {
     ensureRgb888(rgb);
+    percent = std::clamp(percent, 0, 200);
     // In hundredths: Y = (30 R + 59 G + 11 B)/100 and f = percent/100, so
     // 10000·(Y + f(c − Y)) = Y₁₀₀·(100 − percent) + 100·percent·c, an exact integer n.
-    // n is lifted by kLift to stay positive, then divided by 10000 with halves to even.
-    constexpr std::int64_t kLift = 10000 * 1024;
-    std::array<std::int64_t, 256> own;
+    // n + kLift stays within 0…18 million, so 32-bit arithmetic is exact; it is then divided by
+    // 10000 with halves to even.
+    constexpr std::int32_t kLift = 10000 * 1024;
+    std::array<std::int32_t, 256> own;
     for (int c = 0; c < 256; ++c)
-        own[c] = std::int64_t(100) * percent * c + kLift + 5000;
-    const std::int64_t keep = 100 - percent;
-    auto channel = [](std::int64_t shifted) {
-        std::int64_t q = shifted / 10000;
-        if (shifted % 10000 == 0 && (q & 1)) // an exact half, rounded up to an odd number
+        own[c] = 100 * percent * c + kLift + 5000;
+    const std::int32_t keep = 100 - percent;
+    auto channel = [](std::int32_t shifted) {
+        const std::uint32_t n = static_cast<std::uint32_t>(shifted);
+        std::uint32_t q = n / 10000;
+        if (n % 10000 == 0 && (q & 1)) // an exact half, rounded up to an odd number
             --q;
-        return clampByte(static_cast<int>(q - 1024));
+        return clampByte(static_cast<int>(q) - 1024);
     };
     const int w = rgb.width();
     for (int y = 0; y < rgb.height(); ++y) {
         std::uint8_t* p = rgb.scanLine(y);
         for (int x = 0; x < w; ++x, p += 3) {
-            const std::int64_t base = (30 * p[0] + 59 * p[1] + 11 * p[2]) * keep;
+            const std::int32_t base = (30 * p[0] + 59 * p[1] + 11 * p[2]) * keep;
             p[0] = channel(base + own[p[0]]);
             p[1] = channel(base + own[p[1]]);
             p[2] = channel(base + own[p[2]]);
@@ -180,9 +184,14 @@ ChannelTable equalisationTable(const std::array<std::uint64_t, 256>& histogram, 
     return table;
 }
 
-// HSV saturation on 0…255: (V − min)·255 / V, truncated; 0 for black.
-inline int hsvSaturation(int maxValue, int minValue) {
-    return maxValue == 0 ? 0 : (maxValue - minValue) * 255 / maxValue;
+// HSV saturation on 0…255 of every (V, min): (V − min)·255 / V, truncated; 0 for black.
+// A table, because a division per pixel would cost more than the rest of the pass.
+std::vector<std::uint8_t> hsvSaturationTable() {
+    std::vector<std::uint8_t> table(256 * 256, 0);
+    for (int v = 1; v < 256; ++v)
+        for (int lo = 0; lo <= v; ++lo)
+            table[v * 256 + lo] = static_cast<std::uint8_t>((v - lo) * 255 / v);
+    return table;
 }
 
 } // namespace
@@ -192,6 +201,7 @@ void equalizeHsv(QImage& rgb, double valueExponent, double saturationExponent) {
     const int w = rgb.width();
     const int h = rgb.height();
     const bool mapSaturation = saturationExponent >= 0;
+    const std::vector<std::uint8_t> saturationOf = hsvSaturationTable();
     std::array<std::uint64_t, 256> valueHistogram{}, saturationHistogram{};
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* p = rgb.constScanLine(y);
@@ -199,7 +209,7 @@ void equalizeHsv(QImage& rgb, double valueExponent, double saturationExponent) {
             const int hi = std::max({p[0], p[1], p[2]});
             const int lo = std::min({p[0], p[1], p[2]});
             ++valueHistogram[hi];
-            ++saturationHistogram[hsvSaturation(hi, lo)];
+            ++saturationHistogram[saturationOf[hi * 256 + lo]];
         }
     }
     const ChannelTable valueMap = equalisationTable(valueHistogram, valueExponent);
@@ -222,7 +232,7 @@ void equalizeHsv(QImage& rgb, double valueExponent, double saturationExponent) {
                 continue;
             }
             // Same hue: every channel keeps its place between the new minimum and maximum.
-            const int saturation = saturationMap[hsvSaturation(hi, lo)];
+            const int saturation = saturationMap[saturationOf[hi * 256 + lo]];
             const float newLo = value - value * saturation / 255.f;
             const float step = (value - newLo) * reciprocal[hi - lo];
             for (int k = 0; k < 3; ++k)

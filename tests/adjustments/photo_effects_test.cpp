@@ -1,6 +1,7 @@
 #include "adjustments/EffectBlend.h"
 #include "adjustments/EffectBlur.h"
 #include "adjustments/EffectCatalogue.h"
+#include "adjustments/EffectHook.h"
 #include "adjustments/PhotoEffects.h"
 
 #include <gtest/gtest.h>
@@ -147,7 +148,7 @@ TEST(EffectWork, ReturnsTheNameAndNothingOutsideTheCatalogue) {
 }
 
 TEST(EffectWork, FitsThePhotoEffectHookSignature) {
-    std::function<void(int, QImage&, bool, int)> hook = Effect_Work;
+    const PhotoEffectHook hook = Effect_Work;
     QImage image = flat(2, 2, {10, 20, 30});
     hook(0, image, true, 0);
     EXPECT_EQ(at(image, 1, 1), (Px{245, 235, 225}));
