@@ -1,22 +1,14 @@
 #include "adjustments/Crop.h"
 
 #include "platform/Error.h"
+#include "support/Pictures.h"
 
 #include <gtest/gtest.h>
 
 using namespace pellucor;
+using pellucor::test::numbered;
 
 namespace {
-
-QImage numbered(int w, int h) {
-    QImage image(w, h, QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y) {
-        auto* px = reinterpret_cast<quint32*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            px[x] = 0xFF000000u | static_cast<quint32>(x + 1000 * y);
-    }
-    return image;
-}
 
 CropSettings fractions(double left, double right, double top, double bottom) {
     CropSettings s;
