@@ -1,6 +1,8 @@
 // Time of every photo effect on a 12 MP photographic-looking picture, single-threaded.
 //   effects_bench                              Google Benchmark run (add --benchmark_filter=…)
-//   effects_bench --contact-sheet out.png      writes every effect on a 320 × 240 picture
+//   effects_bench --contact-sheet out.png [film.jpg]
+//                                              writes every effect on a 320 × 240 picture, with the
+//                                              given aged-film texture or one drawn here
 //
 // The picture is made here: sky gradient, sun, hills, a lake, coloured shapes, fine noise.
 
@@ -133,7 +135,21 @@ void effectArguments(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Effect)->Apply(effectArguments)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int writeContactSheet(const char* path) {
+// The effect panel's thumbnails: all 31 effects on a 74 × 55 picture with the thumbnail parameters.
+void BM_AllThumbnails(benchmark::State& state) {
+    const QImage thumbnail = testPicture(74, 55);
+    EffectOptions options;
+    options.agedFilmTexture = benchTexture();
+    for (auto _ : state)
+        for (int id = 0; id < kEffectCount; ++id) {
+            QImage work = thumbnail.copy();
+            benchmark::DoNotOptimize(applyPhotoEffect(id, work, false, 0, options));
+        }
+}
+
+BENCHMARK(BM_AllThumbnails)->Unit(benchmark::kMillisecond);
+
+int writeContactSheet(const char* path, const char* texturePath) {
     const int w = 320, h = 240, label = 20, columns = 4;
     const QImage source = testPicture(w, h);
     const int cells = kEffectCount + 1;
@@ -144,7 +160,7 @@ int writeContactSheet(const char* path) {
     painter.setFont(QFont("Arial", 12));
     const auto strengths = catalogueInitialStrengths();
     EffectOptions options;
-    options.agedFilmTexture = benchTexture();
+    options.agedFilmTexture = texturePath ? QImage(QString::fromLocal8Bit(texturePath)) : benchTexture();
     for (int cell = 0; cell < cells; ++cell) {
         QImage work = source.copy();
         QString name = "original";
@@ -166,7 +182,8 @@ int writeContactSheet(const char* path) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc == 3 && std::strcmp(argv[1], "--contact-sheet") == 0) return writeContactSheet(argv[2]);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--contact-sheet") == 0)
+        return writeContactSheet(argv[2], argc == 4 ? argv[3] : nullptr);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
