@@ -9,8 +9,6 @@
 #include <QLocale>
 #include <QPainter>
 
-#include <exiv2/exiv2.hpp>
-
 namespace pellucor {
 
 const QString PhotoList::kExtensionMask = QStringLiteral(
@@ -171,17 +169,14 @@ QImage PhotoList::thumbnailSource(const QString& path) {
     try {
         const ImageInfo header = probe(path);
         if (header.hasExif && header.exifThumbnailSize.width() > 0 && header.exifThumbnailSize.height() > 0) {
-            prepareExifReading();
-            auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
-            image->readMetadata();
-            Exiv2::ExifThumbC thumb(image->exifData());
-            const Exiv2::DataBuf bytes = thumb.copy();
-            const QImage small = QImage::fromData(bytes.pData_, int(bytes.size_));
-            if (!small.isNull())
-                return small;
+            try {
+                return decodeExifThumbnail(path).image;
+            } catch (const Error&) {
+                // A broken embedded thumbnail: fall back to the pixels.
+            }
         }
         return decode(path, QSize(grid::kThumbWidth, grid::kThumbHeight)).image;
-    } catch (const std::exception&) {
+    } catch (const Error&) {
         return {}; // the thumbnail then shows only its frame
     }
 }
