@@ -1,0 +1,111 @@
+// A whole batch through the engine: 20 photos of 12 MP, written as JPEG quality 98.
+// Reports time per photo, the peak resident memory and how much the resident memory grew
+// between the 5th and the last photo (it must not grow from photo to photo).
+#include "batch/BatchRun.h"
+#include "editor/EditorEngine.h"
+#include "platform/ImageCodec.h"
+#include "shell/PhotoList.h"
+#include "shell/Prompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct QuietPrompts : pellucor::Prompts {
+    void message(const QString&, Icon) override {}
+    bool confirm(const QString&, Icon) override { return true; }
+    Answer askOverwrite(const QString&) override { return Answer::YesToAll; }
+    void beep() override {}
+};
+
+long statusKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(std::string(key).size()));
+    return 0;
+}
+
+QImage photo12mp() {
+    QImage image(4000, 3000, QImage::Format_ARGB32);
+    QPainter p(&image);
+    QLinearGradient sky(0, 0, 0, 3000);
+    sky.setColorAt(0, QColor(40, 90, 170));
+    sky.setColorAt(1, QColor(230, 200, 150));
+    p.fillRect(image.rect(), sky);
+    QRandomGenerator rng(11);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 300; ++i) {
+        p.setBrush(QColor(rng.bounded(256), rng.bounded(256), rng.bounded(256), 160));
+        p.drawEllipse(QPoint(rng.bounded(4000), rng.bounded(3000)), rng.bounded(20, 300), rng.bounded(20, 300));
+    }
+    p.end();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] ^= rng.generate() & 0x070707;
+    }
+    return image;
+}
+
+void BM_BatchOf20Jpegs(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.jpg");
+    pellucor::EncodeOptions q92;
+    q92.jpegQuality = 92;
+    pellucor::encode(photo12mp(), false, {}, source, q92);
+    QDir().mkpath(dir.filePath("photos"));
+    QuietPrompts prompts;
+    pellucor::EditorEngine editor(&prompts);
+    pellucor::PhotoList photos;
+    for (int i = 0; i < 20; ++i) {
+        const QString path = dir.filePath(QStringLiteral("photos/p%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+        QFile::copy(source, path);
+        photos.admit(path);
+    }
+    photos.waitForThumbnails();
+    editor.photoCount = [&] { return photos.count(); };
+    pellucor::BatchRun run(editor, photos, prompts);
+    pellucor::BatchInputs inputs;
+    inputs.outputFolder = dir.filePath("out");
+    inputs.formatIndex = 1;
+    long rssAfterFifth = 0, rssAtEnd = 0;
+    run.processEvents = [&] {
+        if (run.photoIndex() == 4)
+            rssAfterFifth = statusKb("VmRSS:");
+        rssAtEnd = statusKb("VmRSS:");
+    };
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        run.RunbuttonClick(inputs, {});
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["ms_per_photo"] = seconds * 1000.0 / (20.0 * double(state.iterations()));
+    state.counters["peak_rss_MB"] = double(statusKb("VmHWM:")) / 1024.0;
+    state.counters["rss_growth_MB"] = double(rssAtEnd - rssAfterFifth) / 1024.0;
+}
+BENCHMARK(BM_BatchOf20Jpegs)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
