@@ -242,9 +242,11 @@ TEST_F(TextContours, InflatingGrowsOuterContoursAndShrinksHoles) {
 }
 
 TEST_F(TextContours, OverlappingGlyphsInflateAsOneShape) {
-    // Two "I" stems pushed onto each other by negative spacing become one stem, grown once.
-    const double advance = renderer.Outline(QStringLiteral("I"), font, 0, 0).boundingRect().width();
-    renderer.SetSpacing(-advance * 2);
+    // Two "I" stems half pushed onto each other by negative spacing become one shape, grown once.
+    QPointF next;
+    renderer.Outline(QStringLiteral("I"), font, 0, 0, &next);
+    const double stem = renderer.Outline(QStringLiteral("I"), font, 0, 0).boundingRect().width();
+    renderer.SetSpacing(-next.x() + stem / 2);
     const TArrayOfArrayOfFixedPoint grown = renderer.GetInflated(QStringLiteral("II"), font, 0, 0, 1);
     EXPECT_EQ(grown.size(), 1u);
 }
