@@ -121,6 +121,13 @@ GifAnimation decodeGifFrames(const QString& path);
 // source, written where the format has a place for them.
 void encode(const QImage& picture, bool alpha, const EncodingParams& params, const QString& path);
 
+// The plain forms: JPEG baseline 4:2:0 with a JFIF header (density when params give DPI) and
+// params' EXIF, XMP and ICC segments; PNG 8-bit RGB or RGBA with pHYs, iCCP, eXIf and XMP; GIF
+// one frame reduced to at most 256 colours (median cut; alpha < 128 becomes the transparent
+// index); BMP 24-bit with the classic header, or 32-bit with a version 5 header and alpha mask;
+// TGA and TIFF uncompressed 24 or 32 bits (straight alpha), TIFF with DPI and ICC; PCX 24-bit in
+// three planes with DPI, never alpha; ICO one 32-bit entry, scaled down to fit 256 x 256.
+
 // Writer settings that are not facts of the source (the batch window's option groups). The
 // defaults give each format's plain form.
 struct EncodeOptions {
