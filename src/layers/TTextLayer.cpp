@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace pellucor {
 namespace {
@@ -20,6 +21,15 @@ constexpr TColor32 kTextBackground = 0x00808080u;
 
 TColor32 withAlpha(TColor32 rgb, int alpha) {
     return static_cast<TColor32>(std::clamp(alpha, 0, 255)) << 24 | (rgb & 0x00FFFFFFu);
+}
+
+// Values from a damaged template (a huge font size, stretch or spacing) must not overflow the
+// layout: it is computed in doubles and rounded into 32 bits with saturation, where the raster cap
+// then refuses the size.
+std::int32_t roundSaturated(double value) {
+    if (std::isnan(value))
+        return 0;
+    return static_cast<std::int32_t>(std::clamp(std::nearbyint(value), -2147483648.0, 2147483647.0));
 }
 
 QList<uint> codePoints(const QString& s) { return QStringView(s).toUcs4(); }
@@ -149,25 +159,27 @@ void TTextLayer::SetSize() {
     }
     TextCount = n;
 
-    const int size = ttfc.Size;
-    const int slack = roundHalfEven(size * 0.2);
+    const double size = ttfc.Size;
+    const double slack = roundSaturated(size * 0.2);
+    const double lines = n, lineHeight = LineHeight, lineSpace = LineSpace, spaceL = SpaceL, spaceT = SpaceT;
     if (!isSP) {
-        const int T = m_lineWidths[static_cast<size_t>(MaxLine)];
-        Width = T + 2 * SpaceL + slack;
-        LayerW = roundHalfEven((T + slack) * ScaleX) + 2 * SpaceL;
-        Height = n * LineHeight + (n - 1) * LineSpace + 2 * SpaceT + rect1.bottom;
-        LayerH = roundHalfEven((n * LineHeight + rect1.bottom + (n - 1) * LineSpace) * ScaleY) + 2 * SpaceT;
+        const double T = m_lineWidths[static_cast<size_t>(MaxLine)];
+        Width = roundSaturated(T + 2 * spaceL + slack);
+        LayerW = roundSaturated(std::nearbyint((T + slack) * ScaleX) + 2 * spaceL);
+        Height = roundSaturated(lines * lineHeight + (lines - 1) * lineSpace + 2 * spaceT + rect1.bottom);
+        LayerH = roundSaturated(std::nearbyint((lines * lineHeight + rect1.bottom + (lines - 1) * lineSpace) * ScaleY) +
+                                2 * spaceT);
     } else {
         const QList<uint> widestLine = codePoints(texts[MaxLine]);
         CharWidth = widestLine.isEmpty() ? 0 : text.Measure(codePointText(widestLine.first()), ttfc).width();
-        const int cell = roundHalfEven(CharWidth + CharWidth * 0.25);
-        const int c = n * cell + (n - 1) * Spaceing;
-        Width = c + 2 * SpaceL;
-        LayerW = roundHalfEven(c * ScaleX) + 2 * SpaceL;
-        const int r = RowCount();
-        const int a = r * LineHeight + (r - 1) * LineSpace;
-        Height = a + 2 * SpaceT;
-        LayerH = roundHalfEven(a * ScaleY) + 2 * SpaceT;
+        const double cell = roundSaturated(CharWidth + CharWidth * 0.25);
+        const double c = lines * cell + (lines - 1) * Spaceing;
+        Width = roundSaturated(c + 2 * spaceL);
+        LayerW = roundSaturated(std::nearbyint(c * ScaleX) + 2 * spaceL);
+        const double r = RowCount();
+        const double a = r * lineHeight + (r - 1) * lineSpace;
+        Height = roundSaturated(a + 2 * spaceT);
+        LayerH = roundSaturated(std::nearbyint(a * ScaleY) + 2 * spaceT);
     }
 
     if (Layer) {
@@ -296,15 +308,15 @@ void TTextLayer::ReSize() {
     if (photo.isEmpty() || !Layer)
         return;
     const double W = photo.width(), H = photo.height();
-    ttfc.Size = roundHalfEven(W * auto_size);
-    LineSpace = roundHalfEven(H * auto_LineSpace);
-    Line_Width = std::max(1, roundHalfEven(W * auto_line_width));
+    ttfc.Size = roundSaturated(W * auto_size);
+    LineSpace = roundSaturated(H * auto_LineSpace);
+    Line_Width = std::max(1, roundSaturated(W * auto_line_width));
     SetSize();
     const TFloatPoint position{static_cast<float>(W * auto_x), static_cast<float>(H * auto_y)};
-    Tile_Space = std::min(roundHalfEven(W * auto_Tile_Space), 300);
-    Shadow = roundHalfEven(W * auto_shadow);
-    D3D_Depth = roundHalfEven(W * auto_D3D_Depth);
-    Bomb_Size = roundHalfEven(W * auto_Bomb_Size);
+    Tile_Space = std::min(roundSaturated(W * auto_Tile_Space), 300);
+    Shadow = roundSaturated(W * auto_shadow);
+    D3D_Depth = roundSaturated(W * auto_D3D_Depth);
+    Bomb_Size = roundSaturated(W * auto_Bomb_Size);
     Layer->Position = position;
     is_Select = false;
     Draw();

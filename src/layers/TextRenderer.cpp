@@ -188,8 +188,10 @@ TRect TextRenderer::Measure(const QString& s, const TextFont& font) const {
     const QRectF ink = path.boundingRect();
     if (ink.isEmpty())
         return {};
-    return {static_cast<std::int32_t>(std::floor(ink.left())), static_cast<std::int32_t>(std::floor(ink.top())),
-            static_cast<std::int32_t>(std::ceil(ink.right())), static_cast<std::int32_t>(std::ceil(ink.bottom()))};
+    // Kept within ±2^30 so that widths and heights of absurd sizes still fit in 32 bits.
+    auto whole = [](double v) { return static_cast<std::int32_t>(std::clamp(v, -1073741824.0, 1073741824.0)); };
+    return {whole(std::floor(ink.left())), whole(std::floor(ink.top())), whole(std::ceil(ink.right())),
+            whole(std::ceil(ink.bottom()))};
 }
 
 } // namespace pellucor

@@ -283,6 +283,23 @@ TEST_F(TextLayerLayout, AFontTooLargeForTheRasterCapLeavesTheRasterAsItWas) {
     EXPECT_EQ(layer->LayerW, measure(*layer, "ABCDEF").width() + 7 + 20);
 }
 
+TEST_F(TextLayerLayout, AbsurdSizesFromADamagedTemplateLeaveTheRasterAlone) {
+    auto layer = make({"ABCDEF", "AB"});
+    layer->AutoCalcSize();
+    const QSize before = layer->Layer->Bitmap.size();
+    layer->ScaleX = 1e300;
+    layer->SetSize();
+    EXPECT_EQ(layer->Layer->Bitmap.size(), before);
+    layer->ScaleX = 1;
+    layer->LineSpace = 2'000'000'000;
+    layer->SetSize();
+    EXPECT_EQ(layer->Layer->Bitmap.size(), before);
+    layer->LineSpace = 0;
+    layer->auto_size = 1e6f; // a font size of a thousand million on this photo
+    layer->ReSize();
+    EXPECT_EQ(layer->Layer->Bitmap.size(), before);
+}
+
 using TextLayerDraw = TextLayerTest;
 
 TEST_F(TextLayerDraw, ShadowLandsFivePixelsRightAndBelowTheText) {
