@@ -4,6 +4,7 @@
 #include "editor/AlphaChannel.h"
 #include "platform/Error.h"
 #include "shell/Prompts.h"
+#include "textures/BuiltinTextures.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <exception>
+#include <mutex>
 
 namespace pellucor {
 namespace {
@@ -21,6 +23,23 @@ const QString kCannotRecognise = QStringLiteral("The image can not be recognized
 bool keepsAlpha(const QString& path) {
     const QString ext = QFileInfo(path).suffix().toUpper();
     return ext == QLatin1String("PNG") || ext == QLatin1String("TGA") || ext == QLatin1String("PSD");
+}
+
+// "Aged photo" multiplies by the aged-film texture built into the program; decoded once.
+void installAgedFilmTexture() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        setAgedFilmTextureProvider([] {
+            static const QImage texture = [] {
+                try {
+                    return decodeData(agedFilmJpeg(), QStringLiteral("AgedFilm.jpg")).image;
+                } catch (const Error&) {
+                    return QImage();
+                }
+            }();
+            return texture;
+        });
+    });
 }
 
 } // namespace
@@ -35,6 +54,7 @@ QImage EditorEngine::startupPicture() {
 }
 
 EditorEngine::EditorEngine(Prompts* prompts) : m_prompts(prompts) {
+    installAgedFilmTexture();
     effectWork = [](int id, QImage& rgb888, bool Def, int strength) { Effect_Work(id, rgb888, Def, strength); };
     m_view.prompts = prompts;
     m_loaded = startupPicture();
