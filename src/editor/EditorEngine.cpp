@@ -154,6 +154,10 @@ void EditorEngine::finishShownPhoto(QImage shown) {
         rule.newWidth = QString::number(m_unresized.width());
         rule.newHeight = QString::number(m_unresized.height());
     }
+    presentShownPhoto(std::move(shown));
+}
+
+void EditorEngine::presentShownPhoto(QImage shown) {
     resizeOutputText = ResizeRule::SizeText(shown.size());
     // Without a mask the photo is opaque already; touching it would copy a shared picture.
     if (!m_mask.isNull() && m_mask.size() == shown.size())
@@ -177,6 +181,38 @@ void EditorEngine::finishShownPhoto(QImage shown) {
         m_design.frame->ReSize();
     for (auto& layer : m_design.layers)
         layer->ReSize();
+}
+
+bool EditorEngine::applyResize(QSize target) {
+    if (target == shownPhoto().size())
+        return false;
+    if (target.isEmpty() || qint64(target.width()) * target.height() > kMaxPixels)
+        return false;
+    if (undoSave)
+        undoSave();
+    QImage shown = m_unresized.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_design.resize.active = true;
+    m_view.BeginUpdate();
+    presentShownPhoto(std::move(shown));
+    m_view.EndUpdate();
+    if (undoSave)
+        undoSave();
+    return true;
+}
+
+void EditorEngine::resetResize() {
+    if (undoSave)
+        undoSave();
+    ResizeRule& rule = m_design.resize;
+    rule.active = false;
+    rule.unit = ResizeUnit::Pixels;
+    rule.newWidth = QString::number(m_unresized.width());
+    rule.newHeight = QString::number(m_unresized.height());
+    m_view.BeginUpdate();
+    presentShownPhoto(m_unresized);
+    m_view.EndUpdate();
+    if (undoSave)
+        undoSave();
 }
 
 bool EditorEngine::showpic(const QImage& picture) {

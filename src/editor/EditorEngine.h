@@ -73,6 +73,16 @@ public:
     const QImage& outputPicture() const { return m_output; }
     const EncodingParams& outputParams() const { return m_outputParams; }
 
+    // The resize dialog's Apply: the unresized photo resampled (bilinear) to target becomes the
+    // shown photo, the effect runs again, frame and layers re-lay, the rule turns active; an undo
+    // step before and after. Nothing happens when target is the shown size (false).
+    bool applyResize(QSize target);
+    // The resize panel's reset: the unresized photo shown again, the fields set to its size in
+    // "Pixels", the rule off; an undo step before and after.
+    void resetResize();
+    // Takes an undo snapshot (the undo slots are filled in by the editing controller).
+    std::function<void()> undoSave;
+
     // Zoom so that the shown photo fits the view's client size, centred.
     void FitToView();
     // round(scale × 100) followed by " %".
@@ -95,6 +105,7 @@ public:
 private:
     void renderFromLoaded();
     void finishShownPhoto(QImage shown);
+    void presentShownPhoto(QImage shown);
     void applyEffect();
 
     Prompts* m_prompts = nullptr;
