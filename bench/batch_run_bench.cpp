@@ -1,8 +1,10 @@
-// A whole batch through the engine: 20 photos of 12 MP, written as JPEG quality 98.
+// A whole batch through the engine: 20 photos of 12 MP with a PNG logo at 20 % of the width,
+// 60 % opacity, turned 15°, written as JPEG quality 98.
 // Reports time per photo, the peak resident memory and how much the resident memory grew
 // between the 5th and the last photo (it must not grow from photo to photo).
 #include "batch/BatchRun.h"
 #include "editor/EditorEngine.h"
+#include "layers/TImageLayer.h"
 #include "platform/ImageCodec.h"
 #include "shell/PhotoList.h"
 #include "shell/Prompts.h"
@@ -78,6 +80,25 @@ void BM_BatchOf20Jpegs(benchmark::State& state) {
     }
     photos.waitForThumbnails();
     editor.photoCount = [&] { return photos.count(); };
+    // The logo: a soft-edged badge with its own alpha.
+    QImage logo(800, 400, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    {
+        QPainter p(&logo);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(255, 255, 255, 220));
+        p.setPen(QPen(QColor(20, 20, 20, 255), 12));
+        p.drawRoundedRect(QRectF(20, 20, 760, 360), 60, 60);
+    }
+    const QString logoPath = dir.filePath("logo.png");
+    pellucor::encode(logo, true, {}, logoPath);
+    editor.showpic(photos.at(0).path);
+    auto layer = std::make_unique<pellucor::TImageLayer>(logoPath, &editor.view(), pellucor::TRototaBack{});
+    layer->Alpha = 153;
+    layer->Rotate(15);
+    layer->AutoCalcSize();
+    layer->auto_w = 0.2f;
+    editor.design().layers.push_back(std::move(layer));
     pellucor::BatchRun run(editor, photos, prompts);
     pellucor::BatchInputs inputs;
     inputs.outputFolder = dir.filePath("out");
