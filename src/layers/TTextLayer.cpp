@@ -1,5 +1,6 @@
 #include "layers/TTextLayer.h"
 
+#include "layers/BlendModes.h"
 #include "layers/PhotoView.h"
 #include "layers/TextEffects.h"
 #include "shell/PhotoList.h"
@@ -285,8 +286,7 @@ void TTextLayer::Draw() {
         return;
     if (is_Select && !isTile)
         DrawSelectBox();
-    Layer->Combine = combineNormal;
-    Layer->Changed();
+    InstallBlendMode(*this);
 }
 
 void TTextLayer::AutoCalcSize() {

@@ -1,5 +1,7 @@
 #include "layers/StandInLayers.h"
 
+#include "layers/BlendModes.h"
+#include "layers/Emboss.h"
 #include "layers/PhotoView.h"
 #include "layers/TTextLayer.h"
 #include "layers/TextEffects.h"
@@ -382,6 +384,25 @@ TEST_F(TextLayerDraw, TransparentPartsAreMidGreyAndTheSelectionBoxOnlyWhenSelect
     layer->is_Select = true;
     layer->Draw();
     EXPECT_EQ(pixelAt(layer->Layer->Bitmap, 1, layer->LayerH / 2), 0xFF0000FFu);
+}
+
+TEST_F(TextLayerDraw, EveryDrawInstallsTheBlendMode) {
+    auto layer = make({"AB"});
+    layer->BlendModeID = 1;
+    layer->Draw();
+    EXPECT_EQ(layer->Layer->Combine, blendCombine(1));
+    EXPECT_NE(layer->Layer->Combine, &combineNormal);
+    // "Emboss": combines as "Normal" over a relief of the raster, whose alpha stays as drawn.
+    layer->BlendModeID = 0;
+    layer->Draw();
+    const QImage normal = layer->Layer->Bitmap.copy();
+    const QImage flat = normal.convertToFormat(QImage::Format_Alpha8);
+    layer->BlendModeID = kBlendEmboss;
+    layer->Draw();
+    EXPECT_EQ(layer->Layer->Combine, &combineNormal);
+    EXPECT_NE(layer->Layer->Bitmap, normal);
+    EXPECT_EQ(layer->Layer->Bitmap.convertToFormat(QImage::Format_Alpha8), flat);
+    EXPECT_EQ(layer->ray, kEmbossKernel);
 }
 
 TEST_F(TextLayerDraw, TilingRepeatsTheTextOverThePhotoDiagonalAndComesBack) {
