@@ -1,0 +1,154 @@
+#include "editor/PictureBlob.h"
+
+#include "platform/Error.h"
+#include "platform/ImageCodec.h"
+
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace pellucor {
+
+namespace {
+
+constexpr int kHeaderSize = 54;
+// Blobs that are not our own BMP go to the general decoder; they may inflate this far.
+constexpr qsizetype kMaxForeignBlob = 256 * 1024 * 1024;
+
+void put16(char* p, quint16 v) { qToLittleEndian(v, p); }
+void put32(char* p, quint32 v) { qToLittleEndian(v, p); }
+quint16 get16(const char* p) { return qFromLittleEndian<quint16>(p); }
+qint32 get32(const char* p) { return qFromLittleEndian<qint32>(p); }
+
+} // namespace
+
+QByteArray encodeBmp32(const QImage& input) {
+    const QImage picture = input.format() == QImage::Format_ARGB32 ? input : input.convertToFormat(QImage::Format_ARGB32);
+    const int w = picture.width(), h = picture.height();
+    const quint32 pixelBytes = quint32(w) * quint32(h) * 4;
+    QByteArray bmp(kHeaderSize + qsizetype(pixelBytes), '\0');
+    char* p = bmp.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    put32(p + 2, kHeaderSize + pixelBytes);
+    put32(p + 10, kHeaderSize);
+    put32(p + 14, 40);
+    put32(p + 18, quint32(w));
+    put32(p + 22, quint32(-h));
+    put16(p + 26, 1);
+    put16(p + 28, 32);
+    put32(p + 34, pixelBytes);
+    char* out = p + kHeaderSize;
+    for (int y = 0; y < h; ++y) {
+        // ARGB32 in memory is blue, green, red, alpha on little-endian machines: the BMP order.
+        const auto* row = reinterpret_cast<const quint32*>(picture.constScanLine(y));
+        for (int x = 0; x < w; ++x, out += 4)
+            qToLittleEndian(row[x], out);
+    }
+    return bmp;
+}
+
+static bool isOwnBmp(const QByteArray& bytes) {
+    return bytes.size() >= kHeaderSize && bytes.startsWith("BM") && get16(bytes.constData() + 26) == 1 &&
+           get16(bytes.constData() + 28) == 32 && get32(bytes.constData() + 30) == 0;
+}
+
+QImage decodeBmp32(const QByteArray& bytes) {
+    if (!isOwnBmp(bytes))
+        return decodeData(bytes, QStringLiteral("template picture")).image;
+    const char* p = bytes.constData();
+    const qint32 w = get32(p + 18);
+    const qint32 rawH = get32(p + 22);
+    const qint32 offset = get32(p + 10);
+    if (w <= 0 || rawH == 0 || rawH == INT32_MIN || offset < kHeaderSize)
+        throw Error(QStringLiteral("template picture: bad size"));
+    const qint64 h = rawH < 0 ? -qint64(rawH) : rawH;
+    if (qint64(w) * h > kMaxPixels)
+        throw Error(QStringLiteral("template picture: %1 x %2 is too large").arg(w).arg(h));
+    if (qint64(offset) + qint64(w) * h * 4 > bytes.size())
+        throw Error(QStringLiteral("template picture: truncated"));
+    QImage picture(w, int(h), QImage::Format_ARGB32);
+    if (picture.isNull())
+        throw Error(QStringLiteral("template picture: out of memory"));
+    const char* pixels = p + offset;
+    for (int y = 0; y < int(h); ++y) {
+        const int sourceRow = rawH < 0 ? y : int(h) - 1 - y;
+        const char* src = pixels + qsizetype(sourceRow) * w * 4;
+        auto* row = reinterpret_cast<quint32*>(picture.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            row[x] = qFromLittleEndian<quint32>(src + 4 * x);
+    }
+    return picture;
+}
+
+void appendPictureBlob(QByteArray& out, const QImage& picture) {
+    const QByteArray bmp = encodeBmp32(picture);
+    uLongf size = compressBound(uLong(bmp.size()));
+    QByteArray packed(qsizetype(size), '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(bmp.constData()),
+                  uLong(bmp.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+        throw Error(QStringLiteral("template picture: cannot compress"));
+    char count[4];
+    qToLittleEndian(qint32(size), count);
+    out.append(count, 4);
+    out.append(packed.constData(), qsizetype(size));
+}
+
+QImage readPictureBlob(const QByteArray& data, qsizetype& pos) {
+    if (data.size() - pos < 4)
+        throw Error(QStringLiteral("template picture: truncated"));
+    const qint32 count = get32(data.constData() + pos);
+    if (count < 0 || count > data.size() - pos - 4)
+        throw Error(QStringLiteral("template picture: its size passes the end of the data"));
+    const char* stream = data.constData() + pos + 4;
+    pos += 4 + count;
+
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        throw Error(QStringLiteral("template picture: zlib"));
+    struct End {
+        z_stream& z;
+        ~End() { inflateEnd(&z); }
+    } end{z};
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream));
+    z.avail_in = uInt(count);
+    // The header first: it says how much may follow.
+    QByteArray header(kHeaderSize, '\0');
+    z.next_out = reinterpret_cast<Bytef*>(header.data());
+    z.avail_out = kHeaderSize;
+    int rc = inflate(&z, Z_SYNC_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END)
+        throw Error(QStringLiteral("template picture: damaged zlib stream"));
+    const qsizetype got = kHeaderSize - qsizetype(z.avail_out);
+    header.truncate(got);
+    qsizetype total = kMaxForeignBlob;
+    if (isOwnBmp(header)) {
+        const qint64 w = get32(header.constData() + 18), h = qAbs(qint64(get32(header.constData() + 22)));
+        const qint64 offset = get32(header.constData() + 10);
+        if (w <= 0 || h <= 0 || w * h > kMaxPixels || offset < kHeaderSize || offset > 1024)
+            throw Error(QStringLiteral("template picture: bad size"));
+        total = qsizetype(offset + w * h * 4);
+    }
+    QByteArray bytes = header;
+    while (rc != Z_STREAM_END) {
+        const qsizetype have = bytes.size();
+        if (have >= total)
+            break;
+        const qsizetype step = std::min<qsizetype>(total - have, 16 * 1024 * 1024);
+        bytes.resize(have + step);
+        z.next_out = reinterpret_cast<Bytef*>(bytes.data() + have);
+        z.avail_out = uInt(step);
+        rc = inflate(&z, Z_SYNC_FLUSH);
+        bytes.resize(have + step - qsizetype(z.avail_out));
+        if (rc == Z_BUF_ERROR && z.avail_in == 0)
+            throw Error(QStringLiteral("template picture: truncated zlib stream"));
+        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+            throw Error(QStringLiteral("template picture: damaged zlib stream"));
+    }
+    return decodeBmp32(bytes);
+}
+
+} // namespace pellucor

@@ -1,0 +1,28 @@
+#pragma once
+
+// Pictures embedded in template files and undo snapshots: an int32 byte count followed by a zlib
+// stream (RFC 1950) whose content is a 32-bit top-down BMP (54-byte header, then blue, green,
+// red, alpha per pixel).
+
+#include <QByteArray>
+#include <QImage>
+
+namespace pellucor {
+
+// The 32-bit BMP image of an ARGB32 picture, rows from the top (negative height).
+QByteArray encodeBmp32(const QImage& picture);
+
+// A BMP image as held in a blob: "BM" with 1 plane, 32 bits and no compression is read directly
+// (a positive height means bottom-up rows); anything else goes to the general decoder. Throws
+// pellucor::Error.
+QImage decodeBmp32(const QByteArray& bytes);
+
+// Appends the blob of picture to out.
+void appendPictureBlob(QByteArray& out, const QImage& picture);
+
+// Reads one blob at pos, advancing pos past it. The count is checked against the bytes that
+// remain and the inflated size against the pixel cap before anything is allocated. Throws
+// pellucor::Error.
+QImage readPictureBlob(const QByteArray& data, qsizetype& pos);
+
+} // namespace pellucor
