@@ -3,6 +3,7 @@
 #include "batch/FtpUploadSession.h"
 #include "platform/IniFile.h"
 #include "support/LocalServers.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -18,15 +19,7 @@ using pellucor::test::TempDir;
 
 namespace {
 
-class RecordingPrompts : public Prompts {
-public:
-    QStringList messages;
-    int beeps = 0;
-    void message(const QString& text, Icon) override { messages << text; }
-    bool confirm(const QString&, Icon) override { return false; }
-    Answer askOverwrite(const QString&) override { return Answer::Cancel; }
-    void beep() override { ++beeps; }
-};
+using RecordingPrompts = pellucor::test::ScriptedPrompts;
 
 constexpr FtpTimeouts kShortTimeouts{2, 2, 2};
 const QString kPassword = "s3cret-Pw";

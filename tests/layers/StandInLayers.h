@@ -7,6 +7,7 @@
 #include "layers/PhotoView.h"
 #include "layers/TLayer.h"
 #include "shell/Prompts.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QStringList>
 
@@ -71,17 +72,7 @@ private:
 };
 
 // Records every message instead of showing it.
-class RecordingPrompts : public Prompts {
-public:
-    void message(const QString& text, Icon icon) override {
-        messages << text;
-        icons.push_back(icon);
-    }
-    bool confirm(const QString&, Icon) override { return true; }
-    Answer askOverwrite(const QString&) override { return Answer::Yes; }
-    void beep() override {}
-    QStringList messages;
-    std::vector<Icon> icons;
-};
+// Records messages and answers every question with Yes.
+using RecordingPrompts = ScriptedPrompts;
 
 } // namespace pellucor::test

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <vector>
 
 namespace pellucor::test {
 
@@ -15,10 +16,14 @@ public:
     std::deque<Answer> overwriteAnswers; // popped in order; Yes when empty
     bool confirmAnswer = true;
     QStringList messages;
+    std::vector<Icon> icons; // one per message
     QStringList questions;
     int beeps = 0;
 
-    void message(const QString& text, Icon) override { messages << text; }
+    void message(const QString& text, Icon icon) override {
+        messages << text;
+        icons.push_back(icon);
+    }
     bool confirm(const QString& text, Icon) override {
         questions << text;
         return confirmAnswer;
