@@ -231,3 +231,51 @@ IndexedImage quantize(const QImage& source, int maxColours, bool alpha) {
 }
 
 } // namespace pellucor::codec
+
+namespace pellucor::codec {
+
+QImage reduceToBlackWhite(const QImage& source, bool stucki) {
+    QImage picture = source.convertToFormat(QImage::Format_ARGB32);
+    const int w = picture.width();
+    const int h = picture.height();
+    // Stucki spreads the error over two rows ahead; three rows of error with a 2-pixel margin.
+    std::vector<float> err(stucki ? size_t(3) * size_t(w + 4) : 0, 0.0f);
+    auto rowErr = [&](int dy, int y) { return err.data() + size_t((y + dy) % 3) * size_t(w + 4) + 2; };
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = row[x];
+            float value = 0.299f * float(qRed(c)) + 0.587f * float(qGreen(c)) + 0.114f * float(qBlue(c));
+            if (stucki)
+                value += rowErr(0, y)[x];
+            const bool white = value >= 127.5f;
+            row[x] = white ? qRgba(255, 255, 255, qAlpha(c)) : qRgba(0, 0, 0, qAlpha(c));
+            if (!stucki)
+                continue;
+            const float e = (value - (white ? 255.0f : 0.0f)) / 42.0f;
+            float* r0 = rowErr(0, y);
+            float* r1 = rowErr(1, y);
+            float* r2 = rowErr(2, y);
+            r0[x + 1] += 8 * e; r0[x + 2] += 4 * e;
+            r1[x - 2] += 2 * e; r1[x - 1] += 4 * e; r1[x] += 8 * e; r1[x + 1] += 4 * e; r1[x + 2] += 2 * e;
+            r2[x - 2] += 1 * e; r2[x - 1] += 2 * e; r2[x] += 4 * e; r2[x + 1] += 2 * e; r2[x + 2] += 1 * e;
+        }
+        if (stucki)
+            std::fill(rowErr(0, y) - 2, rowErr(0, y) + w + 2, 0.0f);
+    }
+    return picture;
+}
+
+QImage clearColour(const QImage& source, QRgb rgb) {
+    QImage picture = source.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = rgb & 0x00FFFFFFu;
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if ((row[x] & 0x00FFFFFFu) == key)
+                row[x] = key;
+    }
+    return picture;
+}
+
+} // namespace pellucor::codec

@@ -25,4 +25,11 @@ struct IndexedImage {
 // and the picture has a pixel with alpha < 128.
 IndexedImage quantize(const QImage& picture, int maxColours, bool alpha);
 
+// The picture reduced to pure black and white by luminance (alpha kept): by the nearest of the
+// two, or with Stucki error diffusion so that grey areas keep their tone as a pattern.
+QImage reduceToBlackWhite(const QImage& picture, bool stucki);
+
+// A copy in which every pixel of exactly the colour rgb (alpha ignored) has alpha 0.
+QImage clearColour(const QImage& picture, QRgb rgb);
+
 } // namespace pellucor::codec

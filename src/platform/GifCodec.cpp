@@ -348,9 +348,23 @@ DecodedImage decode(const ByteView& in) {
 
 GifAnimation decodeFrames(const ByteView& in) { return walk(in, Mode::AllFrames).animation; }
 
-QByteArray encode(const QImage& picture, bool alpha) {
+QByteArray encode(const QImage& picture, bool alpha, const EncodeOptions& options) {
     std::vector<OutFrame> frames(1);
-    frames[0].indexed = quantize(argbOf(picture), 256, alpha);
+    QImage argb = argbOf(picture);
+    if (options.transparentColourOn) {
+        argb = clearColour(argb, options.transparentColour);
+        alpha = true;
+    }
+    int colours = 256;
+    if (options.bitsPerPixel == 1) {
+        // Two colours are black and white, not the two means of a median cut.
+        argb = reduceToBlackWhite(argb, false);
+        colours = 2;
+    } else if (options.bitsPerPixel == 4) {
+        colours = 16;
+    }
+    // The transparent entry comes on top of the colours asked for.
+    frames[0].indexed = quantize(argb, std::min(256, colours + (alpha ? 1 : 0)), alpha);
     return writeGif(picture.size(), frames, -1);
 }
 

@@ -17,7 +17,9 @@ GifAnimation decodeFrames(const ByteView& in);
 
 // One frame, the picture reduced to at most 256 colours; with alpha, pixels of alpha < 128 get
 // the transparent index.
-QByteArray encode(const QImage& picture, bool alpha);
+// options: bitsPerPixel 1 (black and white), 4 (16 colours) or else 256 colours; pixels of the
+// transparent colour, when on, get the transparent index.
+QByteArray encode(const QImage& picture, bool alpha, const EncodeOptions& options = {});
 
 // Every frame reduced to at most 256 colours of its own (alpha < 128 transparent), with its
 // position, delay and disposal; a looping extension when loopCount >= 0.

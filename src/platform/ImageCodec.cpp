@@ -4,6 +4,7 @@
 
 #include "platform/BmpCodec.h"
 #include "platform/CodecSupport.h"
+#include "platform/ColorQuantizer.h"
 #include "platform/ExifBlock.h"
 #include "platform/GifCodec.h"
 #include "platform/JpegCodec.h"
@@ -165,15 +166,21 @@ QByteArray encodeIn(const QImage& picture, bool alpha, const EncodingParams& par
                     const EncodeOptions& options) {
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
         fail(QStringLiteral("no picture to write"));
+    if (options.monochrome != EncodeOptions::Monochrome::None) {
+        EncodeOptions rest = options;
+        rest.monochrome = EncodeOptions::Monochrome::None;
+        return encodeIn(codec::reduceToBlackWhite(picture, options.monochrome == EncodeOptions::Monochrome::Stucki),
+                        alpha, params, format, rest);
+    }
     switch (format) {
     case ImageFormat::Jpeg: return codec::jpeg::encode(picture, params, options);
     case ImageFormat::Png: return codec::png::encode(picture, alpha, params, options);
-    case ImageFormat::Gif: return codec::gif::encode(picture, alpha);
+    case ImageFormat::Gif: return codec::gif::encode(picture, alpha, options);
     case ImageFormat::Bmp:
     case ImageFormat::Tga:
     case ImageFormat::Tiff:
     case ImageFormat::Pcx:
-    case ImageFormat::Ico: return codec::magick::encode(picture, alpha, params, format);
+    case ImageFormat::Ico: return codec::magick::encode(picture, alpha, params, format, options);
     default: fail(QStringLiteral("Pellucor does not write %1 files").arg(formatName(format)));
     }
 }

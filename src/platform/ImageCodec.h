@@ -136,6 +136,21 @@ struct EncodeOptions {
     bool jpegChroma444 = false;    // false: 4:2:0 chroma subsampling
     bool jpegOptimizeHuffman = false;
     int pngCompressionLevel = 6;   // zlib level 0..9
+
+    // A reduction to black and white done before anything else (BMP's "B/W" choices).
+    enum class Monochrome { None, Nearest, Stucki };
+    Monochrome monochrome = Monochrome::None;
+    // Bits per pixel written by BMP (4, 8, 24), TGA and TIFF (1, 8, 24), ICO (4, 8, 32) and
+    // PCX (8); GIF takes 1, 4 or 8 as 2, 16 or 256 colours. 0: the plain form.
+    int bitsPerPixel = 0;
+    bool tgaRle = false;
+    enum class TiffCompression { None, Lzw, Jpeg, Zip };
+    TiffCompression tiffCompression = TiffCompression::None;
+    int tiffJpegQuality = 90;
+    // GIF and ICO: pixels exactly of this colour are written transparent.
+    bool transparentColourOn = false;
+    QRgb transparentColour = 0xffffffff;
+    int icoSize = 0; // square icon side; 0: the picture's size (at most 256)
 };
 
 // The same with explicit writer settings. The file is written whole to a temporary file in the

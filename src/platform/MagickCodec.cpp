@@ -1,9 +1,11 @@
 #include "platform/MagickCodec.h"
 
+#include "platform/ColorQuantizer.h"
 #include "platform/Exiv2Metadata.h"
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -274,7 +276,24 @@ DecodedImage decode(const ByteView& in, ImageFormat format) {
     }
 }
 
-QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& params, ImageFormat format) {
+namespace {
+
+// Reduces image to a palette of at most `colours` entries and pads the colour map to exactly
+// that many: the coders choose the written bits per pixel from the colour-map size, so a
+// two-colour picture asked for at 8 bits would otherwise come out at 1 bit.
+void toPalette(Magick::Image& image, size_t colours) {
+    image.quantizeColors(colours);
+    image.quantizeDither(false);
+    image.quantize();
+    image.type(Magick::PaletteType);
+    if (image.colorMapSize() < colours)
+        image.colorMapSize(colours);
+}
+
+} // namespace
+
+QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& params, ImageFormat format,
+                  const EncodeOptions& options) {
     initialise();
     QImage source = picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_ARGB32);
     if (source.isNull())
@@ -284,7 +303,7 @@ QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& param
     case ImageFormat::Bmp:
         // The 40-byte header of the classic form when there is no alpha to describe; with
         // alpha, the version 5 header and its alpha mask.
-        coder = alpha ? "BMP" : "BMP3";
+        coder = alpha && options.bitsPerPixel == 0 ? "BMP" : "BMP3";
         break;
     case ImageFormat::Tga: coder = "TGA"; break;
     case ImageFormat::Tiff: coder = "TIFF"; break;
@@ -295,9 +314,16 @@ QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& param
     case ImageFormat::Ico:
         coder = "ICO";
         // An icon entry holds at most 256 x 256 pixels.
-        if (source.width() > 256 || source.height() > 256)
+        if (options.icoSize > 0)
+            source = source.scaled(options.icoSize, options.icoSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_ARGB32);
+        else if (source.width() > 256 || source.height() > 256)
             source = source.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                          .convertToFormat(QImage::Format_ARGB32);
+        if (options.transparentColourOn) {
+            source = codec::clearColour(source, options.transparentColour);
+            alpha = true;
+        }
         break;
     default: fail(QStringLiteral("%1 is not written through ImageMagick").arg(formatName(format)));
     }
@@ -309,6 +335,36 @@ QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& param
         image.depth(8);
         image.matte(alpha);
         image.compressType(Magick::NoCompression);
+        if (format == ImageFormat::Tga && options.tgaRle)
+            image.compressType(Magick::RLECompression);
+        if (format == ImageFormat::Tiff) {
+            switch (options.tiffCompression) {
+            case EncodeOptions::TiffCompression::None: break;
+            case EncodeOptions::TiffCompression::Lzw: image.compressType(Magick::LZWCompression); break;
+            case EncodeOptions::TiffCompression::Zip: image.compressType(Magick::ZipCompression); break;
+            case EncodeOptions::TiffCompression::Jpeg:
+                image.compressType(Magick::JPEGCompression);
+                image.quality(size_t(std::clamp(options.tiffJpegQuality, 1, 100)));
+                break;
+            }
+        }
+        switch (options.bitsPerPixel) {
+        case 1:
+            image.matte(false);
+            image.type(Magick::BilevelType);
+            break;
+        case 4:
+            image.matte(alpha && format == ImageFormat::Ico);
+            toPalette(image, 16);
+            break;
+        case 8:
+            image.matte(alpha && format == ImageFormat::Ico);
+            toPalette(image, 256);
+            break;
+        case 24: image.matte(false); break;
+        case 32: image.matte(true); break;
+        default: break;
+        }
         // Rows go out top first; the TGA coder writes the origin from this (else it claims
         // lower left and other readers show the picture upside down).
         image.orientation(Magick::TopLeftOrientation);

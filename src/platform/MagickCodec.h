@@ -13,6 +13,8 @@ ImageInfo probe(const ByteView& in, ImageFormat format);
 
 DecodedImage decode(const ByteView& in, ImageFormat format);
 
-QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& params, ImageFormat format);
+// options: bitsPerPixel, tgaRle, tiffCompression, icoSize and the transparent colour (ICO).
+QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& params, ImageFormat format,
+                  const EncodeOptions& options = {});
 
 } // namespace pellucor::codec::magick
