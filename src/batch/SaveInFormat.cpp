@@ -17,6 +17,52 @@ QString lowerExtension(const QString& path) {
     return dot < 0 ? QString() : name.mid(dot + 1).toLower();
 }
 
+int gifBits(OutputOptions::GifColors c) {
+    switch (c) {
+    case OutputOptions::GifColors::Monochrome: return 1;
+    case OutputOptions::GifColors::Color16: return 4;
+    case OutputOptions::GifColors::Color256: break;
+    }
+    return 8;
+}
+
+int bmpBits(OutputOptions::BmpColors c) {
+    switch (c) {
+    case OutputOptions::BmpColors::Color16: return 4;
+    case OutputOptions::BmpColors::Color256: return 8;
+    case OutputOptions::BmpColors::TrueColor24: break;
+    }
+    return 24;
+}
+
+int depthBits(OutputOptions::Depth d) {
+    switch (d) {
+    case OutputOptions::Depth::Monochrome: return 1;
+    case OutputOptions::Depth::Color256: return 8;
+    case OutputOptions::Depth::TrueColor24: break;
+    }
+    return 24;
+}
+
+int icoBits(OutputOptions::IcoColors c) {
+    switch (c) {
+    case OutputOptions::IcoColors::Color16: return 4;
+    case OutputOptions::IcoColors::Color256: return 8;
+    case OutputOptions::IcoColors::Color16M: break;
+    }
+    return 32;
+}
+
+EncodeOptions::TiffCompression tiffCompression(OutputOptions::TifCompression c) {
+    switch (c) {
+    case OutputOptions::TifCompression::Uncompressed: break;
+    case OutputOptions::TifCompression::LZW: return EncodeOptions::TiffCompression::Lzw;
+    case OutputOptions::TifCompression::JPEG: return EncodeOptions::TiffCompression::Jpeg;
+    case OutputOptions::TifCompression::ZIP: return EncodeOptions::TiffCompression::Zip;
+    }
+    return EncodeOptions::TiffCompression::None;
+}
+
 } // namespace
 
 bool saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString& outputPath, int formatIndex,
@@ -38,8 +84,39 @@ bool saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString
         params.dpiX = params.dpiY = std::nearbyint(double(options.new_dpi));
     if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
         encodeOptions.jpegQuality = options.jpeg_quality;
-    if (ext == QLatin1String("png") && formatIndex != kKeepOriginalFormat)
-        encodeOptions.pngCompressionLevel = 9;
+    // The GIF group applies to every GIF output, "Keep Original Format" of a GIF photo included.
+    if (ext == QLatin1String("gif")) {
+        encodeOptions.bitsPerPixel = gifBits(options.gifColors);
+        encodeOptions.transparentColourOn = options.GIF_TC;
+        encodeOptions.transparentColour = options.GIF_C;
+    }
+    switch (formatIndex) {
+    case 3:
+        if (options.bmpReduction == OutputOptions::BmpReduction::BW)
+            encodeOptions.monochrome = EncodeOptions::Monochrome::Nearest;
+        else if (options.bmpReduction == OutputOptions::BmpReduction::BWDithering)
+            encodeOptions.monochrome = EncodeOptions::Monochrome::Stucki;
+        encodeOptions.bitsPerPixel = bmpBits(options.bmpColors);
+        break;
+    case 4:
+        encodeOptions.bitsPerPixel = depthBits(options.tgaDepth);
+        encodeOptions.tgaRle = options.tga_comession;
+        break;
+    case 5:
+        encodeOptions.bitsPerPixel = depthBits(options.tifDepth);
+        encodeOptions.tiffCompression = tiffCompression(options.tifCompression);
+        encodeOptions.tiffJpegQuality = 90;
+        break;
+    case 6: encodeOptions.bitsPerPixel = 8; break;
+    case 7: encodeOptions.pngCompressionLevel = 9; break;
+    case 8:
+        encodeOptions.icoSize = options.icoSize == 16 || options.icoSize == 64 ? options.icoSize : 32;
+        encodeOptions.bitsPerPixel = icoBits(options.icoColors);
+        encodeOptions.transparentColourOn = options.ico_tc;
+        encodeOptions.transparentColour = options.ico_c;
+        break;
+    default: break;
+    }
     encode(editor.outputPicture(), alpha, params, outputPath, encodeOptions);
     return true;
 }

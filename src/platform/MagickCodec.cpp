@@ -352,6 +352,7 @@ QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& param
         case 1:
             image.matte(false);
             image.type(Magick::BilevelType);
+            image.depth(1); // else the coders write the two levels as 8-bit grey
             break;
         case 4:
             image.matte(alpha && format == ImageFormat::Ico);

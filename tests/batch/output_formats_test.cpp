@@ -1,0 +1,293 @@
+#include "batch/SaveInFormat.h"
+#include "editor/EditorEngine.h"
+#include "platform/ImageCodec.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+#include <Magick++.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+using namespace pellucor;
+using pellucor::test::readAll;
+using pellucor::test::ScriptedPrompts;
+using pellucor::test::TempDir;
+
+namespace {
+
+// A colourful picture (far more than 256 colours) with a white band along the top rows.
+QImage colourful(int w = 96, int h = 64) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            row[x] = y < 8 ? qRgb(255, 255, 255) : qRgb(x * 255 / w, y * 255 / h, (x * y) % 256);
+    }
+    return image;
+}
+
+struct Fixture {
+    TempDir dir;
+    ScriptedPrompts prompts;
+    EditorEngine editor{&prompts};
+    QString source;
+
+    explicit Fixture(const QImage& picture = colourful(), const QString& name = "photo.png", double dpi = 72) {
+        source = dir.filePath(name);
+        EncodingParams params;
+        params.dpiX = params.dpiY = dpi;
+        encode(picture, false, params, source);
+        EXPECT_TRUE(editor.showpic(source));
+        EXPECT_TRUE(editor.SavePicRead(source, QString(), false, false));
+    }
+    QString save(int index, const QString& ext, const OutputOptions& options) {
+        const QString out = dir.filePath("out." + ext);
+        QFile::remove(out);
+        EXPECT_TRUE(saveInFormat(editor, source, out, index, options)) << ext.toStdString();
+        return out;
+    }
+};
+
+quint16 le16(const QByteArray& b, int at) { return qFromLittleEndian<quint16>(b.constData() + at); }
+quint32 le32(const QByteArray& b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+
+Magick::Image readMagick(const QString& path) {
+    const QByteArray bytes = readAll(path);
+    Magick::Image image;
+    image.read(Magick::Blob(bytes.constData(), size_t(bytes.size())));
+    return image;
+}
+
+std::set<QRgb> coloursOf(const QImage& image) {
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(row[x] | 0xFF000000u);
+    }
+    return colours;
+}
+
+struct BitsCase {
+    const char* name;
+    int index;
+    const char* ext;
+    std::function<void(OutputOptions&)> set;
+    std::function<int(const QByteArray&)> bitsOf; // bits per pixel read from the file's header
+    int bits;
+};
+
+int bmpBits(const QByteArray& b) { return le16(b, 28); }
+int tgaBits(const QByteArray& b) { return quint8(b[16]); }
+int pcxBits(const QByteArray& b) { return quint8(b[3]) * quint8(b[65]); }
+int icoBits(const QByteArray& b) {
+    const quint32 offset = le32(b, 18);
+    return le16(b, int(offset) + 14);
+}
+
+} // namespace
+
+TEST(OutputFormats, HeaderDepthFollowsTheOptions) {
+    using O = OutputOptions;
+    const std::vector<BitsCase> cases = {
+        {"bmp 24 by default", 3, "bmp", [](O&) {}, bmpBits, 24},
+        {"bmp 256", 3, "bmp", [](O& o) { o.bmpColors = O::BmpColors::Color256; }, bmpBits, 8},
+        {"bmp 16", 3, "bmp", [](O& o) { o.bmpColors = O::BmpColors::Color16; }, bmpBits, 4},
+        {"bmp b/w then 256", 3, "bmp",
+         [](O& o) {
+             o.bmpReduction = O::BmpReduction::BW;
+             o.bmpColors = O::BmpColors::Color256;
+         },
+         bmpBits, 8},
+        {"tga 24", 4, "tga", [](O&) {}, tgaBits, 24},
+        {"tga 256", 4, "tga", [](O& o) { o.tgaDepth = O::Depth::Color256; }, tgaBits, 8},
+        {"tga monochrome", 4, "tga", [](O& o) { o.tgaDepth = O::Depth::Monochrome; }, tgaBits, 8},
+        {"pcx palette", 6, "pcx", [](O&) {}, pcxBits, 8},
+        {"ico 256", 8, "ico", [](O&) {}, icoBits, 8},
+        {"ico 16", 8, "ico", [](O& o) { o.icoColors = O::IcoColors::Color16; }, icoBits, 4},
+        {"ico 16M", 8, "ico", [](O& o) { o.icoColors = O::IcoColors::Color16M; }, icoBits, 32},
+    };
+    Fixture f;
+    for (const BitsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutputOptions options;
+        c.set(options);
+        const QByteArray bytes = readAll(f.save(c.index, c.ext, options));
+        ASSERT_GT(bytes.size(), 70);
+        EXPECT_EQ(c.bitsOf(bytes), c.bits);
+        EXPECT_EQ(decode(f.dir.filePath(QStringLiteral("out.") + c.ext)).image.isNull(), false);
+    }
+}
+
+TEST(OutputFormats, TgaRunLengthFlag) {
+    QImage flat(80, 40, QImage::Format_ARGB32);
+    flat.fill(qRgb(10, 200, 30));
+    Fixture g(flat, "flat.png");
+    for (bool rle : {false, true}) {
+        OutputOptions options;
+        options.tga_comession = rle;
+        const QByteArray bytes = readAll(g.save(4, "tga", options));
+        EXPECT_EQ(quint8(bytes[2]) >= 9, rle);
+        EXPECT_EQ(decode(g.dir.filePath("out.tga")).image.pixel(5, 5), qRgb(10, 200, 30));
+    }
+}
+
+TEST(OutputFormats, TiffDepthAndCompression) {
+    using O = OutputOptions;
+    struct Case {
+        O::TifCompression compression;
+        O::Depth depth;
+        Magick::CompressionType expected;
+        bool palette;
+        size_t sampleDepth;
+    };
+    const std::vector<Case> cases = {
+        {O::TifCompression::Uncompressed, O::Depth::TrueColor24, Magick::NoCompression, false, 8},
+        {O::TifCompression::LZW, O::Depth::TrueColor24, Magick::LZWCompression, false, 8},
+        {O::TifCompression::ZIP, O::Depth::TrueColor24, Magick::ZipCompression, false, 8},
+        {O::TifCompression::JPEG, O::Depth::TrueColor24, Magick::JPEGCompression, false, 8},
+        {O::TifCompression::LZW, O::Depth::Color256, Magick::LZWCompression, true, 8},
+        {O::TifCompression::Uncompressed, O::Depth::Monochrome, Magick::NoCompression, false, 1},
+        {O::TifCompression::ZIP, O::Depth::Monochrome, Magick::ZipCompression, false, 1},
+    };
+    Fixture f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.compression) * 10 + int(c.depth));
+        OutputOptions options;
+        options.tifCompression = c.compression;
+        options.tifDepth = c.depth;
+        const Magick::Image image = readMagick(f.save(5, "tif", options));
+        EXPECT_EQ(image.compressType(), c.expected);
+        EXPECT_EQ(image.depth(), c.sampleDepth);
+        EXPECT_EQ(image.classType() == Magick::PseudoClass, c.palette);
+    }
+}
+
+TEST(OutputFormats, NewDpiIsRoundedIntoEveryFormatButGif) {
+    Fixture f;
+    struct Case {
+        int index;
+        const char* ext;
+    };
+    for (const Case c : {Case{1, "jpg"}, Case{3, "bmp"}, Case{5, "tif"}, Case{6, "pcx"}, Case{7, "png"}}) {
+        SCOPED_TRACE(c.ext);
+        OutputOptions options;
+        options.newdpicheck = true;
+        options.new_dpi = 300;
+        const ImageInfo info = probe(f.save(c.index, c.ext, options));
+        EXPECT_NEAR(info.dpiX, 300, 0.5);
+        EXPECT_NEAR(info.dpiY, 300, 0.5);
+        options.newdpicheck = false;
+        EXPECT_NEAR(probe(f.save(c.index, c.ext, options)).dpiX, 72, 0.5);
+    }
+}
+
+TEST(OutputFormats, KeepOriginalPngTakesTheNewDpi) {
+    Fixture f;
+    OutputOptions options;
+    options.newdpicheck = true;
+    options.new_dpi = 300;
+    const ImageInfo info = probe(f.save(kKeepOriginalFormat, "png", options));
+    EXPECT_EQ(info.format, ImageFormat::Png);
+    EXPECT_NEAR(info.dpiX, 300, 0.01);
+    EXPECT_NEAR(info.dpiY, 300, 0.01);
+}
+
+TEST(OutputFormats, JpegQualityOneIsSmallerThanHundred) {
+    Fixture f;
+    OutputOptions options;
+    options.jpeg_quality = 1;
+    const qint64 low = readAll(f.save(1, "jpg", options)).size();
+    options.jpeg_quality = 100;
+    const qint64 high = readAll(f.save(1, "jpg", options)).size();
+    EXPECT_LT(low * 2, high);
+}
+
+TEST(OutputFormats, BmpDitheredBlackAndWhiteIn24Bits) {
+    // A flat mid grey: the nearest colour makes it one colour, dithering a mix of both.
+    QImage grey(64, 64, QImage::Format_ARGB32);
+    grey.fill(qRgb(128, 128, 128));
+    Fixture f(grey, "grey.png");
+    OutputOptions options;
+    options.bmpReduction = OutputOptions::BmpReduction::BWDithering;
+    const QString out = f.save(3, "bmp", options);
+    EXPECT_EQ(bmpBits(readAll(out)), 24);
+    const QImage back = decode(out).image;
+    const std::set<QRgb> colours = coloursOf(back);
+    EXPECT_EQ(colours, (std::set<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)}));
+    int white = 0;
+    for (int y = 0; y < back.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(back.constScanLine(y));
+        for (int x = 0; x < back.width(); ++x)
+            white += (row[x] & 0xFFFFFF) == 0xFFFFFF;
+    }
+    EXPECT_NEAR(double(white) / (64.0 * 64.0), 128.0 / 255.0, 0.05);
+
+    options.bmpReduction = OutputOptions::BmpReduction::BW;
+    EXPECT_EQ(coloursOf(decode(f.save(3, "bmp", options)).image).size(), 1u);
+}
+
+TEST(OutputFormats, Ico64TrueColourWithWhiteTransparent) {
+    Fixture f;
+    OutputOptions options;
+    options.icoSize = 64;
+    options.icoColors = OutputOptions::IcoColors::Color16M;
+    options.ico_tc = true;
+    options.ico_c = qRgb(255, 255, 255);
+    const QString out = f.save(8, "ico", options);
+    const QByteArray bytes = readAll(out);
+    EXPECT_EQ(le16(bytes, 4), 1); // one image
+    EXPECT_EQ(icoBits(bytes), 32);
+    const DecodedImage back = decode(out);
+    ASSERT_EQ(back.image.size(), QSize(64, 64));
+    const auto* top = reinterpret_cast<const QRgb*>(back.image.constScanLine(1));
+    const auto* below = reinterpret_cast<const QRgb*>(back.image.constScanLine(40));
+    EXPECT_EQ(qAlpha(top[10]), 0);
+    EXPECT_EQ(qAlpha(below[10]), 255);
+}
+
+TEST(OutputFormats, GifColoursTransparencyAndNoDpi) {
+    using O = OutputOptions;
+    Fixture f;
+    struct Case {
+        O::GifColors colours;
+        int most;
+        int least;
+    };
+    for (const Case c : {Case{O::GifColors::Monochrome, 2, 2}, Case{O::GifColors::Color16, 16, 9},
+                         Case{O::GifColors::Color256, 256, 17}}) {
+        for (bool transparent : {false, true}) {
+            SCOPED_TRACE(int(c.colours) * 2 + transparent);
+            OutputOptions options;
+            options.gifColors = c.colours;
+            options.GIF_TC = transparent;
+            options.newdpicheck = true;
+            options.new_dpi = 300;
+            const QString out = f.save(2, "gif", options);
+            const GifAnimation gif = decodeGifFrames(out);
+            ASSERT_EQ(gif.frames.size(), 1u);
+            const GifFrame& frame = gif.frames[0];
+            const int opaque = int(frame.palette.size()) - (frame.transparentIndex >= 0 ? 1 : 0);
+            EXPECT_LE(coloursOf(frame.image).size(), size_t(c.most) + (transparent ? 1 : 0));
+            EXPECT_GE(opaque, c.least);
+            EXPECT_EQ(frame.transparentIndex >= 0, transparent);
+            const auto* top = reinterpret_cast<const QRgb*>(frame.image.constScanLine(0));
+            EXPECT_EQ(qAlpha(top[3]) == 0, transparent);
+            EXPECT_EQ(probe(out).dpiX, 0.0);
+        }
+    }
+}
+
+TEST(OutputFormats, MismatchedExtensionWritesNothing) {
+    Fixture f;
+    const QString out = f.dir.filePath("out.png");
+    EXPECT_FALSE(saveInFormat(f.editor, f.source, out, 1, OutputOptions{}));
+    EXPECT_FALSE(QFile::exists(out));
+}
