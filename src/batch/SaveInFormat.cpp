@@ -90,6 +90,16 @@ bool saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString
         encodeOptions.transparentColourOn = options.GIF_TC;
         encodeOptions.transparentColour = options.GIF_C;
     }
+    // "Keep Original Format" carries over the source's own form where the writer can.
+    if (formatIndex == kKeepOriginalFormat) {
+        encodeOptions.jpegProgressive = params.jpegProgressive;
+        if (params.tiffCompression == 5)
+            encodeOptions.tiffCompression = EncodeOptions::TiffCompression::Lzw;
+        else if (params.tiffCompression == 7)
+            encodeOptions.tiffCompression = EncodeOptions::TiffCompression::Jpeg;
+        else if (params.tiffCompression == 8 || params.tiffCompression == 32946)
+            encodeOptions.tiffCompression = EncodeOptions::TiffCompression::Zip;
+    }
     switch (formatIndex) {
     case 3:
         if (options.bmpReduction == OutputOptions::BmpReduction::BW)

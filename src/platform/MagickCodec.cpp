@@ -234,6 +234,15 @@ DecodedImage decode(const ByteView& in, ImageFormat format) {
         result.params.dpiY = dpiOf(image.yResolution(), image.resolutionUnits());
         result.params.icc = blobBytes(image.iccColorProfile());
         result.params.xmp = blobBytes(image.profile("xmp"));
+        if (format == ImageFormat::Tiff) {
+            // As the TIFF compression tag, for a later save in the same form.
+            switch (image.compressType()) {
+            case Magick::LZWCompression: result.params.tiffCompression = 5; break;
+            case Magick::JPEGCompression: result.params.tiffCompression = 7; break;
+            case Magick::ZipCompression: result.params.tiffCompression = 8; break;
+            default: result.params.tiffCompression = 1; break;
+            }
+        }
         QByteArray exif = blobBytes(image.profile("exif"));
         if (exif.startsWith(QByteArray("Exif\0\0", 6)))
             exif.remove(0, 6);
