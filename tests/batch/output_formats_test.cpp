@@ -311,3 +311,46 @@ TEST(OutputFormats, MismatchedExtensionWritesNothing) {
     EXPECT_FALSE(saveInFormat(f.editor, f.source, out, 1, OutputOptions{}));
     EXPECT_FALSE(QFile::exists(out));
 }
+
+TEST(OutputFormats, AFailedSaveLeavesTheEarlierFileIntact) {
+    Fixture f;
+    const QString folder = f.dir.filePath("locked");
+    QDir().mkpath(folder);
+    const QString out = folder + "/out.bmp";
+    const QByteArray earlier = "an earlier file";
+    f.dir.write("locked/out.bmp", earlier);
+    OutputOptions options;
+    options.bmpColors = OutputOptions::BmpColors::Color256;
+    {
+        pellucor::test::UnwritableFolder guard(folder);
+        if (!guard.active())
+            GTEST_SKIP() << "cannot make a folder unwritable here";
+        EXPECT_THROW(saveInFormat(f.editor, f.source, out, 3, options), Error);
+    }
+    EXPECT_EQ(readAll(out), earlier);
+}
+
+TEST(OutputFormats, DitheredGradientLooksRight) {
+    // A horizontal grey ramp: the share of white pixels per column follows the ramp.
+    QImage ramp(128, 32, QImage::Format_ARGB32);
+    for (int y = 0; y < ramp.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(ramp.scanLine(y));
+        for (int x = 0; x < ramp.width(); ++x)
+            row[x] = qRgb(x * 2, x * 2, x * 2);
+    }
+    Fixture f(ramp, "ramp.png");
+    OutputOptions options;
+    options.bmpReduction = OutputOptions::BmpReduction::BWDithering;
+    const QImage back = decode(f.save(3, "bmp", options)).image;
+    std::vector<int> white(8, 0);
+    for (int y = 0; y < back.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(back.constScanLine(y));
+        for (int x = 0; x < back.width(); ++x)
+            white[size_t(x / 16)] += (row[x] & 0xFFFFFF) == 0xFFFFFF;
+    }
+    for (size_t band = 0; band < white.size(); ++band) {
+        SCOPED_TRACE(band);
+        const double mean = (double(band) * 16 + 7.5) * 2 / 255.0; // the band's grey level
+        EXPECT_NEAR(double(white[band]) / (16.0 * 32.0), mean, 0.08);
+    }
+}
