@@ -290,11 +290,12 @@ namespace {
 // Reduces image to a palette of at most `colours` entries and pads the colour map to exactly
 // that many: the coders choose the written bits per pixel from the colour-map size, so a
 // two-colour picture asked for at 8 bits would otherwise come out at 1 bit.
-void toPalette(Magick::Image& image, size_t colours) {
+void toPalette(Magick::Image& image, size_t colours, bool alpha) {
     image.quantizeColors(colours);
     image.quantizeDither(false);
     image.quantize();
-    image.type(Magick::PaletteType);
+    // The plain palette type drops the alpha channel an icon's mask is made from.
+    image.type(alpha ? Magick::PaletteMatteType : Magick::PaletteType);
     if (image.colorMapSize() < colours)
         image.colorMapSize(colours);
 }
@@ -365,11 +366,11 @@ QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& param
             break;
         case 4:
             image.matte(alpha && format == ImageFormat::Ico);
-            toPalette(image, 16);
+            toPalette(image, 16, alpha && format == ImageFormat::Ico);
             break;
         case 8:
             image.matte(alpha && format == ImageFormat::Ico);
-            toPalette(image, 256);
+            toPalette(image, 256, alpha && format == ImageFormat::Ico);
             break;
         case 24: image.matte(false); break;
         case 32: image.matte(true); break;

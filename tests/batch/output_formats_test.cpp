@@ -167,6 +167,9 @@ TEST(OutputFormats, TiffDepthAndCompression) {
         EXPECT_EQ(image.compressType(), c.expected);
         EXPECT_EQ(image.depth(), c.sampleDepth);
         EXPECT_EQ(image.classType() == Magick::PseudoClass, c.palette);
+        if (c.depth == O::Depth::Monochrome) {
+            EXPECT_LE(coloursOf(decode(f.dir.filePath("out.tif")).image).size(), 2u);
+        }
     }
 }
 
@@ -255,23 +258,34 @@ TEST(OutputFormats, BmpDitheredBlackAndWhiteIn24Bits) {
     EXPECT_EQ(coloursOf(decode(f.save(3, "bmp", options)).image).size(), 1u);
 }
 
-TEST(OutputFormats, Ico64TrueColourWithWhiteTransparent) {
+TEST(OutputFormats, IcoSizesDepthsAndWhiteTransparent) {
+    using O = OutputOptions;
+    struct Case {
+        int size;
+        O::IcoColors colours;
+        int bits;
+    };
     Fixture f;
-    OutputOptions options;
-    options.icoSize = 64;
-    options.icoColors = OutputOptions::IcoColors::Color16M;
-    options.ico_tc = true;
-    options.ico_c = qRgb(255, 255, 255);
-    const QString out = f.save(8, "ico", options);
-    const QByteArray bytes = readAll(out);
-    EXPECT_EQ(le16(bytes, 4), 1); // one image
-    EXPECT_EQ(icoBits(bytes), 32);
-    const DecodedImage back = decode(out);
-    ASSERT_EQ(back.image.size(), QSize(64, 64));
-    const auto* top = reinterpret_cast<const QRgb*>(back.image.constScanLine(1));
-    const auto* below = reinterpret_cast<const QRgb*>(back.image.constScanLine(40));
-    EXPECT_EQ(qAlpha(top[10]), 0);
-    EXPECT_EQ(qAlpha(below[10]), 255);
+    for (const Case c : {Case{64, O::IcoColors::Color16M, 32}, Case{16, O::IcoColors::Color16, 4},
+                         Case{32, O::IcoColors::Color256, 8}}) {
+        SCOPED_TRACE(c.size);
+        OutputOptions options;
+        options.icoSize = c.size;
+        options.icoColors = c.colours;
+        options.ico_tc = true;
+        options.ico_c = qRgb(255, 255, 255);
+        const QString out = f.save(8, "ico", options);
+        const QByteArray bytes = readAll(out);
+        EXPECT_EQ(le16(bytes, 4), 1); // one image
+        EXPECT_EQ(icoBits(bytes), c.bits);
+        const DecodedImage back = decode(out);
+        ASSERT_EQ(back.image.size(), QSize(c.size, c.size));
+        // The top eighth of the picture is white, the rest never is.
+        const auto* top = reinterpret_cast<const QRgb*>(back.image.constScanLine(0));
+        const auto* below = reinterpret_cast<const QRgb*>(back.image.constScanLine(c.size * 5 / 8));
+        EXPECT_EQ(qAlpha(top[c.size / 2]), 0);
+        EXPECT_EQ(qAlpha(below[c.size / 2]), 255);
+    }
 }
 
 TEST(OutputFormats, GifColoursTransparencyAndNoDpi) {
