@@ -126,6 +126,18 @@ TEST(OutputFormats, HeaderDepthFollowsTheOptions) {
     }
 }
 
+TEST(OutputFormats, MonochromeHoldsOnlyBlackAndWhite) {
+    Fixture f;
+    OutputOptions options;
+    options.tgaDepth = OutputOptions::Depth::Monochrome;
+    options.gifColors = OutputOptions::GifColors::Monochrome;
+    const std::set<QRgb> bw{qRgb(0, 0, 0), qRgb(255, 255, 255)};
+    EXPECT_EQ(coloursOf(decode(f.save(4, "tga", options)).image), bw);
+    EXPECT_EQ(coloursOf(decode(f.save(2, "gif", options)).image), bw);
+    // "Keep Original Format" written as GIF takes the GIF options too.
+    EXPECT_EQ(coloursOf(decode(f.save(kKeepOriginalFormat, "gif", options)).image), bw);
+}
+
 TEST(OutputFormats, TgaRunLengthFlag) {
     QImage flat(80, 40, QImage::Format_ARGB32);
     flat.fill(qRgb(10, 200, 30));
