@@ -1,3 +1,4 @@
+#include "support/Pictures.h"
 #include "editor/EditorEngine.h"
 
 #include "layers/StandInLayers.h"
@@ -9,6 +10,8 @@
 #include <set>
 
 using namespace pellucor;
+using pellucor::test::filled;
+using pellucor::test::writePicture;
 using pellucor::test::RecordingPrompts;
 using pellucor::test::SolidLayer;
 using pellucor::test::TempDir;
@@ -26,18 +29,6 @@ QImage halfTransparent(int w, int h) {
             px[x] = x < w / 2 ? 0x00FF0000u : 0xFF0000FFu;
     }
     return image;
-}
-
-QImage solid(int w, int h, quint32 colour) {
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(colour);
-    return image;
-}
-
-QString writePicture(const TempDir& dir, const QString& name, const QImage& picture, bool alpha) {
-    const QString path = dir.filePath(name);
-    encode(picture, alpha, EncodingParams{}, path);
-    return path;
 }
 
 std::set<int> alphas(const QImage& image, int row) {
@@ -90,7 +81,7 @@ TEST_F(Pipeline, BatchKeepsPngTransparencyThroughRotationCropAndResizeWhileJpegI
     EXPECT_EQ(alphas(written.image, 17), std::set<int>{0});
     EXPECT_EQ(alphas(written.image, 2), std::set<int>{255});
 
-    const QString jpg = writePicture(dir, "photo.jpg", solid(40, 20, 0xFF3080C0u), false);
+    const QString jpg = writePicture(dir, "photo.jpg", filled(40, 20, 0xFF3080C0u), false);
     ASSERT_TRUE(editor.showpic(jpg));
     ASSERT_TRUE(editor.SavePicRead(jpg, QString(), false, false));
     ASSERT_EQ(editor.outputPicture().size(), QSize(5, 20));
@@ -133,7 +124,7 @@ TEST_F(Pipeline, RotationAndCropSizes) {
         editor.rotation.angle = c.angle;
         editor.crop.left = c.left;
         editor.crop.right = c.right;
-        const QString path = writePicture(dir, "p.png", solid(c.photo.width(), c.photo.height(), 0xFF808080u), false);
+        const QString path = writePicture(dir, "p.png", filled(c.photo.width(), c.photo.height(), 0xFF808080u), false);
         ASSERT_TRUE(editor.showpic(path));
         EXPECT_EQ(editor.shownPhoto().size(), c.shown) << c.photo.width() << " " << c.angle;
         EXPECT_EQ(editor.unresizedPhoto().size(), c.shown);
@@ -143,7 +134,7 @@ TEST_F(Pipeline, RotationAndCropSizes) {
 
 TEST_F(Pipeline, EditorTurnsWithoutAntialiasingAndTheBatchWithIt) {
     editor.rotation.angle = 10;
-    const QString path = writePicture(dir, "red.png", solid(60, 40, 0xFFFF0000u), false);
+    const QString path = writePicture(dir, "red.png", filled(60, 40, 0xFFFF0000u), false);
     const auto colours = [](const QImage& image) {
         std::set<quint32> seen;
         for (int y = 0; y < image.height(); ++y) {
@@ -161,7 +152,7 @@ TEST_F(Pipeline, EditorTurnsWithoutAntialiasingAndTheBatchWithIt) {
 
 TEST_F(Pipeline, PhotoIndexOutsideTheListBecomesZero) {
     editor.photoCount = [] { return 1; };
-    const QString path = writePicture(dir, "p.png", solid(10, 10, 0xFF000000u), false);
+    const QString path = writePicture(dir, "p.png", filled(10, 10, 0xFF000000u), false);
     for (const auto& [before, after] : {std::pair{5, 0}, std::pair{-1, 0}, std::pair{0, 0}, std::pair{1, 0}}) {
         editor.currentPhotoIndex = before;
         editor.showpic(path);
@@ -179,7 +170,7 @@ TEST_F(Pipeline, PhotoIndexOutsideTheListBecomesZero) {
 }
 
 TEST_F(Pipeline, ShowpicWithoutAPathRendersTheLoadedPhotoAgainWithTheSameDesign) {
-    QImage photo = solid(100, 80, 0xFF204060u);
+    QImage photo = filled(100, 80, 0xFF204060u);
     const QString path = writePicture(dir, "p.png", photo, false);
     ASSERT_TRUE(editor.showpic(path));
     SolidLayer& layer = addLayer(20, 10, 0xFFFFFFFFu, {30, 40});
@@ -207,7 +198,7 @@ TEST_F(Pipeline, ShowpicWithoutAPathRendersTheLoadedPhotoAgainWithTheSameDesign)
 }
 
 TEST_F(Pipeline, UndecodablePhotoLeavesThePreviousPhotoAndReportsIt) {
-    const QString good = writePicture(dir, "good.png", solid(30, 20, 0xFF112233u), false);
+    const QString good = writePicture(dir, "good.png", filled(30, 20, 0xFF112233u), false);
     const QString broken = dir.write("broken.jpg", QByteArray("\xFF\xD8\xFF\xE0 not really a jpeg", 24));
     ASSERT_TRUE(editor.showpic(good));
     const QImage before = editor.shownPhoto();
@@ -225,7 +216,7 @@ TEST_F(Pipeline, UndecodablePhotoLeavesThePreviousPhotoAndReportsIt) {
 }
 
 TEST_F(Pipeline, RenderingFailureAfterDecodingShowsTheMessage) {
-    const QString path = writePicture(dir, "p.png", solid(30, 20, 0xFF112233u), false);
+    const QString path = writePicture(dir, "p.png", filled(30, 20, 0xFF112233u), false);
     editor.design().resize.active = true;
     editor.design().resize.newWidth = "0";
     editor.design().resize.newHeight = "20";
@@ -245,7 +236,7 @@ TEST_F(Pipeline, GifFramePictureIsResizedButNotCroppedTurnedOrReLaid) {
     int effects = 0;
     editor.effectWork = [&effects](int, QImage&, bool, int) { ++effects; };
     SolidLayer& layer = addLayer(20, 10, 0xFFFFFFFFu, {30, 40});
-    ASSERT_TRUE(editor.showpic(solid(100, 60, 0xFF00FF00u)));
+    ASSERT_TRUE(editor.showpic(filled(100, 60, 0xFF00FF00u)));
     EXPECT_EQ(editor.unresizedPhoto().size(), QSize(100, 60));
     EXPECT_EQ(editor.shownPhoto().size(), QSize(50, 30));
     EXPECT_EQ(effects, 0);
@@ -253,8 +244,8 @@ TEST_F(Pipeline, GifFramePictureIsResizedButNotCroppedTurnedOrReLaid) {
 }
 
 TEST_F(Pipeline, LayersAreReLaidFromTheirFractionsOnEveryPhoto) {
-    const QString small = writePicture(dir, "small.png", solid(100, 80, 0xFF000000u), false);
-    const QString large = writePicture(dir, "large.png", solid(300, 240, 0xFF000000u), false);
+    const QString small = writePicture(dir, "small.png", filled(100, 80, 0xFF000000u), false);
+    const QString large = writePicture(dir, "large.png", filled(300, 240, 0xFF000000u), false);
     ASSERT_TRUE(editor.showpic(small));
     SolidLayer& layer = addLayer(20, 10, 0xFFFF0000u, {50, 40});
     layer.is_Select = true;
@@ -313,7 +304,7 @@ TEST_F(Pipeline, SavedPictureShowsTheLayersWhereTheFractionsSay) {
 }
 
 TEST_F(Pipeline, SaveFailureShowsErrorAndTheDialogPathIsUsed) {
-    const QString path = writePicture(dir, "p.png", solid(30, 20, 0xFF112233u), false);
+    const QString path = writePicture(dir, "p.png", filled(30, 20, 0xFF112233u), false);
     ASSERT_TRUE(editor.showpic(path));
     dir.write("file", "x");
     EXPECT_FALSE(editor.SavePicRead(path, dir.filePath("file/sub/out.png"), true, false));
@@ -344,7 +335,7 @@ TEST(EditorView, FitToViewAndItsZoomLabel) {
     for (const auto& c : cases) {
         EditorEngine editor(nullptr);
         editor.view().ClientSize = c.client;
-        ASSERT_TRUE(editor.showpic(solid(c.photo.width(), c.photo.height(), 0xFF000000u)));
+        ASSERT_TRUE(editor.showpic(filled(c.photo.width(), c.photo.height(), 0xFF000000u)));
         editor.FitToView();
         EXPECT_DOUBLE_EQ(editor.view().Scale, c.scale) << c.photo.width();
         EXPECT_EQ(editor.zoomLabel(), c.label);

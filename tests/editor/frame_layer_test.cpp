@@ -1,3 +1,4 @@
+#include "support/Pictures.h"
 #include "layers/TFrameLayer.h"
 
 #include "editor/EditorEngine.h"
@@ -12,15 +13,10 @@
 #include <gtest/gtest.h>
 
 using namespace pellucor;
+using pellucor::test::filled;
 using pellucor::test::TempDir;
 
 namespace {
-
-QImage filled(int w, int h, quint32 argb) {
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(argb);
-    return image;
-}
 
 // A frame picture whose left half is one colour and right half another, with a transparent middle.
 QImage twoToneFrame(int w, int h) {

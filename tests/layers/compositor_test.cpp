@@ -1,3 +1,4 @@
+#include "support/Pictures.h"
 #include "layers/StandInLayers.h"
 
 #include "layers/Combine.h"
@@ -11,15 +12,10 @@
 #include <cmath>
 
 using namespace pellucor;
+using pellucor::test::filled;
 using pellucor::test::SolidLayer;
 
 namespace {
-
-QImage filled(int w, int h, quint32 colour) {
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(colour);
-    return image;
-}
 
 TEST(CombineNormal, MixesByLayerAlphaTimesMasterAlphaAndKeepsThePhotoAlpha) {
     const struct {

@@ -11,24 +11,14 @@
 #include <cmath>
 
 using namespace pellucor;
+using pellucor::test::filled;
+using pellucor::test::writePicture;
 using pellucor::test::numbered;
 using pellucor::test::TempDir;
 
 namespace {
 
-QImage filled(int w, int h, quint32 colour) {
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(colour);
-    return image;
-}
-
 // A picture file written by our own encoder; the layer reads it back through the codec.
-QString writePicture(const TempDir& dir, const QString& name, const QImage& picture, bool alpha) {
-    const QString path = dir.filePath(name);
-    encode(picture, alpha, EncodingParams{}, path);
-    return path;
-}
-
 // A view on a black photo of w × h.
 struct Scene {
     Scene(int w, int h) { view.setPhoto(filled(w, h, 0xFF000000u)); }

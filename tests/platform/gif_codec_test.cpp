@@ -1,3 +1,4 @@
+#include "support/Pictures.h"
 #include "codec_fixtures.h"
 #include "platform/ImageCodec.h"
 #include "support/TempDir.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace pellucor;
+using pellucor::test::filled;
 using pellucor::test::TempDir;
 
 namespace {
@@ -17,12 +19,6 @@ GifFrame frame(const QImage& image, QPoint position, int delay, int disposal) {
     f.delayCs = delay;
     f.disposal = disposal;
     return f;
-}
-
-QImage filled(int w, int h, QRgb colour) {
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(colour);
-    return image;
 }
 
 } // namespace
