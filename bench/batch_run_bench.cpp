@@ -5,6 +5,7 @@
 #include "batch/BatchRun.h"
 #include "editor/EditorEngine.h"
 #include "layers/TImageLayer.h"
+#include "BenchPictures.h"
 #include "platform/ImageCodec.h"
 #include "shell/PhotoList.h"
 #include "shell/Prompts.h"
@@ -41,34 +42,12 @@ long statusKb(const char* key) {
     return 0;
 }
 
-QImage photo12mp() {
-    QImage image(4000, 3000, QImage::Format_ARGB32);
-    QPainter p(&image);
-    QLinearGradient sky(0, 0, 0, 3000);
-    sky.setColorAt(0, QColor(40, 90, 170));
-    sky.setColorAt(1, QColor(230, 200, 150));
-    p.fillRect(image.rect(), sky);
-    QRandomGenerator rng(11);
-    p.setPen(Qt::NoPen);
-    for (int i = 0; i < 300; ++i) {
-        p.setBrush(QColor(rng.bounded(256), rng.bounded(256), rng.bounded(256), 160));
-        p.drawEllipse(QPoint(rng.bounded(4000), rng.bounded(3000)), rng.bounded(20, 300), rng.bounded(20, 300));
-    }
-    p.end();
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            row[x] ^= rng.generate() & 0x070707;
-    }
-    return image;
-}
-
 void BM_BatchOf20Jpegs(benchmark::State& state) {
     QTemporaryDir dir;
     const QString source = dir.filePath("source.jpg");
     pellucor::EncodeOptions q92;
     q92.jpegQuality = 92;
-    pellucor::encode(photo12mp(), false, {}, source, q92);
+    pellucor::encode(pellucor::bench::photographLike(4000, 3000, 11), false, {}, source, q92);
     QDir().mkpath(dir.filePath("photos"));
     QuietPrompts prompts;
     pellucor::EditorEngine editor(&prompts);

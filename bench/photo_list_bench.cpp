@@ -1,12 +1,11 @@
 // Admission and thumbnail costs of the photo list on 12 MP JPEGs.
+#include "BenchPictures.h"
 #include "platform/ImageCodec.h"
 #include "shell/PhotoList.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -16,29 +15,6 @@
 
 namespace {
 
-// A photographic-looking 4000 × 3000 picture: gradients, shapes and noise.
-QImage photo12mp() {
-    QImage image(4000, 3000, QImage::Format_ARGB32);
-    QPainter p(&image);
-    QLinearGradient sky(0, 0, 0, 3000);
-    sky.setColorAt(0, QColor(40, 90, 170));
-    sky.setColorAt(1, QColor(230, 200, 150));
-    p.fillRect(image.rect(), sky);
-    QRandomGenerator rng(7);
-    for (int i = 0; i < 300; ++i) {
-        p.setBrush(QColor(rng.bounded(256), rng.bounded(256), rng.bounded(256), 160));
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPoint(rng.bounded(4000), rng.bounded(3000)), rng.bounded(20, 300), rng.bounded(20, 300));
-    }
-    p.end();
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            row[x] ^= rng.generate() & 0x070707;
-    }
-    return image;
-}
-
 struct Fixture {
     QTemporaryDir dir;
     QString plain;    // no EXIF
@@ -46,7 +22,7 @@ struct Fixture {
     QStringList links;
 
     Fixture() {
-        const QImage image = photo12mp();
+        const QImage image = pellucor::bench::photographLike(4000, 3000, 7);
         plain = dir.filePath("plain.jpg");
         pellucor::encode(image, false, {}, plain);
         withExif = dir.filePath("exif.jpg");

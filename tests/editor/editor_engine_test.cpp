@@ -1,9 +1,9 @@
-#include "support/Pictures.h"
 #include "editor/EditorEngine.h"
 
 #include "layers/StandInLayers.h"
 #include "platform/ImageCodec.h"
 #include "support/TempDir.h"
+#include "support/Pictures.h"
 
 #include <gtest/gtest.h>
 

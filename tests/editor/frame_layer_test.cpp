@@ -1,4 +1,3 @@
-#include "support/Pictures.h"
 #include "layers/TFrameLayer.h"
 
 #include "editor/EditorEngine.h"
@@ -6,6 +5,7 @@
 #include "platform/ImageCodec.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
+#include "support/Pictures.h"
 
 #include <QDir>
 #include <QPainter>

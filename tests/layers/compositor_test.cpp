@@ -1,9 +1,9 @@
-#include "support/Pictures.h"
 #include "layers/StandInLayers.h"
 
 #include "layers/Combine.h"
 #include "layers/Compositor.h"
 #include "layers/PhotoView.h"
+#include "support/Pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "support/Pictures.h"
 #include "codec_fixtures.h"
 #include "platform/ImageCodec.h"
 #include "support/TempDir.h"
+#include "support/Pictures.h"
 
 #include <Magick++.h>
 #include <gtest/gtest.h>
