@@ -111,8 +111,9 @@ void BatchRun::main(const BatchInputs& inputs, const RenameTable& rename) {
     for (int i = 0; i < count; ++i) {
         m_photoIndex = i;
         try {
-            const Photo& photo = m_photos.at(i);
-            const QString photoPath = photo.path;
+            // Copies: pending events may change the list while this photo is processed.
+            const QString photoPath = m_photos.at(i).path;
+            const QString photoName = m_photos.at(i).name;
             m_photos.setSelection({i});
             if (keepFormat) {
                 const QString name = QFileInfo(photoPath).fileName();
@@ -128,7 +129,7 @@ void BatchRun::main(const BatchInputs& inputs, const RenameTable& rename) {
             tick();
             const QString renamed =
                 renameApplies && size_t(i + 1) < rename.rows.size() ? rename.rows[size_t(i + 1)].second : QString();
-            outputPath = folder + outputFileName(photo.name, renamed, m_targetExtension);
+            outputPath = folder + outputFileName(photoName, renamed, m_targetExtension);
             if (!shown)
                 continue; // undecodable: never save the previous photo under this one's name
             if ((outputPath == photoPath || QFileInfo::exists(outputPath)) &&
