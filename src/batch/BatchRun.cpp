@@ -48,7 +48,7 @@ QString BatchRun::overwriteQuestion(const QString& outputPath) {
     return QFileInfo(outputPath).fileName() + QStringLiteral("\nalready exist,overwrite currently file?");
 }
 
-void BatchRun::RunbuttonClick(const BatchInputs& inputs, const RenameTable& rename) {
+void BatchRun::RunbuttonClick(const BatchInputs& inputs, const BatchRenameTable& rename) {
     if (m_photos.count() == 0)
         return;
     if (m_running) {
@@ -85,7 +85,7 @@ void BatchRun::RunbuttonClick(const BatchInputs& inputs, const RenameTable& rena
         fileManager->showItem(m_lastOutputPath);
 }
 
-void BatchRun::main(const BatchInputs& inputs, const RenameTable& rename) {
+void BatchRun::main(const BatchInputs& inputs, const BatchRenameTable& rename) {
     m_openFolderFlag = false;
     if (inputs.outputFolder.isEmpty()) {
         m_prompts.message(QStringLiteral("Please select output folder!"), Prompts::Icon::Error);

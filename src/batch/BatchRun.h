@@ -32,7 +32,7 @@ struct BatchInputs {
 };
 
 // The rename table: row 0 is the header, row i + 1 holds photo i's old and new file name.
-struct RenameTable {
+struct BatchRenameTable {
     bool active = false;
     std::vector<std::pair<QString, QString>> rows;
 };
@@ -55,7 +55,7 @@ public:
     void requestStop() { m_stop.store(true); }
 
     // The Run button: starts a run, or during a run requests a stop.
-    void RunbuttonClick(const BatchInputs& inputs, const RenameTable& rename);
+    void RunbuttonClick(const BatchInputs& inputs, const BatchRenameTable& rename);
 
     // Hooks the front end fills. All are optional.
     std::function<void()> processEvents;                     // let pending interface events run
@@ -82,7 +82,7 @@ public:
     static QString overwriteQuestion(const QString& outputPath);
 
 private:
-    void main(const BatchInputs& inputs, const RenameTable& rename);
+    void main(const BatchInputs& inputs, const BatchRenameTable& rename);
     void tick() {
         if (processEvents)
             processEvents();

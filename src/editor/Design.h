@@ -2,6 +2,7 @@
 
 // The current design: what a template holds and what every rendered photo gets.
 
+#include "adjustments/RenameRule.h"
 #include "adjustments/ResizeRule.h"
 #include "layers/TLayer.h"
 
@@ -26,14 +27,12 @@ struct Design {
     std::int32_t effectId = -1; // -1: no effect
     EffectStrengthTable effectStrengths = initialEffectStrengths();
     ResizeRule resize;
-    // Stands in for the rename rule's settings until they join the design; only its active flag
-    // matters to the rendering (the is-empty test).
-    bool renameActive = false;
+    RenameRule rename;
 
     bool hasFrame() const { return frame && !frame->FileName().isEmpty(); }
     // No layer, no effect, no counting frame, neither rule active.
     bool isEmpty() const {
-        return layers.empty() && effectId == -1 && !hasFrame() && !resize.active && !renameActive;
+        return layers.empty() && effectId == -1 && !hasFrame() && !resize.active && !rename.settings.active;
     }
 };
 

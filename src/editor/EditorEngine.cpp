@@ -3,6 +3,7 @@
 #include "adjustments/EffectCatalogue.h"
 #include "editor/AlphaChannel.h"
 #include "platform/Error.h"
+#include "shell/PhotoList.h"
 #include "shell/Prompts.h"
 #include "textures/BuiltinTextures.h"
 
@@ -66,6 +67,14 @@ EditorEngine::~EditorEngine() {
     // Layers leave the view before it goes.
     m_design.layers.clear();
     m_design.frame.reset();
+}
+
+QStringList EditorEngine::photoNames() const {
+    QStringList names;
+    if (photoList)
+        for (int i = 0; i < photoList->count(); ++i)
+            names << photoList->at(i).name;
+    return names;
 }
 
 void EditorEngine::DeselectAll() {

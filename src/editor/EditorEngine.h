@@ -8,6 +8,7 @@
 #include "adjustments/EffectHook.h"
 #include "adjustments/Rotation.h"
 #include "editor/Design.h"
+#include "editor/TemplateRecords.h"
 #include "layers/PhotoView.h"
 #include "platform/ImageCodec.h"
 
@@ -19,6 +20,7 @@
 namespace pellucor {
 
 class Prompts;
+class PhotoList;
 
 class EditorEngine {
 public:
@@ -50,6 +52,17 @@ public:
     // The photo list as the pipeline needs it.
     int currentPhotoIndex = 0;
     std::function<int()> photoCount;
+    // The list text layers take their placeholders from; may be null.
+    const PhotoList* photoList = nullptr;
+    // Told a layer's angle after a rotation and a text layer's font size after a drag.
+    TRototaBack onLayerRotated;
+    TFontSizeBack onFontSized;
+    // What a layer made from a template or a snapshot is bound to.
+    LayerBinding layerBinding() {
+        return {&m_view, photoList, &currentPhotoIndex, onLayerRotated, onFontSized};
+    }
+    // The file names of the photo list, in order (the rename rule's old names).
+    QStringList photoNames() const;
     // Runs the photo effect (the effect catalogue's Effect_Work); empty leaves the photo as it is.
     PhotoEffectHook effectWork;
     // Step "mark the sample photo in the photo strip" (not while a batch runs).
@@ -82,6 +95,9 @@ public:
     void resetResize();
     // Takes an undo snapshot (the undo slots are filled in by the editing controller).
     std::function<void()> undoSave;
+    // Forgets both undo snapshots (a template replaces the design).
+    std::function<void()> undoForget;
+    Prompts* prompts() const { return m_prompts; }
 
     // Zoom so that the shown photo fits the view's client size, centred.
     void FitToView();

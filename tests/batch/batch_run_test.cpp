@@ -59,7 +59,7 @@ struct BatchFixture {
         QStringList names = QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
         return names;
     }
-    void go(const RenameTable& rename = {}) { run.RunbuttonClick(inputs, rename); }
+    void go(const BatchRenameTable& rename = {}) { run.RunbuttonClick(inputs, rename); }
 };
 
 } // namespace
@@ -170,7 +170,7 @@ TEST(BatchRun, RenamedOutputsTakeTheFormatsExtensionAndNeverLeaveTheFolder) {
     f.addPhoto("b.jpg");
     f.addPhoto("c.jpg");
     f.inputs.formatIndex = 7;
-    RenameTable rename;
+    BatchRenameTable rename;
     rename.active = true;
     rename.rows = {{"  Old Name", "  New Name"},
                    {"a.jpg", "Output001.jpg"},

@@ -380,9 +380,9 @@ TEST(EditorState, IsEmptyTest) {
     editor.design().resize.active = true;
     EXPECT_FALSE(editor.isEmpty());
     editor.design().resize.active = false;
-    editor.design().renameActive = true;
+    editor.design().rename.settings.active = true;
     EXPECT_FALSE(editor.isEmpty());
-    editor.design().renameActive = false;
+    editor.design().rename.settings.active = false;
     editor.design().layers.push_back(std::make_unique<SolidLayer>(&editor.view(), 10, 10, 0xFF000000u, QPointF(5, 5)));
     EXPECT_FALSE(editor.isEmpty());
 }

@@ -1,0 +1,66 @@
+#pragma once
+
+// The little-endian encodings of template files and undo snapshots. The writer appends to a byte
+// array; the reader walks one and throws pellucor::Error the moment a value or a byte count would
+// pass the end, so nothing is ever allocated for data that is not there.
+
+#include "editor/PictureBlob.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+namespace pellucor {
+
+class TemplateWriter {
+public:
+    void int32(std::int32_t v);
+    void uint32(std::uint32_t v);
+    void flag(bool v) { m_bytes.append(char(v ? 1 : 0)); }
+    void byte(std::uint8_t v) { m_bytes.append(char(v)); }
+    void float32(float v);
+    void float64(double v);
+    // int32 byte count, then UTF-16LE without terminator.
+    void text(const QString& v);
+    // int32 byte count, then the bytes.
+    void bytes(const QByteArray& v);
+    void raw(const char* data, qsizetype size) { m_bytes.append(data, size); }
+    void picture(const QImage& v) { appendPictureBlob(m_bytes, v); }
+
+    const QByteArray& data() const { return m_bytes; }
+    QByteArray take() { return std::move(m_bytes); }
+
+private:
+    QByteArray m_bytes;
+};
+
+class TemplateReader {
+public:
+    explicit TemplateReader(const QByteArray& data) : m_data(data) {}
+
+    std::int32_t int32();
+    std::uint32_t uint32();
+    bool flag() { return take(1)[0] != 0; }
+    std::uint8_t byte() { return std::uint8_t(take(1)[0]); }
+    float float32();
+    double float64();
+    QString text();
+    QByteArray bytes();
+    QImage picture() { return readPictureBlob(m_data, m_pos); }
+    void skip(qsizetype n) { take(n); }
+    // An int32 count of records each at least minBytes long, checked against what remains.
+    std::int32_t count(qsizetype minBytes);
+
+    qsizetype remaining() const { return m_data.size() - m_pos; }
+    qsizetype position() const { return m_pos; }
+
+private:
+    const char* take(qsizetype n);
+
+    const QByteArray& m_data;
+    qsizetype m_pos = 0;
+};
+
+} // namespace pellucor
