@@ -145,7 +145,10 @@ void BatchRun::main(const BatchInputs& inputs, const BatchRenameTable& rename) {
                 continue;
             if (m_targetExtension.toLower() != QLatin1String("gif") && inputs.preview && showPreview)
                 showPreview(m_editor.outputPicture());
-            if (!saveInFormat(m_editor, photoPath, outputPath, inputs.formatIndex, inputs.options))
+            SaveHooks hooks;
+            hooks.exifBatchEdits = inputs.exifBatchEdits;
+            hooks.gifProgress = {progress, processEvents, i + 1, count};
+            if (!saveInFormat(m_editor, photoPath, outputPath, inputs.formatIndex, inputs.options, hooks))
                 continue;
             if (inputs.upload && uploadFile)
                 uploadFile(outputPath);

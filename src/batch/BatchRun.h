@@ -5,6 +5,7 @@
 // headless batch both drive it; neither holds any of its logic.
 
 #include "batch/OutputFormats.h"
+#include "batch/SaveInFormat.h"
 
 #include <QImage>
 #include <QString>
@@ -29,6 +30,8 @@ struct BatchInputs {
     bool preview = true;     // "Show Preview"
     bool openFolder = false; // "Open output folder when the process is done"
     bool upload = false;     // upload every written file by FTP
+    // The EXIF editor's rows for JPEG outputs (ExifView::applyBatchExifEdits); empty: none.
+    ExifBatchEdits exifBatchEdits;
 };
 
 // The rename table: row 0 is the header, row i + 1 holds photo i's old and new file name.

@@ -1,5 +1,6 @@
 #include "batch/SaveInFormat.h"
 
+#include "batch/GifAdjust.h"
 #include "editor/EditorEngine.h"
 #include "platform/ImageCodec.h"
 
@@ -66,8 +67,7 @@ EncodeOptions::TiffCompression tiffCompression(OutputOptions::TifCompression c) 
 } // namespace
 
 bool saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString& outputPath, int formatIndex,
-                  const OutputOptions& options) {
-    (void)sourcePath;
+                  const OutputOptions& options, const SaveHooks& hooks) {
     if (formatIndex < 0 || formatIndex >= int(kOutputFormats.size()))
         return false;
     const QString ext = lowerExtension(outputPath);
@@ -77,13 +77,30 @@ bool saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString
     if (formatForExtension(ext) == ImageFormat::Unknown)
         return false;
 
+    // A GIF photo of several frames becomes an animated GIF again; no new DPI for GIF outputs.
+    if (ext == QLatin1String("gif") && lowerExtension(sourcePath) == QLatin1String("gif")) {
+        const ImageInfo info = probe(sourcePath);
+        if (info.format == ImageFormat::Gif && info.frameCount >= 2) {
+            gif_adjust(editor, decodeGifFrames(sourcePath), outputPath, hooks.gifProgress);
+            return true;
+        }
+    }
+
     EncodingParams params = editor.outputParams();
     const bool alpha = !editor.transparencyMask().isNull();
     EncodeOptions encodeOptions;
     if (ext != QLatin1String("gif") && options.newdpicheck)
         params.dpiX = params.dpiY = std::nearbyint(double(options.new_dpi));
-    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
-        encodeOptions.jpegQuality = options.jpeg_quality;
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) {
+        // A ".jpeg" kept in its own format keeps its own quality where it could be read.
+        encodeOptions.jpegQuality =
+            ext == QLatin1String("jpeg") && params.jpegQuality > 0 ? params.jpegQuality : options.jpeg_quality;
+        // The source's EXIF stays (or a new block is made), with the batch rows and a thumbnail
+        // of what is written.
+        if (hooks.exifBatchEdits)
+            params.exif = hooks.exifBatchEdits(params.exif);
+        encodeOptions.jpegExifThumbnail = true;
+    }
     // The GIF group applies to every GIF output, "Keep Original Format" of a GIF photo included.
     if (ext == QLatin1String("gif")) {
         encodeOptions.bitsPerPixel = gifBits(options.gifColors);

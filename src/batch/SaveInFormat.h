@@ -1,19 +1,39 @@
 #pragma once
 
+#include "batch/GifAdjust.h"
 #include "batch/OutputFormats.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 namespace pellucor {
 
 class EditorEngine;
 
+// The EXIF editor's batch rows: takes a JPEG output's EXIF block (raw, from the TIFF header on;
+// may be empty) and returns it with the rows written in. ExifView::applyBatchExifEdits fills it;
+// it leaves the block as it is while "Batch Mode" is off.
+using ExifBatchEdits = std::function<QByteArray(const QByteArray& exifBlock)>;
+
+// What a save takes from the run besides the picture and the options; every part is optional.
+struct SaveHooks {
+    ExifBatchEdits exifBatchEdits;
+    GifAdjustProgress gifProgress; // the frame loop of an animated GIF photo
+};
+
 // Writes the editor's output picture (after SavePicRead) to outputPath in the format of the
 // batch window's list, with its options and the optional new DPI. Returns false, writing nothing,
 // when the output path's extension does not belong to the format. Throws pellucor::Error when
 // encoding or writing fails; an earlier file at outputPath is then left as it was.
-// sourcePath is the photo the picture was rendered from (its GIF frames for animated output).
+// sourcePath is the photo the picture was rendered from: a GIF of several frames written as GIF
+// is rendered again frame by frame (gif_adjust).
+// JPEG outputs (".jpg", and ".jpeg" through "Keep Original Format") keep the source's EXIF data,
+// or get a new block when it had none, with the batch rows written in and a new thumbnail made
+// from the output picture. Quality is the slider's, except that a ".jpeg" kept in its original
+// format keeps the quality of the source.
 bool saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString& outputPath, int formatIndex,
-                  const OutputOptions& options);
+                  const OutputOptions& options, const SaveHooks& hooks = {});
 
 } // namespace pellucor

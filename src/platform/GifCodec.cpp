@@ -2,9 +2,12 @@
 
 #include "platform/ColorQuantizer.h"
 
+#include <QBuffer>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <gif_lib.h>
@@ -98,7 +101,8 @@ void skipImageData(GifFileType* gif) {
             gifFail(gif->Error);
 }
 
-GifFrame readFrame(GifFileType* gif, const Reader& reader, const Walk& walk, const GraphicsControlBlock& gcb) {
+GifFrame readFrame(GifFileType* gif, const Reader& reader, const Walk& walk, const GraphicsControlBlock& gcb,
+                   bool hasControl) {
     const GifImageDesc& desc = gif->Image;
     const int w = desc.Width, h = desc.Height;
     checkPixels(w, h, reader.remaining(), ratio::kGif);
@@ -117,6 +121,7 @@ GifFrame readFrame(GifFileType* gif, const Reader& reader, const Walk& walk, con
 
     GifFrame frame;
     frame.position = QPoint(desc.Left, desc.Top);
+    frame.hasControl = hasControl;
     frame.delayCs = gcb.DelayTime;
     frame.disposal = std::clamp(gcb.DisposalMode, 0, 3);
     frame.transparentIndex = gcb.TransparentColor >= 0 && gcb.TransparentColor < 256 ? gcb.TransparentColor : -1;
@@ -176,6 +181,7 @@ Walk walk(const ByteView& in, Mode mode) {
             if (++walk.frameCount > kMaxFrames)
                 fail(QStringLiteral("the GIF has more than %1 frames").arg(kMaxFrames));
             const GraphicsControlBlock gcb = havePending ? pending : none;
+            const bool hasControl = havePending;
             pending = none;
             havePending = false;
             if (walk.frameCount == 1) {
@@ -191,7 +197,7 @@ Walk walk(const ByteView& in, Mode mode) {
             totalPixels += pixels;
             if (totalPixels > kMaxPixels)
                 fail(QStringLiteral("the GIF animation is too large"));
-            animation.frames.push_back(readFrame(gif.get(), reader, walk, gcb));
+            animation.frames.push_back(readFrame(gif.get(), reader, walk, gcb, hasControl));
             done = mode == Mode::FirstFrame;
             break;
         }
@@ -221,9 +227,10 @@ struct EncoderCloser {
 };
 using Encoder = std::unique_ptr<GifFileType, EncoderCloser>;
 
+// A short count makes giflib report a failed write.
 int writeBytes(GifFileType* gif, const GifByteType* data, int length) {
-    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), length);
-    return length;
+    auto* out = static_cast<QIODevice*>(gif->UserData);
+    return int(out->write(reinterpret_cast<const char*>(data), length));
 }
 
 struct MapCloser {
@@ -251,54 +258,70 @@ struct OutFrame {
     int disposal = 0;
 };
 
-QByteArray writeGif(QSize canvas, const std::vector<OutFrame>& frames, int loopCount) {
-    if (canvas.width() > 65535 || canvas.height() > 65535)
+void checkScreen(QSize canvas) {
+    if (canvas.width() <= 0 || canvas.height() <= 0 || canvas.width() > 65535 || canvas.height() > 65535)
         fail(QStringLiteral("GIF cannot hold a picture of %1 x %2 pixels").arg(canvas.width()).arg(canvas.height()));
-    QByteArray out;
-    int error = 0;
-    Encoder gif(EGifOpen(&out, writeBytes, &error));
-    if (!gif)
-        gifFail(error);
-    EGifSetGifVersion(gif.get(), true);
-    // One frame: its table is the global one. Several: each frame carries its own.
-    const bool single = frames.size() == 1;
-    auto global = single ? makeMap(frames[0].indexed.palette) : nullptr;
-    if (EGifPutScreenDesc(gif.get(), canvas.width(), canvas.height(), 8, 0, global.get()) == GIF_ERROR)
-        gifFail(gif->Error);
-    if (loopCount >= 0) {
-        const GifByteType app[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-        const GifByteType loop[] = {1, GifByteType(loopCount & 0xFF), GifByteType((loopCount >> 8) & 0xFF)};
-        if (EGifPutExtensionLeader(gif.get(), APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
-            EGifPutExtensionBlock(gif.get(), sizeof app, app) == GIF_ERROR ||
-            EGifPutExtensionBlock(gif.get(), sizeof loop, loop) == GIF_ERROR ||
-            EGifPutExtensionTrailer(gif.get()) == GIF_ERROR)
-            gifFail(gif->Error);
+}
+
+// One GIF being written: the screen and the looping extension at once, then frame after frame.
+class Stream {
+public:
+    // globalPalette: the one colour table of a single picture; null when every frame has its own.
+    Stream(QIODevice* out, QSize canvas, const QVector<QRgb>* globalPalette, int loopCount) {
+        checkScreen(canvas);
+        int error = 0;
+        m_gif.reset(EGifOpen(out, writeBytes, &error));
+        if (!m_gif)
+            gifFail(error);
+        EGifSetGifVersion(m_gif.get(), true);
+        auto global = globalPalette ? makeMap(*globalPalette) : nullptr;
+        if (EGifPutScreenDesc(m_gif.get(), canvas.width(), canvas.height(), 8, 0, global.get()) == GIF_ERROR)
+            gifFail(m_gif->Error);
+        if (loopCount >= 0) {
+            const GifByteType app[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+            const GifByteType loop[] = {1, GifByteType(loopCount & 0xFF), GifByteType((loopCount >> 8) & 0xFF)};
+            if (EGifPutExtensionLeader(m_gif.get(), APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+                EGifPutExtensionBlock(m_gif.get(), sizeof app, app) == GIF_ERROR ||
+                EGifPutExtensionBlock(m_gif.get(), sizeof loop, loop) == GIF_ERROR ||
+                EGifPutExtensionTrailer(m_gif.get()) == GIF_ERROR)
+                gifFail(m_gif->Error);
+        }
     }
-    for (const OutFrame& frame : frames) {
-        const IndexedImage& image = frame.indexed;
-        if (!single || image.transparentIndex >= 0 || frame.delayCs > 0 || frame.disposal > 0) {
-            GraphicsControlBlock gcb{frame.disposal, false, frame.delayCs, image.transparentIndex};
+
+    // control: write a graphic control extension; localMap: the frame carries its own table.
+    // giflib masks the indices in place, hence the frame is taken by reference.
+    void put(OutFrame& frame, bool control, bool localMap) {
+        IndexedImage& image = frame.indexed;
+        if (frame.position.x() < 0 || frame.position.y() < 0 || frame.position.x() + image.width > 65535 ||
+            frame.position.y() + image.height > 65535)
+            fail(QStringLiteral("a GIF frame lies outside the screen"));
+        if (control) {
+            GraphicsControlBlock gcb{std::clamp(frame.disposal, 0, 3), false, std::clamp(frame.delayCs, 0, 65535),
+                                     image.transparentIndex};
             GifByteType extension[4];
             const size_t length = EGifGCBToExtension(&gcb, extension);
-            if (EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, int(length), extension) == GIF_ERROR)
-                gifFail(gif->Error);
+            if (EGifPutExtension(m_gif.get(), GRAPHICS_EXT_FUNC_CODE, int(length), extension) == GIF_ERROR)
+                gifFail(m_gif->Error);
         }
-        auto local = single ? nullptr : makeMap(image.palette);
-        if (EGifPutImageDesc(gif.get(), frame.position.x(), frame.position.y(), image.width, image.height, false,
+        auto local = localMap ? makeMap(image.palette) : nullptr;
+        if (EGifPutImageDesc(m_gif.get(), frame.position.x(), frame.position.y(), image.width, image.height, false,
                              local.get()) == GIF_ERROR)
-            gifFail(gif->Error);
-        std::vector<GifPixelType> row(size_t(image.width));
-        for (int y = 0; y < image.height; ++y) {
-            std::memcpy(row.data(), image.indices.data() + size_t(y) * size_t(image.width), row.size());
-            if (EGifPutLine(gif.get(), row.data(), image.width) == GIF_ERROR)
-                gifFail(gif->Error);
-        }
+            gifFail(m_gif->Error);
+        for (int y = 0; y < image.height; ++y)
+            if (EGifPutLine(m_gif.get(), image.indices.data() + size_t(y) * size_t(image.width), image.width) ==
+                GIF_ERROR)
+                gifFail(m_gif->Error);
     }
-    GifFileType* raw = gif.release();
-    if (EGifCloseFile(raw, &error) == GIF_ERROR)
-        gifFail(error);
-    return out;
-}
+
+    void close() {
+        int error = 0;
+        if (EGifCloseFile(m_gif.release(), &error) == GIF_ERROR)
+            gifFail(error);
+    }
+
+private:
+    Encoder m_gif;
+};
 
 QImage argbOf(const QImage& picture) {
     QImage image = picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_ARGB32);
@@ -349,7 +372,6 @@ DecodedImage decode(const ByteView& in) {
 GifAnimation decodeFrames(const ByteView& in) { return walk(in, Mode::AllFrames).animation; }
 
 QByteArray encode(const QImage& picture, bool alpha, const EncodeOptions& options) {
-    std::vector<OutFrame> frames(1);
     QImage argb = argbOf(picture);
     if (options.transparentColourOn) {
         argb = clearColour(argb, options.transparentColour);
@@ -363,32 +385,69 @@ QByteArray encode(const QImage& picture, bool alpha, const EncodeOptions& option
     } else if (options.bitsPerPixel == 4) {
         colours = 16;
     }
+    OutFrame frame;
     // The transparent entry comes on top of the colours asked for.
-    frames[0].indexed = quantize(argb, std::min(256, colours + (alpha ? 1 : 0)), alpha);
-    return writeGif(picture.size(), frames, -1);
+    frame.indexed = quantize(argb, std::min(256, colours + (alpha ? 1 : 0)), alpha);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    // One frame: its table is the global one; a control extension only when it has something to say.
+    Stream stream(&buffer, picture.size(), &frame.indexed.palette, -1);
+    stream.put(frame, frame.indexed.transparentIndex >= 0, false);
+    stream.close();
+    return out;
 }
 
+struct AnimationWriter::State {
+    std::optional<Stream> stream;
+    int frames = 0;
+};
+
+AnimationWriter::AnimationWriter(QIODevice* out, QSize canvas, int loopCount) : d(std::make_unique<State>()) {
+    d->stream.emplace(out, canvas, nullptr, loopCount);
+}
+
+AnimationWriter::~AnimationWriter() = default;
+
+void AnimationWriter::add(const GifFrame& frame) {
+    if (!d->stream)
+        fail(QStringLiteral("the GIF is closed"));
+    if (frame.image.isNull() || frame.image.width() <= 0 || frame.image.height() <= 0)
+        return;
+    OutFrame out;
+    out.indexed = quantize(argbOf(frame.image), 256, true);
+    out.position = frame.position;
+    out.delayCs = frame.delayCs;
+    out.disposal = frame.disposal;
+    d->stream->put(out, true, true);
+    ++d->frames;
+}
+
+void AnimationWriter::finish() {
+    if (!d->stream)
+        fail(QStringLiteral("the GIF is closed"));
+    if (d->frames == 0)
+        fail(QStringLiteral("an animation needs at least one frame"));
+    d->stream->close();
+    d->stream.reset();
+}
+
+int AnimationWriter::frameCount() const { return d->frames; }
+
 QByteArray encodeAnimation(const GifAnimation& animation) {
-    if (animation.frames.empty())
-        fail(QStringLiteral("an animation needs at least one frame"));
-    std::vector<OutFrame> frames;
+    // The screen covers every frame; it is written before the first one.
     QSize canvas = animation.canvas;
-    for (const GifFrame& f : animation.frames) {
-        if (f.image.isNull() || f.image.width() <= 0 || f.image.height() <= 0)
-            continue;
-        if (f.position.x() < 0 || f.position.y() < 0 || f.position.x() > 65535 || f.position.y() > 65535)
-            fail(QStringLiteral("a GIF frame lies outside the screen"));
-        OutFrame out;
-        out.indexed = quantize(argbOf(f.image), 256, true);
-        out.position = f.position;
-        out.delayCs = std::clamp(f.delayCs, 0, 65535);
-        out.disposal = std::clamp(f.disposal, 0, 3);
-        canvas = canvas.expandedTo(QSize(f.position.x() + f.image.width(), f.position.y() + f.image.height()));
-        frames.push_back(std::move(out));
-    }
-    if (frames.empty())
-        fail(QStringLiteral("an animation needs at least one frame"));
-    return writeGif(canvas, frames, animation.loopCount);
+    for (const GifFrame& f : animation.frames)
+        if (!f.image.isNull())
+            canvas = canvas.expandedTo(QSize(f.position.x() + f.image.width(), f.position.y() + f.image.height()));
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    AnimationWriter writer(&buffer, canvas, animation.loopCount);
+    for (const GifFrame& f : animation.frames)
+        writer.add(f);
+    writer.finish();
+    return out;
 }
 
 } // namespace pellucor::codec::gif

@@ -6,6 +6,10 @@
 #include "platform/CodecSupport.h"
 #include "platform/ImageCodec.h"
 
+#include <QIODevice>
+
+#include <memory>
+
 namespace pellucor::codec::gif {
 
 ImageInfo probe(const ByteView& in);
@@ -24,5 +28,26 @@ QByteArray encode(const QImage& picture, bool alpha, const EncodeOptions& option
 // Every frame reduced to at most 256 colours of its own (alpha < 128 transparent), with its
 // position, delay and disposal; a looping extension when loopCount >= 0.
 QByteArray encodeAnimation(const GifAnimation& animation);
+
+// The same frame by frame into out, so that only the frame being added is held in memory. The
+// screen and the looping extension are written at once; frames without pixels are left out.
+class AnimationWriter {
+public:
+    AnimationWriter(QIODevice* out, QSize canvas, int loopCount);
+    ~AnimationWriter();
+    AnimationWriter(const AnimationWriter&) = delete;
+    AnimationWriter& operator=(const AnimationWriter&) = delete;
+
+    // Uses the frame's image, position, delay and disposal; its palette and transparent index
+    // are not used (the picture brings its own colours and alpha).
+    void add(const GifFrame& frame);
+    // Writes the trailer; throws when no frame was added.
+    void finish();
+    int frameCount() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
 
 } // namespace pellucor::codec::gif

@@ -6,6 +6,7 @@
 #include "platform/CodecSupport.h"
 #include "platform/ColorQuantizer.h"
 #include "platform/ExifBlock.h"
+#include "platform/ExifThumbnail.h"
 #include "platform/GifCodec.h"
 #include "platform/JpegCodec.h"
 #include "platform/MagickCodec.h"
@@ -18,6 +19,7 @@
 #include <QSaveFile>
 
 #include <new>
+#include <optional>
 #include <utility>
 
 namespace pellucor {
@@ -173,7 +175,13 @@ QByteArray encodeIn(const QImage& picture, bool alpha, const EncodingParams& par
                         alpha, params, format, rest);
     }
     switch (format) {
-    case ImageFormat::Jpeg: return codec::jpeg::encode(picture, params, options);
+    case ImageFormat::Jpeg:
+        if (options.jpegExifThumbnail) {
+            EncodingParams withThumbnail = params;
+            withThumbnail.exif = codec::exifWithFreshThumbnail(params.exif, picture, params.dpiX, params.dpiY);
+            return codec::jpeg::encode(picture, withThumbnail, options);
+        }
+        return codec::jpeg::encode(picture, params, options);
     case ImageFormat::Png: return codec::png::encode(picture, alpha, params, options);
     case ImageFormat::Gif: return codec::gif::encode(picture, alpha, options);
     case ImageFormat::Bmp:
@@ -283,5 +291,50 @@ void encode(const QImage& picture, bool alpha, const EncodingParams& params, con
 void encodeGifAnimation(const GifAnimation& animation, const QString& path) {
     guarded(path, [&] { writeAtomically(path, codec::gif::encodeAnimation(animation)); });
 }
+
+struct GifAnimationWriter::State {
+    QString path;
+    QSaveFile file;
+    std::optional<codec::gif::AnimationWriter> writer; // after the file: closed before it
+    int frames = 0;
+    explicit State(const QString& p) : path(p), file(p) {}
+};
+
+GifAnimationWriter::GifAnimationWriter(const QString& path, QSize canvas, int loopCount)
+    : d(std::make_unique<State>(path)) {
+    guarded(path, [&] {
+        d->file.setDirectWriteFallback(false);
+        if (!d->file.open(QIODevice::WriteOnly))
+            fail(QStringLiteral("cannot create the file (%1)").arg(d->file.errorString()));
+        d->writer.emplace(&d->file, canvas, loopCount);
+    });
+}
+
+// Without finish() the temporary file goes and an earlier file stays.
+GifAnimationWriter::~GifAnimationWriter() = default;
+
+void GifAnimationWriter::add(const GifFrame& frame) {
+    guarded(d->path, [&] {
+        if (!d->writer)
+            fail(QStringLiteral("the GIF is closed"));
+        d->writer->add(frame);
+        d->frames = d->writer->frameCount();
+        if (d->file.error() != QFileDevice::NoError)
+            fail(QStringLiteral("cannot write the file (%1)").arg(d->file.errorString()));
+    });
+}
+
+void GifAnimationWriter::finish() {
+    guarded(d->path, [&] {
+        if (!d->writer)
+            fail(QStringLiteral("the GIF is closed"));
+        d->writer->finish();
+        d->writer.reset();
+        if (!d->file.commit())
+            fail(QStringLiteral("cannot write the file (%1)").arg(d->file.errorString()));
+    });
+}
+
+int GifAnimationWriter::frameCount() const { return d->frames; }
 
 } // namespace pellucor

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
 #include <vector>
 
 namespace pellucor {
@@ -92,6 +93,7 @@ struct GifFrame {
     int disposal = 0; // GIF disposal method 0..3
     int transparentIndex = -1;
     QVector<QRgb> palette; // the frame's colour table (local, else global)
+    bool hasControl = false; // the frame had a graphic control extension (delay, disposal, transparency)
 };
 
 struct GifAnimation {
@@ -151,6 +153,10 @@ struct EncodeOptions {
     bool transparentColourOn = false;
     QRgb transparentColour = 0xffffffff;
     int icoSize = 0; // square icon side; 0: the picture's size (at most 256)
+    // JPEG: an EXIF block is written in any case (params' block, or a new one) with its thumbnail
+    // made anew from the picture, and with the picture's resolution and size where the block
+    // states them; a block that cannot be read is written as it is.
+    bool jpegExifThumbnail = false;
 };
 
 // The same with explicit writer settings. The file is written whole to a temporary file in the
@@ -172,6 +178,27 @@ GifAnimation decodeGifFramesData(const QByteArray& bytes, const QString& name);
 // to at most 256 colours of its own, with its delay and disposal, and a looping extension when
 // loopCount >= 0. The frames' palettes and transparent indices are not used.
 void encodeGifAnimation(const GifAnimation& animation, const QString& path);
+
+// The same frame by frame, holding one frame's pixels at a time. The file is written to a
+// temporary file beside path and renamed into place by finish(); a writer that is destroyed
+// before finish() (a failure on the way) leaves any earlier file at path as it was.
+class GifAnimationWriter {
+public:
+    GifAnimationWriter(const QString& path, QSize canvas, int loopCount);
+    ~GifAnimationWriter();
+    GifAnimationWriter(const GifAnimationWriter&) = delete;
+    GifAnimationWriter& operator=(const GifAnimationWriter&) = delete;
+
+    // The frame's image (reduced to at most 256 colours of its own, alpha < 128 transparent),
+    // position, delay and disposal; a frame without pixels is left out.
+    void add(const GifFrame& frame);
+    void finish();
+    int frameCount() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
 
 // The thumbnail embedded in the file's EXIF data (IFD1, a small JPEG), decoded; throws when the
 // file carries none. Reads only the file's header, so it is the fast path for photo thumbnails.

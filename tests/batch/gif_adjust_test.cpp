@@ -1,0 +1,342 @@
+#include "batch/BatchRun.h"
+#include "batch/GifAdjust.h"
+#include "batch/SaveInFormat.h"
+#include "editor/EditorEngine.h"
+#include "layers/Combine.h"
+#include "platform/ImageCodec.h"
+#include "shell/PhotoList.h"
+
+#include "layers/StandInLayers.h"
+#include "support/Pictures.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+using namespace pellucor;
+using pellucor::test::filled;
+using pellucor::test::readAll;
+using pellucor::test::ScriptedPrompts;
+using pellucor::test::SolidLayer;
+using pellucor::test::TempDir;
+
+namespace {
+
+constexpr QRgb kBlue = 0xFF0000FFu, kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kYellow = 0xFFFFFF00u,
+               kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
+
+// A GIF written block by block, so that the test decides every detail: each frame's own colour
+// table (in an order of its own), a graphic control extension or none, frames without pixels.
+// Pixel data is LZW with minimum code size 8 and a clear code every 250 codes, so every index
+// goes out as one 9-bit code.
+class RawGif {
+public:
+    RawGif(int w, int h) {
+        m_bytes = "GIF89a";
+        le16(w);
+        le16(h);
+        m_bytes.append(char(0)).append(char(0)).append(char(0)); // no global table
+    }
+    void control(int delay, int disposal, int transparentIndex = -1) {
+        m_bytes.append("\x21\xF9\x04", 3);
+        m_bytes.append(char(disposal << 2 | (transparentIndex >= 0 ? 1 : 0)));
+        le16(delay);
+        m_bytes.append(char(transparentIndex >= 0 ? transparentIndex : 0)).append(char(0));
+    }
+    // picture: alpha 0 pixels get a transparent entry, which is the table's last colour used.
+    // The table lists the colours in reverse order of appearance, so no two frames agree on it.
+    // Returns the transparent index, or -1.
+    int frame(QPoint at, const QImage& picture) {
+        std::map<QRgb, int> first;
+        std::vector<QRgb> order;
+        bool transparent = false;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb p = picture.pixel(x, y);
+                if (qAlpha(p) == 0)
+                    transparent = true;
+                else if (first.emplace(p, 0).second)
+                    order.push_back(p);
+            }
+        std::vector<QRgb> table(order.rbegin(), order.rend());
+        for (size_t i = 0; i < table.size(); ++i)
+            first[table[i]] = int(i);
+        const int transparentIndex = transparent ? int(table.size()) : -1;
+        if (transparent)
+            table.push_back(0xFF808080u);
+        m_bytes.append(char(0x2C));
+        le16(at.x());
+        le16(at.y());
+        le16(picture.width());
+        le16(picture.height());
+        m_bytes.append(char(0x87)); // local table of 256 entries
+        for (int i = 0; i < 256; ++i) {
+            const QRgb c = size_t(i) < table.size() ? table[size_t(i)] : 0;
+            m_bytes.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
+        }
+        std::vector<int> codes{256};
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb p = picture.pixel(x, y);
+                codes.push_back(qAlpha(p) == 0 ? transparentIndex : first[p]);
+                if (codes.size() % 250 == 0)
+                    codes.push_back(256);
+            }
+        codes.push_back(257);
+        QByteArray data;
+        quint32 acc = 0;
+        int bits = 0;
+        for (int code : codes) {
+            acc |= quint32(code) << bits;
+            bits += 9;
+            while (bits >= 8) {
+                data.append(char(acc & 0xFF));
+                acc >>= 8;
+                bits -= 8;
+            }
+        }
+        if (bits > 0)
+            data.append(char(acc & 0xFF));
+        m_bytes.append(char(8));
+        for (qsizetype i = 0; i < data.size(); i += 255) {
+            const qsizetype n = std::min<qsizetype>(255, data.size() - i);
+            m_bytes.append(char(n)).append(data.mid(i, n));
+        }
+        m_bytes.append(char(0));
+        return transparentIndex;
+    }
+    QByteArray finish() { return m_bytes + ';'; }
+
+private:
+    void le16(int v) { m_bytes.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); }
+    QByteArray m_bytes;
+};
+
+// The frames of a test animation: frame k is one colour all over the screen.
+QRgb frameColour(int k) { return qRgb(20 + 20 * k, 200 - 15 * k, 60 + 10 * (k % 3)); }
+
+struct Fixture {
+    TempDir dir;
+    ScriptedPrompts prompts;
+    EditorEngine editor{&prompts};
+
+    // What the batch does before saving: the photo shown with the design and rendered once.
+    void show(const QString& path) {
+        ASSERT_TRUE(editor.showpic(path));
+        ASSERT_TRUE(editor.SavePicRead(path, QString(), false, false));
+    }
+    SolidLayer& addWatermark(int w, int h, QRgb colour, QPointF centre) {
+        auto layer = std::make_unique<SolidLayer>(&editor.view(), w, h, colour, centre);
+        SolidLayer& ref = *layer;
+        editor.design().layers.push_back(std::move(layer));
+        return ref;
+    }
+};
+
+QRgb at(const GifFrame& frame, int x, int y) { return frame.image.pixel(x, y); }
+
+// The opaque red watermark laid over a photo colour by the normal combine at full opacity.
+QRgb watermarkOver(QRgb photo) {
+    const quint32 red = kRed;
+    quint32 out = photo;
+    combineNormal(&red, &out, 1, 255);
+    return out;
+}
+
+} // namespace
+
+TEST(GifAdjust, TenFramesKeepTheirDelaysLoopForeverAndCarryTheWatermark) {
+    Fixture f;
+    GifAnimation source;
+    source.canvas = QSize(48, 32);
+    source.loopCount = -1; // the source does not loop; the output does
+    for (int k = 0; k < 10; ++k) {
+        GifFrame frame;
+        frame.image = filled(48, 32, frameColour(k));
+        frame.delayCs = 3 + k * 7;
+        frame.disposal = 1 + k % 2;
+        source.frames.push_back(frame);
+    }
+    const QString path = f.dir.filePath("anim.gif");
+    encodeGifAnimation(source, path);
+    f.show(path);
+    f.addWatermark(10, 6, kRed, {24, 16});
+
+    OutputOptions options;
+    options.newdpicheck = true; // has no effect on GIF outputs
+    options.new_dpi = 300;
+    options.GIF_TC = true; // the single-picture options do not reach animations
+    options.GIF_C = frameColour(0);
+    for (int index : {2, kKeepOriginalFormat}) {
+        SCOPED_TRACE(index);
+        const QString out = f.dir.filePath("out.gif");
+        QFile::remove(out);
+        ASSERT_TRUE(saveInFormat(f.editor, path, out, index, options));
+        const GifAnimation back = decodeGifFrames(out);
+        EXPECT_EQ(back.canvas, QSize(48, 32));
+        EXPECT_EQ(back.loopCount, 0);
+        ASSERT_EQ(back.frames.size(), 10u);
+        for (int k = 0; k < 10; ++k) {
+            SCOPED_TRACE(k);
+            const GifFrame& frame = back.frames[size_t(k)];
+            EXPECT_EQ(frame.delayCs, 3 + k * 7);
+            EXPECT_EQ(frame.disposal, 1 + k % 2);
+            EXPECT_EQ(frame.transparentIndex, -1);
+            EXPECT_EQ(at(frame, 24, 16), watermarkOver(frameColour(k)));
+            EXPECT_EQ(at(frame, 19, 13), watermarkOver(frameColour(k)));
+            EXPECT_EQ(at(frame, 2, 2), frameColour(k));
+            EXPECT_EQ(at(frame, 30, 16), frameColour(k));
+        }
+        // The header's pixel aspect byte stays 0: nothing of the DPI reaches a GIF.
+        EXPECT_EQ(readAll(out).at(12), 0);
+    }
+}
+
+TEST(GifAdjust, FramesAreComposedAsAViewerShowsThem) {
+    Fixture f;
+    RawGif gif(30, 20);
+    gif.control(10, 1);
+    gif.frame({0, 0}, filled(30, 20, kBlue));
+    gif.control(20, 2); // its area turns white again before the next frame
+    gif.frame({0, 0}, filled(10, 10, kRed));
+    gif.frame({20, 10}, filled(10, 10, kGreen)); // no control extension: delay 1
+    gif.control(50, 0);
+    gif.frame({5, 5}, QImage(0, 0, QImage::Format_ARGB32)); // no pixels: skipped
+    QImage halfClear = filled(10, 10, kYellow);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 5; ++x)
+            halfClear.setPixel(x, y, 0);
+    gif.control(5, 3, 1); // transparent index 1 (after yellow); its area is put back afterwards
+    ASSERT_EQ(gif.frame({10, 0}, halfClear), 1);
+    gif.control(7, 0);
+    gif.frame({28, 18}, filled(4, 4, kBlack)); // half outside the screen
+    const QString path = f.dir.write("composed.gif", gif.finish());
+    ASSERT_EQ(probe(path).frameCount, 6);
+    f.show(path);
+
+    const QString out = f.dir.filePath("out.gif");
+    ASSERT_TRUE(saveInFormat(f.editor, path, out, 2, OutputOptions{}));
+    const GifAnimation back = decodeGifFrames(out);
+    EXPECT_EQ(back.loopCount, 0);
+    ASSERT_EQ(back.frames.size(), 5u);
+    const int delays[] = {10, 20, 1, 5, 7}, disposals[] = {1, 2, 0, 3, 0};
+    struct Probe {
+        int frame, x, y;
+        QRgb colour;
+    };
+    const std::vector<Probe> probes = {
+        {0, 5, 5, kBlue},    {0, 29, 19, kBlue},
+        {1, 5, 5, kRed},     {1, 15, 5, kBlue},    // the new table does not recolour the screen
+        {2, 5, 5, kWhite},   {2, 15, 5, kBlue},    // disposal 2 clears its own area only
+        {2, 25, 15, kGreen},
+        {3, 12, 5, kBlue},   {3, 17, 5, kYellow},  {3, 5, 5, kWhite}, {3, 25, 15, kGreen},
+        {4, 17, 5, kBlue},   {4, 12, 5, kBlue},    // disposal 3 put the area back
+        {4, 29, 19, kBlack}, {4, 27, 19, kGreen},  {4, 25, 15, kGreen},
+    };
+    for (size_t k = 0; k < back.frames.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(back.frames[k].delayCs, delays[k]);
+        EXPECT_EQ(back.frames[k].disposal, disposals[k]);
+        EXPECT_EQ(back.frames[k].transparentIndex, -1) << "rendered frames are whole pictures";
+        EXPECT_EQ(back.frames[k].image.size(), QSize(30, 20));
+    }
+    for (const Probe& p : probes)
+        EXPECT_EQ(at(back.frames[size_t(p.frame)], p.x, p.y), p.colour) << p.frame << " " << p.x << "," << p.y;
+}
+
+TEST(GifAdjust, ReportsProgressPerFrameAndRestoresTheBar) {
+    Fixture f;
+    GifAnimation source;
+    source.canvas = QSize(8, 8);
+    for (int k = 0; k < 3; ++k) {
+        GifFrame frame;
+        frame.image = filled(8, 8, frameColour(k));
+        frame.hasControl = true;
+        source.frames.push_back(frame);
+    }
+    source.frames[1].image = QImage(); // skipped, yet counted on the bar
+    std::vector<std::pair<int, int>> shown;
+    int events = 0;
+    GifAdjustProgress progress{[&](int v, int m) { shown.emplace_back(v, m); }, [&] { ++events; }, 4, 9};
+    gif_adjust(f.editor, source, f.dir.filePath("p.gif"), progress);
+    EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}, {4, 9}}));
+    EXPECT_EQ(events, 3);
+    EXPECT_EQ(decodeGifFrames(f.dir.filePath("p.gif")).frames.size(), 2u);
+
+    // A write that fails leaves the earlier file, and the bar is restored all the same.
+    const QString folder = f.dir.filePath("locked");
+    QDir().mkpath(folder);
+    const QByteArray earlier = "an earlier file";
+    f.dir.write("locked/p.gif", earlier);
+    shown.clear();
+    {
+        pellucor::test::UnwritableFolder guard(folder);
+        if (!guard.active())
+            GTEST_SKIP() << "cannot make a folder unwritable here";
+        EXPECT_THROW(gif_adjust(f.editor, source, folder + "/p.gif", progress), Error);
+    }
+    EXPECT_EQ(readAll(folder + "/p.gif"), earlier);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), std::make_pair(4, 9));
+}
+
+TEST(GifAdjust, RefusesAnimationsBeyondThePixelCapBeforeRendering) {
+    Fixture f;
+    GifAnimation source;
+    source.canvas = QSize(20000, 20000); // 400 million pixels per frame, two frames
+    for (int k = 0; k < 2; ++k) {
+        GifFrame frame;
+        frame.image = filled(1, 1, kRed);
+        source.frames.push_back(frame);
+    }
+    int shown = 0;
+    GifAdjustProgress progress{[&](int, int) { ++shown; }, {}, 0, 0};
+    EXPECT_THROW(gif_adjust(f.editor, source, f.dir.filePath("big.gif"), progress), Error);
+    EXPECT_EQ(shown, 0);
+    EXPECT_FALSE(QFile::exists(f.dir.filePath("big.gif")));
+}
+
+TEST(GifAdjust, BatchRunWritesAnAnimatedPhotoFrameByFrame) {
+    TempDir dir;
+    ScriptedPrompts prompts;
+    EditorEngine editor{&prompts};
+    PhotoList photos;
+    BatchRun run{editor, photos, prompts};
+    editor.photoCount = [&] { return photos.count(); };
+    GifAnimation source;
+    source.canvas = QSize(16, 12);
+    for (int k = 0; k < 4; ++k) {
+        GifFrame frame;
+        frame.image = filled(16, 12, frameColour(k));
+        frame.delayCs = 10 + k;
+        source.frames.push_back(frame);
+    }
+    QDir().mkpath(dir.filePath("photos"));
+    const QString path = dir.filePath("photos/Anim.GIF");
+    encodeGifAnimation(source, path);
+    ASSERT_TRUE(photos.admit(path));
+    std::vector<std::pair<int, int>> bar;
+    run.progress = [&](int v, int m) { bar.emplace_back(v, m); };
+    BatchInputs inputs;
+    inputs.outputFolder = dir.filePath("out");
+    inputs.formatIndex = kKeepOriginalFormat;
+    run.RunbuttonClick(inputs, {});
+    photos.waitForThumbnails();
+
+    EXPECT_EQ(run.completed(), 1);
+    const GifAnimation back = decodeGifFrames(dir.filePath("out/Anim.GIF"));
+    ASSERT_EQ(back.frames.size(), 4u);
+    EXPECT_EQ(back.frames[3].delayCs, 13);
+    EXPECT_EQ(at(back.frames[3], 1, 1), frameColour(3));
+    // The run's bar, the frames, the run's bar again, and the reset at the end.
+    const std::vector<std::pair<int, int>> expected = {{0, 1}, {1, 1}, {1, 4}, {2, 4}, {3, 4},
+                                                       {4, 4}, {1, 1}, {0, 1}};
+    EXPECT_EQ(bar, expected);
+}
