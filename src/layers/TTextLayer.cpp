@@ -16,10 +16,6 @@
 namespace pellucor {
 namespace {
 
-// Transparent mid-grey: what a text raster holds where there is no ink, so that a relief filter
-// works against grey at the glyph edges.
-constexpr TColor32 kTextBackground = 0x00808080u;
-
 TColor32 withAlpha(TColor32 rgb, int alpha) {
     return static_cast<TColor32>(std::clamp(alpha, 0, 255)) << 24 | (rgb & 0x00FFFFFFu);
 }

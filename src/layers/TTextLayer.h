@@ -8,6 +8,7 @@
 #include "layers/TextFont.h"
 #include "layers/TextRenderer.h"
 
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,10 @@ inline constexpr const char* kPlaceholderSize = "</%Size%/>";
 
 // Largest layer raster a text may ask for: LayerW · LayerH must stay below this.
 inline constexpr std::int64_t kMaxTextRasterPixels = 169'000'001;
+
+// Transparent mid-grey: what a text raster holds where there is no ink, so that a relief filter
+// works against grey at the glyph edges.
+inline constexpr TColor32 kTextBackground = 0x00808080u;
 
 class TTextLayer : public TLayer {
 public:
@@ -75,6 +80,13 @@ public:
         double y = 0;
     };
     std::vector<Piece> Pieces() const;
+
+    // The burst background of effect 9 (Burst.cpp): the shape of _type (0 sharp, 1 rounded,
+    // 2 rounded rectangle over LayerW × LayerH) around ellipseRect, with spikes md apart and
+    // Minlen .. Maxlen − 1 long, filled with centercolor and lined inside in edgecolor. New random
+    // spikes on every call.
+    void Bomb(QImage& bitmap, const QRectF& ellipseRect, int md, int Maxlen, int Minlen, int _type,
+              TColor32 centercolor, TColor32 edgecolor);
 
     // Replaces every occurrence of each placeholder in text by its column's entry at index; a
     // placeholder whose column has no entry there stays as typed.

@@ -1,31 +1,29 @@
 #include "layers/TextEffects.h"
 
 #include "layers/TTextLayer.h"
+#include "layers/TextEffectsPaint.h"
 
 #include <array>
 
 namespace pellucor {
 namespace {
 
-// Effects 1 to 9 (outline, glow, texture, multicolour, gradient, hollow, chalk, 3D, burst) take
-// their places here.
 constexpr std::array<TextEffectFn, kTextEffectCount> kTextEffects = {
-    DrawTextPlain, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    DrawTextPlain,    DrawTextOutline, DrawTextGlow,  DrawTextTexture, DrawTextMulticolour,
+    DrawTextGradient, DrawTextHollow,  DrawTextChalk, DrawText3D,      DrawTextBurst,
 };
 
 } // namespace
 
 void DrawTextPlain(TTextLayer& layer, QImage& target) {
     for (const TTextLayer::Piece& piece : layer.Pieces()) {
-        if (layer.Shadow != 0)
-            layer.text.Draw(target, piece.x + layer.Shadow, piece.y + layer.Shadow, piece.text, layer.ttfc,
-                            layer.scolor);
+        effects::shadowPlain(layer, target, piece);
         layer.text.Draw(target, piece.x, piece.y, piece.text, layer.ttfc, layer.Color);
     }
 }
 
 TextEffectFn TextEffect(int id) {
-    if (id < 0 || id >= kTextEffectCount || !kTextEffects[static_cast<size_t>(id)])
+    if (id < 0 || id >= kTextEffectCount)
         return DrawTextPlain;
     return kTextEffects[static_cast<size_t>(id)];
 }

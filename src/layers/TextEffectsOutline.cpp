@@ -1,0 +1,34 @@
+// Outline (effect 1) and hollow (effect 6): the glyphs drawn and edged by the renderer.
+
+#include "layers/TTextLayer.h"
+#include "layers/TextEffects.h"
+
+namespace pellucor {
+namespace {
+
+// No fill: draw-and-outline fills only a colour whose alpha is above 0.
+constexpr TColor32 kNoFill = 0x00FFFFFFu;
+
+} // namespace
+
+void DrawTextOutline(TTextLayer& layer, QImage& target) {
+    for (const TTextLayer::Piece& piece : layer.Pieces()) {
+        if (layer.Shadow != 0)
+            layer.text.DrawAndOutline(target, piece.x + layer.Shadow, piece.y + layer.Shadow, piece.text, layer.ttfc,
+                                      layer.Line_Width, layer.scolor, layer.scolor);
+        layer.text.DrawAndOutline(target, piece.x, piece.y, piece.text, layer.ttfc, layer.Line_Width,
+                                  layer.Color_line, layer.Color);
+    }
+}
+
+void DrawTextHollow(TTextLayer& layer, QImage& target) {
+    for (const TTextLayer::Piece& piece : layer.Pieces()) {
+        if (layer.Shadow != 0)
+            layer.text.DrawAndOutline(target, piece.x + layer.Shadow, piece.y + layer.Shadow, piece.text, layer.ttfc,
+                                      layer.Line_Width, layer.scolor, kNoFill);
+        layer.text.DrawAndOutline(target, piece.x, piece.y, piece.text, layer.ttfc, layer.Line_Width, layer.Color,
+                                  kNoFill);
+    }
+}
+
+} // namespace pellucor
