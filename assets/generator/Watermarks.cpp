@@ -129,10 +129,10 @@ QImage stampConfidential() {
 }
 
 QImage stampDoNotCopy() {
-    const int s = 860;
+    constexpr int s = 860;
     return stamp(
         s, s, -12, 105,
-        [s](QPainter& p) {
+        [](QPainter& p) {
             const QPointF c(s / 2.0, s / 2.0);
             p.setBrush(Qt::NoBrush);
             p.setPen(QPen(kStampRed, 18));
@@ -227,7 +227,7 @@ QImage copyrightSeal() {
     const int s = 820;
     return stamp(
         s, s, 0, 107,
-        [s](QPainter& p) {
+        [](QPainter& p) {
             const QPointF c(s / 2.0, s / 2.0);
             p.setBrush(Qt::NoBrush);
             p.setPen(QPen(kNavy, 14));
@@ -509,7 +509,7 @@ QImage cameraBadge(bool dark) {
 
 QImage aperture() {
     const int s = 900;
-    QImage img = paint(s, s, [s](QPainter& p) {
+    QImage img = paint(s, s, [](QPainter& p) {
         const QPointF c(s / 2.0, s / 2.0);
         QConicalGradient metal(c, 90);
         metal.setColorAt(0.0, QColor(70, 74, 82));
