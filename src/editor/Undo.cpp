@@ -1,0 +1,206 @@
+#include "editor/Undo.h"
+
+#include "editor/EditorEngine.h"
+#include "editor/TemplateRecords.h"
+#include "layers/TFrameLayer.h"
+#include "layers/TTextLayer.h"
+#include "shell/Prompts.h"
+
+#include <exception>
+
+namespace pellucor {
+namespace {
+
+// Smallest layer record (an image layer without picture bytes): what the layer count is checked
+// against before anything is read.
+constexpr qsizetype kMinLayerRecord = 4 + 4 + 3 + 12 + 8 + 12 + 1 + 8 + 4 + 4 + 8 + 4 + 4 + 24;
+
+bool isRecordKind(const TLayer& layer) { return layer.ID == kTextLayerKind || layer.ID == kImageLayerKind; }
+
+// The crop tool's typed sizes travel as numbers; a field that holds none travels as 1.
+std::int32_t typedNumber(const QString& text) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? v : 1;
+}
+
+void beep(EditorEngine& editor) {
+    if (Prompts* prompts = editor.prompts())
+        prompts->beep();
+}
+
+} // namespace
+
+Undo::Undo(EditorEngine& editor) : m_editor(editor) {
+    m_editor.undoSave = [this] { UndoSave(); };
+    m_editor.undoForget = [this] { forget(); };
+}
+
+Undo::~Undo() {
+    m_editor.undoSave = nullptr;
+    m_editor.undoForget = nullptr;
+}
+
+void Undo::UndoSave() {
+    if (m_restoring)
+        return;
+    m_slots[std::size_t(m_index)] = MemorySave();
+    m_index ^= 1;
+    m_undoEnabled = true;
+    m_resetEnabled = true;
+}
+
+QByteArray Undo::MemorySave() {
+    const Design& d = m_editor.design();
+    TemplateWriter out;
+    try {
+        const bool framePresent = d.hasFrame();
+        out.flag(framePresent);
+        out.int32(d.effectId);
+        out.flag(d.resize.active);
+        if (d.resize.active) {
+            out.int32(static_cast<std::int32_t>(d.resize.unit));
+            out.text(d.resize.newWidth);
+            out.text(d.resize.newHeight);
+        }
+        out.flag(d.rename.settings.active);
+        const RotationSettings& r = m_editor.rotation;
+        out.float64(r.angle);
+        out.flag(r.flipHorizontal);
+        out.flag(r.flipVertical);
+        const CropSettings& c = m_editor.crop;
+        for (double v : {c.left, c.right, c.top, c.bottom})
+            out.float64(v);
+        out.flag(c.fixCroppingSize);
+        out.int32(typedNumber(c.fixedWidth));
+        out.int32(typedNumber(c.fixedHeight));
+        std::int32_t count = 0;
+        for (const auto& layer : d.layers)
+            count += isRecordKind(*layer) ? 1 : 0;
+        out.int32(count);
+        for (const auto& layer : d.layers)
+            if (isRecordKind(*layer))
+                writeLayerRecord(out, *layer);
+        if (d.effectId != -1) {
+            const bool known = d.effectId >= 0 && d.effectId < kEffectStrengthCount;
+            out.int32(known ? d.effectStrengths[std::size_t(d.effectId)] : 0);
+        }
+        if (framePresent)
+            writeFrameRecord(out, static_cast<const TFrameLayer&>(*d.frame));
+        if (d.resize.active)
+            writeResizeRecord(out, d.resize);
+        if (d.rename.settings.active)
+            writeRenameRecord(out, d.rename.settings);
+    } catch (const std::exception&) {
+        // What was written restores as far as it goes.
+        beep(m_editor);
+    }
+    return out.take();
+}
+
+void Undo::MemoryLoad(const QByteArray& stream) {
+    if (stream.isEmpty())
+        return;
+    restore(stream);
+}
+
+void Undo::restore(const QByteArray& stream) {
+    Design& d = m_editor.design();
+    PhotoView& view = m_editor.view();
+    m_restoring = true;
+    view.BeginUpdate();
+    d.layers.clear();
+    d.frame.reset();
+    const std::int32_t effectBefore = d.effectId;
+
+    TemplateReader in(stream);
+    try {
+        const bool framePresent = in.flag();
+        const std::int32_t effect = in.int32();
+        d.resize.active = in.flag();
+        if (d.resize.active) {
+            in.int32(); // the summary: the record after the layers is what counts
+            in.text();
+            in.text();
+        }
+        d.rename.settings.active = in.flag();
+
+        RotationSettings& r = m_editor.rotation;
+        r.angle = in.float64();
+        r.flipHorizontal = in.flag();
+        r.flipVertical = in.flag();
+        CropSettings& c = m_editor.crop;
+        for (double* v : {&c.left, &c.right, &c.top, &c.bottom})
+            *v = in.float64();
+        c.fixCroppingSize = in.flag();
+        c.fixedWidth = QString::number(in.int32());
+        c.fixedHeight = QString::number(in.int32());
+
+        const std::int32_t count = in.count(kMinLayerRecord);
+        const LayerBinding binding = m_editor.layerBinding();
+        for (std::int32_t i = 0; i < count; ++i) {
+            std::unique_ptr<TLayer> layer = readLayerRecord(in, binding);
+            if (auto* text = dynamic_cast<TTextLayer*>(layer.get()); text && hooks.textWindowText)
+                hooks.textWindowText(text->texts_bak);
+            d.layers.push_back(std::move(layer));
+        }
+
+        d.effectId = effect;
+        if (effect != -1) {
+            const std::int32_t strength = in.int32();
+            if (effect >= 0 && effect < kEffectStrengthCount)
+                d.effectStrengths[std::size_t(effect)] = strength;
+        }
+        if (effect != effectBefore && hooks.effectButtons)
+            hooks.effectButtons(effect);
+
+        if (framePresent) {
+            d.frame = readFrameRecord(in, &view);
+            view.SendToBack(d.frame->Layer.get()); // under every watermark
+        }
+
+        if (d.resize.active) {
+            readResizeRecord(in, d.resize);
+        } else if (effect != effectBefore || m_editor.shownPhoto().size() != m_editor.unresizedPhoto().size()) {
+            // The rule's reset: the unresized size in pixels; the re-render below shows it.
+            const QSize size = m_editor.unresizedPhoto().size();
+            d.resize.unit = ResizeUnit::Pixels;
+            d.resize.newWidth = QString::number(size.width());
+            d.resize.newHeight = QString::number(size.height());
+        }
+
+        RenameRule& rename = d.rename;
+        if (rename.settings.active) {
+            rename.load(readRenameRecord(in), m_editor.photoNames());
+        } else {
+            const QString firstNew = rename.preview.cell(1, 1);
+            if (!firstNew.isEmpty() && firstNew != rename.preview.cell(0, 1))
+                rename.reset();
+        }
+    } catch (const std::exception&) {
+        beep(m_editor);
+    }
+
+    m_editor.showpic();
+    view.EndUpdate();
+    m_restoring = false;
+    if (hooks.closePropertiesWindows)
+        hooks.closePropertiesWindows();
+    if (hooks.restored)
+        hooks.restored();
+}
+
+void Undo::undo() {
+    if (m_slots[0].isEmpty() && m_slots[1].isEmpty())
+        return;
+    MemoryLoad(m_slots[std::size_t(m_index)]);
+    m_index ^= 1;
+}
+
+void Undo::forget() {
+    m_slots[0] = QByteArray();
+    m_slots[1] = QByteArray();
+    m_undoEnabled = false;
+}
+
+} // namespace pellucor
