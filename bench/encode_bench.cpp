@@ -87,6 +87,18 @@ void BM_SaveInFormat12MP(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveInFormat12MP)->DenseRange(0, int(std::size(kCases)) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What the fresh EXIF thumbnail adds to a JPEG Q98 encode of the same picture (in memory).
+void BM_JpegExifThumbnailCost(benchmark::State& state) {
+    const QImage& picture = rendered().editor.outputPicture();
+    EncodeOptions options;
+    options.jpegQuality = 98;
+    options.jpegExifThumbnail = state.range(0) != 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(encodeToBytes(picture, false, {}, ImageFormat::Jpeg, options));
+    state.SetLabel(options.jpegExifThumbnail ? "with thumbnail" : "without");
+}
+BENCHMARK(BM_JpegExifThumbnailCost)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The floor under PNG: zlib alone at the given level over the same pixels as 24-bit rows, each
 // row filtered by its left neighbour (PNG's "Sub"), without libpng.
 void BM_FloorZlib12MP(benchmark::State& state) {

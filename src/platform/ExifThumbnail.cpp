@@ -39,6 +39,13 @@ QImage thumbnailOf(const QImage& picture) {
     QSize size = argb.size();
     if (size.width() > kExifThumbnailSide || size.height() > kExifThumbnailSide)
         size = size.scaled(kExifThumbnailSide, kExifThumbnailSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    // A large picture is first sampled down to four times the thumbnail: a smooth pass over all of
+    // a 12 MP picture costs several times the rest of the thumbnail. The smooth pass after it
+    // still averages 16 samples per thumbnail pixel.
+    const QSize coarse = size * 4;
+    if (argb.width() > 2 * coarse.width() && argb.height() > 2 * coarse.height())
+        return opaque.scaled(coarse, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return opaque.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
