@@ -122,6 +122,8 @@ void BatchRun::main(const BatchInputs& inputs, const BatchRenameTable& rename) {
             }
             if (m_stop.load())
                 break;
+            if (takesPhoto && !takesPhoto(i))
+                continue;
             if (progress)
                 progress(i + 1, count);
             m_editor.currentPhotoIndex = i;
@@ -130,33 +132,49 @@ void BatchRun::main(const BatchInputs& inputs, const BatchRenameTable& rename) {
             const QString renamed =
                 renameApplies && size_t(i + 1) < rename.rows.size() ? rename.rows[size_t(i + 1)].second : QString();
             outputPath = folder + outputFileName(photoName, renamed, m_targetExtension);
-            if (!shown)
-                continue; // undecodable: never save the previous photo under this one's name
+            if (!shown) {
+                // Undecodable: never save the previous photo under this one's name.
+                finished(i, BatchPhotoOutcome::Failed, QStringLiteral("the photo cannot be decoded"));
+                continue;
+            }
             if ((outputPath == photoPath || QFileInfo::exists(outputPath)) &&
                 m_lastAnswer != int(Prompts::Answer::YesToAll)) {
                 const Prompts::Answer answer = m_prompts.askOverwrite(overwriteQuestion(outputPath));
-                if (answer == Prompts::Answer::Cancel)
+                if (answer == Prompts::Answer::Cancel) {
+                    finished(i, BatchPhotoOutcome::Skipped, QStringLiteral("cancelled at the overwrite question"));
                     break;
-                if (answer == Prompts::Answer::No || answer == Prompts::Answer::NoToAll)
+                }
+                if (answer == Prompts::Answer::No || answer == Prompts::Answer::NoToAll) {
+                    finished(i, BatchPhotoOutcome::Skipped, QStringLiteral("%1 exists already").arg(outputPath));
                     continue;
+                }
                 m_lastAnswer = int(answer);
             }
-            if (!m_editor.SavePicRead(photoPath, outputPath, false, false))
+            if (!m_editor.SavePicRead(photoPath, outputPath, false, false)) {
+                finished(i, BatchPhotoOutcome::Failed); // the editor has said why
                 continue;
+            }
             if (m_targetExtension.toLower() != QLatin1String("gif") && inputs.preview && showPreview)
                 showPreview(m_editor.outputPicture());
             SaveHooks hooks;
             hooks.exifBatchEdits = inputs.exifBatchEdits;
             hooks.gifProgress = {progress, processEvents, i + 1, count};
-            if (!saveInFormat(m_editor, photoPath, outputPath, inputs.formatIndex, inputs.options, hooks))
+            if (!saveInFormat(m_editor, photoPath, outputPath, inputs.formatIndex, inputs.options, hooks)) {
+                finished(i, BatchPhotoOutcome::Failed,
+                         QStringLiteral("%1 does not carry the extension of the output format").arg(outputPath));
                 continue;
+            }
             if (inputs.upload && uploadFile)
                 uploadFile(outputPath);
+            finished(i, BatchPhotoOutcome::Written);
             if (m_stop.load())
                 break;
             ++m_completed;
-        } catch (const std::exception&) {
+        } catch (const Error& e) {
             // This photo failed (for example its file could not be written): skip it.
+            finished(i, BatchPhotoOutcome::Failed, e.message());
+        } catch (const std::exception& e) {
+            finished(i, BatchPhotoOutcome::Failed, QString::fromLocal8Bit(e.what()));
         }
     }
     if (count > 0)

@@ -40,6 +40,9 @@ struct BatchRenameTable {
     std::vector<std::pair<QString, QString>> rows;
 };
 
+// What became of one photo of a run.
+enum class BatchPhotoOutcome { Written, Skipped, Failed };
+
 class BatchRun {
 public:
     BatchRun(EditorEngine& editor, PhotoList& photos, Prompts& prompts);
@@ -72,6 +75,11 @@ public:
     std::function<bool(const QString& path)> uploadFile;
     std::function<void()> uploadEnd;
     std::function<QString(int completed)> uploadSummary;
+    // Whether this run takes photo i; a photo not taken is passed over without a trace. Lets
+    // several runs share one list, each photo claimed by one of them.
+    std::function<bool(int photo)> takesPhoto;
+    // Told what became of every photo taken, with the reason when it was not written.
+    std::function<void(int photo, BatchPhotoOutcome outcome, const QString& reason)> photoFinished;
     FileManager* fileManager = nullptr;
     // Where OutputDir and OutputFormat are written after a run; empty: not written.
     QString settingsPath;
@@ -86,6 +94,10 @@ public:
 
 private:
     void main(const BatchInputs& inputs, const BatchRenameTable& rename);
+    void finished(int photo, BatchPhotoOutcome outcome, const QString& reason = {}) {
+        if (photoFinished)
+            photoFinished(photo, outcome, reason);
+    }
     void tick() {
         if (processEvents)
             processEvents();

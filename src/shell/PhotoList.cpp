@@ -92,8 +92,14 @@ bool PhotoList::admit(const QString& path) {
     photo.exif.EXIF_PixelYDimension = header.height;
     photo.id = m_nextId++;
     m_photos.push_back(photo);
-    startThumbnailTask(m_photos.back());
+    if (makeThumbnails)
+        startThumbnailTask(m_photos.back());
     return true;
+}
+
+void PhotoList::appendAdmitted(const Photo& photo) {
+    m_photos.push_back(photo);
+    m_photos.back().id = m_nextId++;
 }
 
 int PhotoList::addCandidates(const QStringList& candidates, const AddProgressFn& progress) {

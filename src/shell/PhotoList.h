@@ -45,6 +45,8 @@ public:
     static const QString kProgressTitle; // "Please Wait..."
 
     explicit PhotoList(QObject* parent = nullptr);
+    // Without a window nobody looks at thumbnails: the headless batch switches them off.
+    bool makeThumbnails = true;
     ~PhotoList() override;
 
     int count() const { return int(m_photos.size()); }
@@ -59,6 +61,9 @@ public:
     // Admission of one candidate: extension, duplicate and header tests, then append and start
     // its thumbnail task. A rejected candidate is skipped without a message. Returns whether added.
     bool admit(const QString& path);
+
+    // Appends a photo another list has admitted already (no test, no thumbnail task).
+    void appendAdmitted(const Photo& photo);
 
     // The common frame of the three ways of adding: progress per existing candidate, admission,
     // then photo 0 becomes current and selected when nothing is selected. Returns the number added.

@@ -1,0 +1,119 @@
+#include "cli/BatchArguments.h"
+
+#include "batch/OutputFormats.h"
+
+#include <array>
+
+namespace pellucor {
+namespace {
+
+// The --format words, in the order of the output format list.
+constexpr std::array<const char*, 9> kFormatWords = {"keep", "jpg", "gif", "bmp", "tga", "tif", "pcx", "png", "ico"};
+static_assert(kFormatWords.size() == kOutputFormats.size());
+
+int number(const QString& option, const QString& text, int low, int high) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < low || value > high)
+        throw UsageError{QStringLiteral("%1 takes a whole number from %2 to %3, not \"%4\"")
+                             .arg(option)
+                             .arg(low)
+                             .arg(high)
+                             .arg(text)};
+    return value;
+}
+
+} // namespace
+
+QString batchUsage() {
+    return QStringLiteral(
+        "Usage:\n"
+        "  pellucor-batch --template FILE.tem [--output DIR] [--format keep|jpg|gif|bmp|tga|tif|pcx|png|ico]\n"
+        "                 [--quality 1-100] [--dpi N] [--jobs N] [--overwrite ask|all|skip] [--upload]\n"
+        "                 [--quiet] INPUT...\n"
+        "  pellucor-batch --describe FILE.tem\n"
+        "  pellucor-batch --help | --version\n"
+        "\n"
+        "Applies the template to every INPUT (a photo, or a folder whose photos are taken) and writes\n"
+        "the results to DIR (default: the data folder's OutputPic). JPEG at quality 98 unless told\n"
+        "otherwise; --jobs defaults to the number of cores. Without a terminal, existing files are\n"
+        "skipped unless --overwrite all is given. --upload sends every written file to the FTP\n"
+        "account of the program's settings.\n"
+        "Exit status: 0 all written, 1 some skipped or failed, 2 usage error or unusable template.\n");
+}
+
+BatchArguments parseBatchArguments(const QStringList& arguments) {
+    BatchArguments a;
+    bool describe = false;
+    auto value = [&](qsizetype& i) -> QString {
+        if (i + 1 >= arguments.size())
+            throw UsageError{QStringLiteral("%1 needs a value").arg(arguments[i])};
+        return arguments[++i];
+    };
+    bool onlyInputs = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (onlyInputs || !arg.startsWith(u'-') || arg == QLatin1String("-")) {
+            a.inputs << arg;
+        } else if (arg == QLatin1String("--")) {
+            onlyInputs = true;
+        } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            a.action = BatchArguments::Action::Help;
+            return a;
+        } else if (arg == QLatin1String("--version")) {
+            a.action = BatchArguments::Action::Version;
+            return a;
+        } else if (arg == QLatin1String("--template")) {
+            a.templatePath = value(i);
+        } else if (arg == QLatin1String("--describe")) {
+            describe = true;
+            a.templatePath = value(i);
+        } else if (arg == QLatin1String("--output")) {
+            a.outputFolder = value(i);
+        } else if (arg == QLatin1String("--format")) {
+            const QString word = value(i).toLower();
+            qsizetype index = -1;
+            for (std::size_t k = 0; k < kFormatWords.size(); ++k)
+                if (word == QLatin1String(kFormatWords[k]))
+                    index = qsizetype(k);
+            if (index < 0)
+                throw UsageError{QStringLiteral("unknown format \"%1\"").arg(word)};
+            a.formatIndex = int(index);
+        } else if (arg == QLatin1String("--quality")) {
+            a.quality = number(arg, value(i), 1, 100);
+        } else if (arg == QLatin1String("--dpi")) {
+            a.dpi = number(arg, value(i), 1, 10000);
+        } else if (arg == QLatin1String("--jobs")) {
+            a.jobs = number(arg, value(i), 1, 256);
+        } else if (arg == QLatin1String("--overwrite")) {
+            const QString mode = value(i);
+            if (mode == QLatin1String("ask"))
+                a.overwrite = OverwriteMode::Ask;
+            else if (mode == QLatin1String("all"))
+                a.overwrite = OverwriteMode::All;
+            else if (mode == QLatin1String("skip"))
+                a.overwrite = OverwriteMode::Skip;
+            else
+                throw UsageError{QStringLiteral("--overwrite takes ask, all or skip, not \"%1\"").arg(mode)};
+        } else if (arg == QLatin1String("--upload")) {
+            a.upload = true;
+        } else if (arg == QLatin1String("--quiet") || arg == QLatin1String("-q")) {
+            a.quiet = true;
+        } else {
+            throw UsageError{QStringLiteral("unknown option %1").arg(arg)};
+        }
+    }
+    if (describe) {
+        if (!a.inputs.isEmpty())
+            throw UsageError{QStringLiteral("--describe takes no inputs")};
+        a.action = BatchArguments::Action::Describe;
+        return a;
+    }
+    if (a.templatePath.isEmpty())
+        throw UsageError{QStringLiteral("--template is required")};
+    if (a.inputs.isEmpty())
+        throw UsageError{QStringLiteral("no photo or folder to process")};
+    return a;
+}
+
+} // namespace pellucor

@@ -1,0 +1,29 @@
+#pragma once
+
+// The batch without a window: admission of the inputs, one editor per worker loaded from the
+// template, output names fixed before the work starts, and the summary.
+
+#include "cli/BatchArguments.h"
+
+#include <QString>
+
+#include <atomic>
+
+namespace pellucor {
+
+class Terminal;
+
+inline constexpr int kExitAllWritten = 0;
+inline constexpr int kExitSomeNotWritten = 1;
+inline constexpr int kExitUsage = 2;
+
+// Why a template cannot be used, in words; empty when it can.
+QString templateProblem(const QString& path);
+
+// Runs the job; returns the exit status. stop is polled between photos (Ctrl+C).
+int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::atomic<bool>& stop);
+
+// The information lines of a template for --describe; returns the exit status.
+int describeTemplate(const QString& path, Terminal& terminal);
+
+} // namespace pellucor

@@ -1,0 +1,65 @@
+// pellucor-batch: the watermarking batch without a window.
+
+#include "cli/BatchArguments.h"
+#include "cli/HeadlessBatch.h"
+#include "cli/Terminal.h"
+#include "periphery/UpdateCheck.h"
+
+#include <QGuiApplication>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+// The first Ctrl+C finishes the photo in progress and stops; a second one ends the program.
+extern "C" void onInterrupt(int) {
+    g_stop.store(true);
+    std::signal(SIGINT, SIG_DFL);
+}
+
+void print(std::FILE* to, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), to);
+    std::fflush(to);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Text layers need fonts, and fonts need a GUI application; no screen is needed for them.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+
+    pellucor::BatchArguments job;
+    try {
+        job = pellucor::parseBatchArguments(arguments);
+    } catch (const pellucor::UsageError& e) {
+        print(stderr, QStringLiteral("pellucor-batch: %1\n\n%2").arg(e.message, pellucor::batchUsage()));
+        return pellucor::kExitUsage;
+    }
+    using Action = pellucor::BatchArguments::Action;
+    switch (job.action) {
+    case Action::Help:
+        print(stdout, pellucor::batchUsage());
+        return 0;
+    case Action::Version:
+        print(stdout, QStringLiteral("pellucor-batch %1\n").arg(QLatin1String(pellucor::kOwnVersion)));
+        return 0;
+    case Action::Describe: {
+        pellucor::Terminal terminal(false);
+        return pellucor::describeTemplate(job.templatePath, terminal);
+    }
+    case Action::Run:
+        break;
+    }
+    std::signal(SIGINT, onInterrupt);
+    pellucor::Terminal terminal(!job.quiet);
+    return pellucor::runHeadlessBatch(job, terminal, g_stop);
+}

@@ -1,0 +1,275 @@
+// pellucor-batch as a user runs it: the real program in a process of its own, with a home folder
+// of its own, on photos and templates the tests make.
+
+#include "cli/BatchArguments.h"
+
+#include "editor/EditorEngine.h"
+#include "editor/TemplateFile.h"
+#include "layers/TFrameLayer.h"
+#include "layers/TImageLayer.h"
+#include "layers/TTextLayer.h"
+#include "platform/ImageCodec.h"
+#include "support/TempDir.h"
+#include "support/Pictures.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace pellucor;
+using pellucor::test::filled;
+using pellucor::test::TempDir;
+using pellucor::test::writePicture;
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// A small photo with a gradient, so outputs differ from photo to photo.
+QImage photo(int w, int h, int seed) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* px = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            px[x] = 0xFF000000u | quint32((x * 255 / w + seed * 40) & 0xFF) << 16 | quint32(y * 255 / h) << 8 | 90;
+    }
+    return image;
+}
+
+struct PellucorBatch : ::testing::Test {
+    TempDir dir;
+    QString home;
+    QString photos;
+    QString output;
+
+    void SetUp() override {
+        home = dir.filePath("home");
+        photos = dir.filePath("photos");
+        output = dir.filePath("out");
+        QDir().mkpath(home);
+        QDir().mkpath(photos);
+    }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home);
+        env.insert("XDG_CONFIG_HOME", home + "/.config");
+        env.insert("XDG_DOCUMENTS_DIR", home + "/Documents");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        return env;
+    }
+
+    void start(QProcess& process, const QStringList& arguments) const {
+        process.setProcessEnvironment(environment());
+        process.start(PELLUCOR_BATCH_EXE, arguments);
+        ASSERT_TRUE(process.waitForStarted());
+    }
+
+    Result run(const QStringList& arguments) const {
+        QProcess process;
+        start(process, arguments);
+        process.closeWriteChannel(); // no terminal: stdin at its end
+        EXPECT_TRUE(process.waitForFinished(120000));
+        return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
+                QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+
+    void makePhotos(int n, int w = 320, int h = 240) {
+        for (int i = 0; i < n; ++i)
+            writePicture(dir, QString("photos/p%1.jpg").arg(i, 2, 10, QChar('0')), photo(w, h, i), false);
+    }
+
+    // A template with a text layer naming the photo, a logo, a frame and a rename rule.
+    QString makeTemplate(const QString& name = "t.tem") {
+        EditorEngine editor(nullptr);
+        editor.showpic(writePicture(dir, "sample.png", filled(400, 300, 0xFF808080u), false));
+        auto text = std::make_unique<TTextLayer>(QStringList{"</%Name%/>"}, &editor.view(), TRototaBack{},
+                                                 TFontSizeBack{});
+        text->ttfc.Size = 20;
+        text->Shadow = 2;
+        text->SetSize();
+        text->AutoCalcSize();
+        editor.design().layers.push_back(std::move(text));
+        QImage logo = filled(60, 30, 0xC0FF2000u);
+        editor.design().layers.push_back(std::make_unique<TImageLayer>(writePicture(dir, "logo.png", logo, true),
+                                                                      &editor.view(), TRototaBack{}));
+        editor.design().frame = std::make_unique<TFrameLayer>("Load", &editor.view());
+        editor.design().frame->Src = filled(40, 30, 0x80FFFFFFu);
+        editor.design().frame->ReSize();
+        editor.design().rename.settings.active = true;
+        editor.design().rename.settings.startWithCustomized = true;
+        editor.design().rename.settings.customizedName = "Out";
+        const QString path = dir.filePath(name);
+        saveTemplate(editor.design(), path);
+        return path;
+    }
+
+    QStringList outputs() const { return QDir(output).entryList(QDir::Files, QDir::Name); }
+
+    QByteArray digest(const QString& file) const {
+        QFile f(QDir(output).filePath(file));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+};
+
+TEST_F(PellucorBatch, ArgumentErrorsExitWithTwoAndSayWhy) {
+    const QString tem = makeTemplate();
+    makePhotos(1);
+    struct Case {
+        QStringList arguments;
+        QString said;
+    } cases[] = {
+        {{}, "--template is required"},
+        {{"--template", tem}, "no photo or folder"},
+        {{"--template"}, "--template needs a value"},
+        {{"--template", tem, "--format", "webp", photos}, "unknown format \"webp\""},
+        {{"--template", tem, "--quality", "0", photos}, "--quality takes a whole number from 1 to 100"},
+        {{"--template", tem, "--quality", "high", photos}, "--quality takes"},
+        {{"--template", tem, "--jobs", "0", photos}, "--jobs takes"},
+        {{"--template", tem, "--overwrite", "maybe", photos}, "--overwrite takes ask, all or skip"},
+        {{"--template", tem, "--colour", photos}, "unknown option --colour"},
+        {{"--describe", tem, photos}, "--describe takes no inputs"},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(c.arguments);
+        EXPECT_EQ(r.exitCode, 2) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.said)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("Usage:")) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QDir(output).exists());
+
+    const Result help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith("Usage:"));
+    const Result version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "pellucor-batch 8.3\n");
+}
+
+TEST_F(PellucorBatch, DescribePrintsTheTemplatesInformationLines) {
+    const Result r = run({"--describe", makeTemplate()});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "The template includes items as below\n\nText watermark 1\nImage watermark 1\n"
+                     "Effect Deactivated.\nPhoto frame: Yes.\nResize: Deactivated.\nRename: Activated.\n");
+}
+
+TEST_F(PellucorBatch, WritesEveryPhotoUnderItsRenamedNameAndSkipsWhatItCannotRead) {
+    makePhotos(3);
+    QFile junk(dir.filePath("photos/notes.jpg"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a photo");
+    junk.close();
+    const Result r = run({"--template", makeTemplate(), "--output", output, "--format", "png", "--jobs", "1", photos});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString(); // the unreadable file counts as skipped
+    EXPECT_TRUE(r.err.contains("notes.jpg")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("3 written, 1 skipped, 0 failed. 3 task(s) has been completed")) << r.out.toStdString();
+    const QStringList files = outputs();
+    ASSERT_EQ(files.size(), 3);
+    for (const QString& file : files) {
+        EXPECT_TRUE(file.startsWith("Out") && file.endsWith(".png")) << file.toStdString();
+        const DecodedImage decoded = decode(QDir(output).filePath(file));
+        EXPECT_EQ(decoded.image.size(), QSize(320, 240));
+    }
+}
+
+TEST_F(PellucorBatch, TwoWorkersWriteTheSameBytesAsOne) {
+    makePhotos(6);
+    const QString tem = makeTemplate();
+    ASSERT_EQ(run({"--template", tem, "--output", output, "--jobs", "1", photos}).exitCode, 0);
+    const QStringList files = outputs();
+    ASSERT_EQ(files.size(), 6);
+    std::vector<QByteArray> one;
+    for (const QString& f : files)
+        one.push_back(digest(f));
+    QDir(output).removeRecursively();
+    const Result two = run({"--template", tem, "--output", output, "--jobs", "2", photos});
+    ASSERT_EQ(two.exitCode, 0) << two.err.toStdString();
+    ASSERT_EQ(outputs(), files);
+    for (std::size_t i = 0; i < one.size(); ++i)
+        EXPECT_EQ(digest(files[qsizetype(i)]), one[i]) << files[qsizetype(i)].toStdString();
+}
+
+TEST_F(PellucorBatch, ExistingFilesAreSkippedWithoutATerminalAndReplacedWithAll) {
+    makePhotos(2);
+    const QString tem = makeTemplate();
+    ASSERT_EQ(run({"--template", tem, "--output", output, photos}).exitCode, 0);
+    const Result again = run({"--template", tem, "--output", output, photos});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.out.startsWith("0 written, 2 skipped, 0 failed.")) << again.out.toStdString();
+    EXPECT_TRUE(again.err.contains("exists already")) << again.err.toStdString();
+    EXPECT_EQ(run({"--template", tem, "--output", output, "--overwrite", "all", photos}).exitCode, 0);
+}
+
+TEST_F(PellucorBatch, AnUnwritableOutputFolderFailsEveryPhotoWithTheReason) {
+    makePhotos(2);
+    QDir().mkpath(output);
+    pellucor::test::UnwritableFolder lock(output);
+    ASSERT_TRUE(lock.active());
+    const Result r = run({"--template", makeTemplate(), "--output", output, photos});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.startsWith("0 written, 0 skipped, 2 failed.")) << r.out.toStdString();
+    EXPECT_EQ(r.err.count("failed: "), 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(output)) << r.err.toStdString();
+}
+
+TEST_F(PellucorBatch, ATemplateCutAnywhereExitsWithTwoAndAMessage) {
+    makePhotos(1);
+    QFile f(makeTemplate());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    for (qsizetype n : {qsizetype(0), qsizetype(3), qsizetype(50), qsizetype(200), whole.size() / 2, whole.size() - 1}) {
+        QFile cut(dir.filePath("cut.tem"));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(whole.left(n));
+        cut.close();
+        const Result r = run({"--template", dir.filePath("cut.tem"), "--output", output, photos});
+        EXPECT_EQ(r.exitCode, 2) << n;
+        EXPECT_TRUE(r.err.contains("Failed to load template! The file is truncated or corrupted")) << r.err.toStdString();
+    }
+    QByteArray foreign = whole;
+    foreign[0] = 'X';
+    QFile bad(dir.filePath("foreign.tem"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(foreign);
+    bad.close();
+    const Result r = run({"--template", dir.filePath("foreign.tem"), photos});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("not a template (wrong magic or banner)")) << r.err.toStdString();
+    EXPECT_EQ(run({"--template", dir.filePath("missing.tem"), photos}).exitCode, 2);
+}
+
+TEST_F(PellucorBatch, CtrlCFinishesThePhotoInProgressAndStops) {
+    makePhotos(40, 1600, 1200);
+    QProcess process;
+    start(process, {"--template", makeTemplate(), "--output", output, "--jobs", "1", photos});
+    process.closeWriteChannel();
+    // Wait for the first output, then interrupt.
+    for (int i = 0; i < 600 && outputs().isEmpty(); ++i)
+        QThread::msleep(50);
+    ASSERT_FALSE(outputs().isEmpty());
+    ::kill(pid_t(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    const int written = out.section(' ', 0, 0).toInt();
+    EXPECT_GE(written, 1);
+    EXPECT_LT(written, 40);
+    const QStringList files = outputs();
+    EXPECT_EQ(files.size(), written) << out.toStdString();
+    for (const QString& file : files) // every file that is there is whole
+        EXPECT_EQ(decode(QDir(output).filePath(file)).image.size(), QSize(1600, 1200)) << file.toStdString();
+}
+
+} // namespace
