@@ -1,6 +1,7 @@
 // What a text watermark costs for each output photo: the layer re-measured (SetSize) and
 // re-rendered (Draw) for a three-line text at size 200 on a 24 MP photo, plain and with a shadow,
-// stretched, vertical, and tiled over the photo's diagonal.
+// stretched, vertical, and tiled over the photo's diagonal; and a one-line text at size 150 in each
+// of the ten text effects.
 
 #include "layers/PhotoView.h"
 #include "layers/TTextLayer.h"
@@ -78,6 +79,25 @@ void BM_TextDrawTiled(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TextDrawTiled)->Unit(benchmark::kMillisecond);
+
+// One line at size 150 in effect 0 (plain) to 9 (burst), with the settings' defaults (texture 1,
+// 3D depth 10, burst of spikes 20 apart).
+void BM_TextEffectDraw(benchmark::State& state) {
+    Scene scene;
+    TTextLayer& layer = *scene.layer;
+    layer.texts_bak = QStringList{QStringLiteral("Pellucor watermark")};
+    layer.SetTextFontSize(150);
+    layer.Effect_ID = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        layer.Draw();
+        benchmark::DoNotOptimize(layer.Layer->Bitmap.constBits());
+    }
+    static const char* names[] = {"plain", "outline", "glow", "texture", "multicolour",
+                                  "gradient", "hollow", "chalk", "3D", "burst"};
+    state.SetLabel(names[state.range(0)]);
+    state.counters["raster_px"] = layer.LayerW * layer.LayerH;
+}
+BENCHMARK(BM_TextEffectDraw)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

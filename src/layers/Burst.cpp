@@ -248,23 +248,33 @@ void PaintBurst(QImage& bitmap, const QPolygonF& outline, TColor32 centercolor, 
     shape.setFillRule(Qt::WindingFill);
     effects::Painter painter(bitmap);
     painter.fill(shape, centercolor);
-    painter.fill(effects::contourStroke(shape, 1), kBlack);
+    painter.strokeThin(shape, kBlack);
 
     // Spikes may cross one another: the outline is merged by the nonzero rule before insetting.
+    // Points closer than a quarter pixel to their neighbours' line go first: the bumps are
+    // flattened finely, and offsetting thousands of tiny edges costs far more than it shows.
+    ClipperLib::Path cleaned = toClipper(outline);
+    ClipperLib::CleanPolygon(cleaned, 0.25 * kFixedOne);
     ClipperLib::Paths merged;
     try {
         ClipperLib::Clipper clipper;
-        clipper.AddPath(toClipper(outline), ClipperLib::ptSubject, true);
+        clipper.AddPath(cleaned, ClipperLib::ptSubject, true);
         clipper.Execute(ClipperLib::ctUnion, merged, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
     } catch (const ClipperLib::clipperException&) {
         return;
     }
     for (int r = 0; r < 4; ++r) {
-        const QPainterPath ring = insideEdge(merged, 3.0 * r + 2);
-        if (ring.isEmpty())
+        // The 2-pixel line along the edge d pixels inside is the band between the edges d − 1 and
+        // d + 1 inside: one even-odd fill instead of stroking a finely curved contour.
+        const double d = 3.0 * r + 2;
+        QPainterPath band = insideEdge(merged, d - 1);
+        const QPainterPath within = insideEdge(merged, d + 1);
+        if (band.isEmpty() || (within.isEmpty() && insideEdge(merged, d).isEmpty()))
             continue;
+        band.addPath(within);
+        band.setFillRule(Qt::OddEvenFill);
         const TColor32 alpha = static_cast<TColor32>(255 - 60 * r);
-        painter.fill(effects::contourStroke(ring, 2), alpha << 24 | (edgecolor & 0x00FFFFFFu));
+        painter.fill(band, alpha << 24 | (edgecolor & 0x00FFFFFFu));
     }
 }
 

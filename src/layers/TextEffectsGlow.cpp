@@ -53,12 +53,18 @@ void FourNeighbourAverage(QImage& image) {
 void DrawTextGlow(TTextLayer& layer, QImage& target) {
     const double size = layer.ttfc.Size;
     const std::vector<TTextLayer::Piece> pieces = layer.Pieces();
+    std::vector<effects::Coverage> fills;
+    fills.reserve(pieces.size());
     for (const TTextLayer::Piece& piece : pieces) {
+        // Draw-and-outline four times at the same place: the glyphs' coverage is made once.
+        const QPainterPath glyphs = layer.text.Outline(piece.text, layer.ttfc, piece.x, piece.y);
+        const effects::Coverage& fill = fills.emplace_back(glyphs, effects::Coverage::Kind::Fill, target.rect());
         for (const GlowPass& pass : kGlowPasses) {
             // The pass's alpha stays in Color until the text itself is drawn.
             layer.Color = withAlpha(layer.Color, pass.alpha);
             const double pen = size * (layer.isSP ? pass.vertical : pass.horizontal);
-            layer.text.DrawAndOutline(target, piece.x, piece.y, piece.text, layer.ttfc, pen, layer.Color, layer.Color);
+            fill.blendInto(target, 0, 0, layer.Color);
+            effects::Painter(target).fill(effects::contourStroke(glyphs, pen), layer.Color);
         }
     }
     for (int i = 0; i < 3; ++i)
@@ -66,9 +72,12 @@ void DrawTextGlow(TTextLayer& layer, QImage& target) {
 
     layer.Color = withAlpha(layer.Color, 0xFF);
     const double pen = std::min(size * 0.03, 6.0);
-    for (const TTextLayer::Piece& piece : pieces) {
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        const TTextLayer::Piece& piece = pieces[k];
         effects::shadowPlain(layer, target, piece);
-        layer.text.DrawAndOutline(target, piece.x, piece.y, piece.text, layer.ttfc, pen, 0xFFFFFFFFu, layer.Color);
+        fills[k].blendInto(target, 0, 0, layer.Color);
+        const QPainterPath glyphs = layer.text.Outline(piece.text, layer.ttfc, piece.x, piece.y);
+        effects::Painter(target).fill(effects::contourStroke(glyphs, pen), 0xFFFFFFFFu);
     }
 }
 

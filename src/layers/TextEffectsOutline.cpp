@@ -2,6 +2,7 @@
 
 #include "layers/TTextLayer.h"
 #include "layers/TextEffects.h"
+#include "layers/TextEffectsPaint.h"
 
 namespace pellucor {
 namespace {
@@ -14,9 +15,9 @@ constexpr TColor32 kNoFill = 0x00FFFFFFu;
 void DrawTextOutline(TTextLayer& layer, QImage& target) {
     for (const TTextLayer::Piece& piece : layer.Pieces()) {
         if (layer.Shadow != 0)
-            layer.text.DrawAndOutline(target, piece.x + layer.Shadow, piece.y + layer.Shadow, piece.text, layer.ttfc,
+            effects::drawAndOutline(layer, target, piece.x + layer.Shadow, piece.y + layer.Shadow, piece.text,
                                       layer.Line_Width, layer.scolor, layer.scolor);
-        layer.text.DrawAndOutline(target, piece.x, piece.y, piece.text, layer.ttfc, layer.Line_Width,
+        effects::drawAndOutline(layer, target, piece.x, piece.y, piece.text, layer.Line_Width,
                                   layer.Color_line, layer.Color);
     }
 }
@@ -24,9 +25,9 @@ void DrawTextOutline(TTextLayer& layer, QImage& target) {
 void DrawTextHollow(TTextLayer& layer, QImage& target) {
     for (const TTextLayer::Piece& piece : layer.Pieces()) {
         if (layer.Shadow != 0)
-            layer.text.DrawAndOutline(target, piece.x + layer.Shadow, piece.y + layer.Shadow, piece.text, layer.ttfc,
+            effects::drawAndOutline(layer, target, piece.x + layer.Shadow, piece.y + layer.Shadow, piece.text,
                                       layer.Line_Width, layer.scolor, kNoFill);
-        layer.text.DrawAndOutline(target, piece.x, piece.y, piece.text, layer.ttfc, layer.Line_Width, layer.Color,
+        effects::drawAndOutline(layer, target, piece.x, piece.y, piece.text, layer.Line_Width, layer.Color,
                                   kNoFill);
     }
 }

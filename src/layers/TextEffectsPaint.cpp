@@ -1,8 +1,10 @@
 #include "layers/TextEffectsPaint.h"
 
 #include <QPainterPathStroker>
+#include <QPen>
 #include <QPolygonF>
-#include <QTransform>
+
+#include <algorithm>
 
 namespace pellucor::effects {
 
@@ -23,18 +25,45 @@ QPainterPath contourPath(const TArrayOfArrayOfFixedPoint& contours, Qt::FillRule
     return path;
 }
 
+namespace {
+
+// Whether every subpath ends where it starts, so that a stroke runs round it without ends.
+bool subpathsClosed(const QPainterPath& path) {
+    QPointF start;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (!e.isMoveTo())
+            continue;
+        if (i > 0) {
+            const QPainterPath::Element last = path.elementAt(i - 1);
+            if (QPointF(last.x, last.y) != start)
+                return false;
+        }
+        start = QPointF(e.x, e.y);
+    }
+    const int n = path.elementCount();
+    return n == 0 || QPointF(path.elementAt(n - 1).x, path.elementAt(n - 1).y) == start;
+}
+
+} // namespace
+
 QPainterPath contourStroke(const QPainterPath& path, double width) {
     if (path.isEmpty() || width <= 0)
         return {};
-    // Every subpath closed, so that the stroke has no ends.
     QPainterPath closed;
-    for (QPolygonF polygon : path.toSubpathPolygons()) {
-        if (polygon.size() > 1 && polygon.first() == polygon.last())
-            polygon.removeLast();
-        if (polygon.size() < 2)
-            continue;
-        closed.addPolygon(polygon);
-        closed.closeSubpath();
+    if (subpathsClosed(path)) {
+        // Curves stay curves: the stroker offsets them directly, with joins only at real corners
+        // (a flattened contour would get a round join at every one of its many vertices).
+        closed = path;
+    } else {
+        for (QPolygonF polygon : path.toSubpathPolygons()) {
+            if (polygon.size() > 1 && polygon.first() == polygon.last())
+                polygon.removeLast();
+            if (polygon.size() < 2)
+                continue;
+            closed.addPolygon(polygon);
+            closed.closeSubpath();
+        }
     }
     QPainterPathStroker stroker;
     stroker.setWidth(width);
@@ -44,6 +73,15 @@ QPainterPath contourStroke(const QPainterPath& path, double width) {
     // Filled by the nonzero rule: where strokes cross, a translucent colour is laid once.
     stroke.setFillRule(Qt::WindingFill);
     return stroke;
+}
+
+void drawAndOutline(TTextLayer& layer, QImage& target, double x, double y, const QString& s, double penWidth,
+                    TColor32 outline, TColor32 fill) {
+    const QPainterPath glyphs = layer.text.Outline(s, layer.ttfc, x, y);
+    Painter painter(target);
+    if ((fill >> 24) > 0)
+        painter.fill(glyphs, fill);
+    painter.fill(contourStroke(glyphs, penWidth), outline);
 }
 
 Painter::Painter(QImage& target) {
@@ -63,12 +101,67 @@ void Painter::fill(const QPainterPath& path, const QBrush& brush) {
         m_painter.fillPath(path, brush);
 }
 
-void Painter::fillAt(const QPainterPath& path, double dx, double dy, TColor32 colour) {
-    if (!m_painter.isActive() || path.isEmpty())
+void Painter::strokeThin(const QPainterPath& path, TColor32 opaque) {
+    if (m_painter.isActive() && !path.isEmpty())
+        m_painter.strokePath(path, QPen(QColor::fromRgba(opaque), 1, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+}
+
+Coverage::Coverage(const QPainterPath& path, Kind kind, const QRect& limit) {
+    if (path.isEmpty())
         return;
-    m_painter.setTransform(QTransform::fromTranslate(dx, dy));
-    m_painter.fillPath(path, QColor::fromRgba(colour));
-    m_painter.resetTransform();
+    // Antialiasing reaches into the next pixel; a thin line half a pixel beyond the contour.
+    const QRectF box = path.boundingRect().adjusted(-2, -2, 2, 2);
+    const QRect bounds = box.toAlignedRect() & limit;
+    if (bounds.isEmpty())
+        return;
+    m_mask = QImage(bounds.size(), QImage::Format_Alpha8);
+    if (m_mask.isNull())
+        return;
+    m_mask.fill(0);
+    m_origin = bounds.topLeft();
+    QPainter painter(&m_mask);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.translate(-m_origin);
+    if (kind == Kind::Fill)
+        painter.fillPath(path, Qt::black);
+    else
+        painter.strokePath(path, QPen(Qt::black, 1, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+}
+
+void Coverage::blendInto(QImage& target, int dx, int dy, TColor32 colour) const {
+    if (m_mask.isNull() || target.isNull() || target.format() != QImage::Format_ARGB32)
+        return;
+    const quint32 sa = colour >> 24;
+    if (sa == 0)
+        return;
+    const quint32 sr = colour >> 16 & 0xFF, sg = colour >> 8 & 0xFF, sb = colour & 0xFF;
+    const int left = m_origin.x() + dx, top = m_origin.y() + dy;
+    const int x0 = std::max(0, -left), x1 = std::min(m_mask.width(), target.width() - left);
+    const int y0 = std::max(0, -top), y1 = std::min(m_mask.height(), target.height() - top);
+    for (int y = y0; y < y1; ++y) {
+        const uchar* cover = m_mask.constScanLine(y);
+        auto* row = reinterpret_cast<quint32*>(target.scanLine(top + y)) + left;
+        for (int x = x0; x < x1; ++x) {
+            if (cover[x] == 0)
+                continue;
+            // Source alpha through the coverage, then source-over in straight alpha:
+            // out_a = α + da·(1 − α), out_c = (sc·α + dc·da·(1 − α)) / out_a, all in 0..255 units.
+            const quint32 alpha = (sa * cover[x] + 127) / 255;
+            if (alpha == 0)
+                continue;
+            if (alpha == 255) {
+                row[x] = colour | 0xFF000000u;
+                continue;
+            }
+            const quint32 d = row[x], da = d >> 24, inverse = 255 - alpha;
+            const quint32 out255 = alpha * 255 + da * inverse; // out_a · 255
+            const auto channel = [&](quint32 sc, quint32 dc) {
+                return (sc * alpha * 255 + dc * da * inverse + out255 / 2) / out255;
+            };
+            row[x] = ((out255 + 127) / 255) << 24 | channel(sr, d >> 16 & 0xFF) << 16 |
+                     channel(sg, d >> 8 & 0xFF) << 8 | channel(sb, d & 0xFF);
+        }
+    }
 }
 
 QBrush tileBrush(const QImage& tile) {

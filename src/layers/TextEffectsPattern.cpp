@@ -102,7 +102,7 @@ void DrawTextTexture(TTextLayer& layer, QImage& target) {
         effects::Painter painter(target);
         if (!layer.isSP) {
             if (layer.TextureStroke) {
-                painter.fill(effects::contourStroke(glyphs, 1), kWhite);
+                painter.strokeThin(glyphs, kWhite);
                 QPainterPath evenOdd = glyphs;
                 evenOdd.setFillRule(Qt::OddEvenFill);
                 painter.fill(evenOdd, kWhite);
@@ -112,9 +112,8 @@ void DrawTextTexture(TTextLayer& layer, QImage& target) {
         } else {
             painter.fill(glyphs, texture);
             if (layer.TextureStroke) {
-                const QPainterPath stroke = effects::contourStroke(glyphs, 1);
-                painter.fill(stroke, kRed);
-                painter.fill(stroke, kRed);
+                painter.strokeThin(glyphs, kRed);
+                painter.strokeThin(glyphs, kRed);
             }
         }
     }
@@ -154,9 +153,8 @@ void DrawTextGradient(TTextLayer& layer, QImage& target) {
         effects::Painter painter(target);
         painter.fill(glyphs, brush);
         if (layer.isSP && layer.TextureStroke) {
-            const QPainterPath stroke = effects::contourStroke(glyphs, 1);
-            painter.fill(stroke, kRed);
-            painter.fill(stroke, kRed);
+            painter.strokeThin(glyphs, kRed);
+            painter.strokeThin(glyphs, kRed);
         }
     }
 }
@@ -187,9 +185,9 @@ void DrawTextChalk(TTextLayer& layer, QImage& target) {
     const QBrush stripes = effects::tileBrush(ChalkTile(layer.Line_Width, layer.chalk_angle, layer.Color, target.size()));
     for (const TTextLayer::Piece& piece : layer.Pieces()) {
         if (layer.Shadow != 0)
-            layer.text.DrawAndOutline(target, piece.x + layer.Shadow, piece.y + layer.Shadow, piece.text, layer.ttfc,
+            effects::drawAndOutline(layer, target, piece.x + layer.Shadow, piece.y + layer.Shadow, piece.text,
                                       layer.Line_Width, layer.scolor, kNoFill);
-        layer.text.DrawAndOutline(target, piece.x, piece.y, piece.text, layer.ttfc, layer.Line_Width, layer.Color,
+        effects::drawAndOutline(layer, target, piece.x, piece.y, piece.text, layer.Line_Width, layer.Color,
                                   kNoFill);
         effects::Painter painter(target);
         painter.fill(layer.text.Outline(piece.text, layer.ttfc, piece.x, piece.y), stripes);

@@ -2,6 +2,7 @@
 #include "layers/PhotoView.h"
 #include "layers/TTextLayer.h"
 #include "layers/TextEffects.h"
+#include "layers/TextEffectsPaint.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
 
@@ -201,6 +202,37 @@ TEST_F(TextEffectTable, OutlineFillsAndEdgesWhileHollowLeavesTheInsideEmpty) {
         EXPECT_EQ(pixelAt(image, static_cast<int>(std::ceil(stem.left())) + 1, row), edgeColour) << c.effect;
         EXPECT_EQ(pixelAt(image, static_cast<int>(std::floor(stem.left())) - 5, row), kTextBackground) << c.effect;
     }
+}
+
+TEST_F(TextEffectTable, ACoverageLaysItsColourInStraightAlphaAndLeavesOtherPixelsAlone) {
+    // Four whole pixels covered, so the coverage is exactly 255 there.
+    QPainterPath square;
+    square.addRect(1, 1, 2, 2);
+    const effects::Coverage coverage(square, effects::Coverage::Kind::Fill, QRect(0, 0, 100, 100));
+    const struct {
+        quint32 below, colour, result;
+    } cases[] = {
+        {0xFF0000FFu, 0xFFFF0000u, 0xFFFF0000u}, // opaque replaces
+        {0x00000000u, 0x80FF0000u, 0x80FF0000u}, // over nothing: the colour itself
+        // α = 128 over opaque blue: red 255·128/255 = 128, blue 255·127/255 = 127.
+        {0xFF0000FFu, 0x80FF0000u, 0xFF80007Fu},
+        // Over half-transparent blue: out_a = 128 + 128·127/255 = 192 (rounded), red 255·128/192.25
+        // = 170, blue 255·(128·127/255)/192.25 = 85.
+        {0x800000FFu, 0x80FF0000u, 0xC0AA0055u},
+    };
+    for (const auto& c : cases) {
+        QImage image = filledImage(5, 4, c.below);
+        image.setPixel(0, 0, kTextBackground);
+        coverage.blendInto(image, 1, 0, c.colour); // one pixel to the right
+        EXPECT_EQ(pixelAt(image, 2, 1), c.result) << std::hex << c.colour << " over " << c.below;
+        EXPECT_EQ(pixelAt(image, 3, 2), c.result);
+        EXPECT_EQ(pixelAt(image, 1, 1), c.below);
+        EXPECT_EQ(pixelAt(image, 0, 0), kTextBackground);
+    }
+    // Moved off the target: nothing happens.
+    QImage image = filledImage(5, 4, 0u);
+    coverage.blendInto(image, -10, 40, 0xFFFFFFFFu);
+    EXPECT_TRUE(inkBounds(image).empty());
 }
 
 using TextEffectGlow = TextEffectsTest;
