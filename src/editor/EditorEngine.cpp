@@ -167,6 +167,9 @@ void EditorEngine::finishShownPhoto(QImage shown) {
 }
 
 void EditorEngine::presentShownPhoto(QImage shown) {
+    // Deselecting redraws a layer, and an image layer's draw records its fractions: that must
+    // happen against the photo it was placed on, not the one about to replace it.
+    DeselectAll();
     resizeOutputText = ResizeRule::SizeText(shown.size());
     // Without a mask the photo is opaque already; touching it would copy a shared picture.
     if (!m_mask.isNull() && m_mask.size() == shown.size())
@@ -185,7 +188,6 @@ void EditorEngine::presentShownPhoto(QImage shown) {
     const int count = photoCount ? photoCount() : 0;
     if (currentPhotoIndex < 0 || currentPhotoIndex >= count)
         currentPhotoIndex = 0;
-    DeselectAll();
     if (m_design.hasFrame())
         m_design.frame->ReSize();
     for (auto& layer : m_design.layers)
