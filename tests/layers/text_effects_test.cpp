@@ -321,6 +321,16 @@ TEST_F(TextEffectTexture, AFileThatCannotBeLoadedShowsOnlyTheShadowAndLoadTakesS
     const QImage missing = LoadTexture(*layer);
     EXPECT_EQ(missing.size(), QSize(10, 10));
     EXPECT_EQ(pixelAt(missing, 5, 5), 0u);
+    // Built-in numbers the program has no picture for (a damaged template) fare the same.
+    for (const int id : {19, 1000}) {
+        layer->TextureID = id;
+        EXPECT_EQ(LoadTexture(*layer).size(), QSize(10, 10)) << id;
+    }
+    layer->TextureID = 16; // the last one a button offers
+    const QImage sixteen = LoadTexture(*layer);
+    EXPECT_GT(sixteen.width(), 10);
+    EXPECT_EQ(alphaOf(pixelAt(sixteen, 5, 5)), 255);
+    layer->TextureID = -1;
     layer->Shadow = 6;
     layer->scolor = 0xFF000000u;
     layer->Draw();
