@@ -4,11 +4,19 @@
 // template strip shows them, and what the strip's buttons and menus do with them.
 
 #include "editor/TemplateFile.h"
+#include "shell/Prompts.h"
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+#include <vector>
+
 namespace pellucor {
+
+class EditorEngine;
 
 // The name the information view gives an effect id; empty for an id it does not know.
 QString templateEffectName(int effectId);
@@ -18,5 +26,109 @@ QStringList templateInformationLines(const TemplateSummary& summary);
 // The same for the file at path; empty when it is no template (or of a later version) or cannot
 // be read, in which case the view shows nothing.
 QStringList templateInformationLines(const QString& path);
+
+// The name box ("Tips", "Please enter a name for the template.") without its window: the window
+// forwards typing and the two buttons here and shows text().
+class TemplateNameBox {
+public:
+    // The nine characters a name never holds, in the order the warning lists them. Without the
+    // separators a name is one path component: a template never lands outside its folder.
+    static const QString kRefused;
+    static QString title();  // "Tips"
+    static QString prompt(); // "Please enter a name for the template."
+
+    // folder: the template folder, ending with "/"; prompts may be null.
+    TemplateNameBox(QString folder, Prompts* prompts);
+
+    // Every opening starts with an empty field.
+    void open() { m_text.clear(); }
+    // Typed characters; the refused ones are ignored.
+    void type(const QString& typed);
+    // The field's whole text as a paste leaves it; refused characters stay until "Ok".
+    void setText(const QString& text) { m_text = text; }
+    const QString& text() const { return m_text; }
+
+    // "Ok": true when the box closes with OK. A refused character shows the warning and keeps the
+    // box open; an existing template of that name asks whether to replace it (Cancel keeps the
+    // box open). An empty name is accepted.
+    bool ok();
+
+    static bool isValidName(const QString& name);
+
+private:
+    QString m_folder;
+    Prompts* m_prompts;
+    QString m_text;
+};
+
+// One tile of the template strip.
+struct TemplateTile {
+    QString fileName; // with its extension; also the tile's hint
+    QString name;     // what the tile shows: the file name without ".tem"
+    int index = 0;
+    QPoint position;  // in the strip: 106 × index, 7
+    bool selected = false;
+};
+
+class TemplateLibrary {
+public:
+    static constexpr int kTileSpacing = 106;
+    static constexpr int kTileTop = 7;
+
+    // folder: the template folder ("Template/" of the data folder), ending with "/".
+    TemplateLibrary(EditorEngine& editor, QString folder);
+
+    // --- What only the window can do; any may be empty (the step is then cancelled) ---
+    // The name box opened centred over the editor: the name on OK, nothing on Cancel.
+    std::function<std::optional<QString>()> askName;
+    // The folder chooser titled exportFolderTitle(); empty when cancelled.
+    std::function<QString()> chooseExportFolder;
+    // The file dialog with importFilter(); empty when cancelled.
+    std::function<QString()> chooseImportFile;
+    // Waits ms milliseconds while the window goes on handling events (strip scrolling).
+    std::function<void(int ms)> wait;
+    // A template replaced the design.
+    std::function<void()> designReplaced;
+
+    const QString& folder() const { return m_folder; }
+    // Rebuilds the strip: every "*.tem" file (any letter case) directly in the folder.
+    void list();
+    const std::vector<TemplateTile>& tiles() const { return m_tiles; }
+    QString caption() const { return m_caption; }
+    int selected() const { return m_selected; } // -1 for none
+
+    // The strip's scroll position and width (the window keeps the width up to date).
+    int stripScroll = 0;
+    int stripWidth = 0;
+
+    // A click on a tile: it is selected, scrolled to the middle and loaded; when the load fails
+    // the selection goes back to what it was. Answers whether the template was loaded.
+    bool apply(int index);
+    // The save button. Answers whether a template was written.
+    bool saveCurrentDesign();
+    // The tile menu. Rename never replaces a file; a move that fails says nothing.
+    bool rename(int index);
+    bool remove(int index);
+    void showInformation(int index);
+    // The functions menu.
+    bool exportSelected();
+    bool importTemplate();
+
+    static QString exportFolderTitle(); // "Please select path:"
+    static QString importFilter();      // "Watermark Template File (*.tem)"
+    static QString explanationTitle();  // "Tips"
+    static QString explanationText();
+
+private:
+    QString pathOf(int index) const;
+    void message(const QString& text, Prompts::Icon icon) const;
+
+    EditorEngine& m_editor;
+    QString m_folder;
+    std::vector<TemplateTile> m_tiles;
+    QString m_caption;
+    int m_selected = -1;
+    int m_listings = 0; // a listing during a wait makes the tiles of before meaningless
+};
 
 } // namespace pellucor

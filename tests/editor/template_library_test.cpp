@@ -1,13 +1,17 @@
 #include "editor/TemplateLibrary.h"
 
 #include "editor/Design.h"
+#include "editor/EditorEngine.h"
 #include "layers/PhotoView.h"
 #include "layers/TImageLayer.h"
 #include "layers/TTextLayer.h"
 #include "support/Pictures.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -99,6 +103,238 @@ TEST(TemplateInformation, NothingForAForeignFileANewerVersionOrAMissingFile) {
     EXPECT_TRUE(templateInformationLines(dir.write("newer.tem", newer)).isEmpty());
     EXPECT_TRUE(templateInformationLines(dir.write("foreign.tem", "TEX and more bytes than a header")).isEmpty());
     EXPECT_TRUE(templateInformationLines(dir.filePath("missing.tem")).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The library of an editor whose template folder lives in a scratch folder.
+struct Library : ::testing::Test {
+    TempDir dir;
+    pellucor::test::ScriptedPrompts prompts;
+    EditorEngine editor{&prompts};
+    QString folder = dir.filePath("Template") + "/";
+    TemplateLibrary library{editor, folder};
+    std::optional<QString> nextName;
+
+    void SetUp() override {
+        QDir().mkpath(folder);
+        editor.view().ClientSize = QSize(400, 300);
+        ASSERT_TRUE(editor.showpic(pellucor::test::writePicture(dir, "photo.png", filled(400, 300, 0xFF808080u), false)));
+        library.askName = [this] { return nextName; };
+    }
+    // A template of its own content, so a test can tell files apart.
+    QString templateFile(const QString& fileName, int effect) {
+        Design design;
+        design.effectId = effect;
+        const QString path = folder + fileName;
+        saveTemplate(design, path);
+        return path;
+    }
+    QStringList names() const {
+        QStringList out;
+        for (const TemplateTile& tile : library.tiles())
+            out << tile.name;
+        return out;
+    }
+};
+
+TEST_F(Library, ListsTemTopLevelFilesOfAnyCaseAndCountsThem) {
+    EXPECT_EQ(library.caption(), "Template:");
+    library.list();
+    EXPECT_TRUE(library.tiles().empty());
+    EXPECT_EQ(library.caption(), "Template(0):");
+
+    templateFile("a.TEM", 1);
+    templateFile("b.tem", 2);
+    dir.write("Template/notes.txt", "x");
+    dir.write("Template/deeper/c.tem", "x");
+    QDir().mkpath(folder + "folder.tem");
+    library.list();
+    EXPECT_EQ(names(), (QStringList{"a", "b"}));
+    EXPECT_EQ(library.caption(), "Template(2):");
+    ASSERT_EQ(library.tiles().size(), 2u);
+    EXPECT_EQ(library.tiles()[0].fileName, "a.TEM");
+    EXPECT_EQ(library.tiles()[1].position, QPoint(106, 7));
+    EXPECT_EQ(library.selected(), -1);
+}
+
+TEST_F(Library, ApplyLoadsAndAFailedLoadGivesTheSelectionBack) {
+    templateFile("good.tem", 7);
+    dir.write("Template/other.tem", "not a template at all");
+    library.list();
+    ASSERT_EQ(names(), (QStringList{"good", "other"}));
+    std::vector<int> waits;
+    library.wait = [&](int ms) { waits.push_back(ms); };
+    library.stripWidth = 100;
+    int replaced = 0;
+    library.designReplaced = [&] { ++replaced; };
+
+    EXPECT_TRUE(library.apply(0));
+    EXPECT_EQ(editor.design().effectId, 7);
+    EXPECT_EQ(library.selected(), 0);
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(library.stripScroll, 3) << "106 × 0 − 100 / 2 + 53";
+    EXPECT_EQ(waits, std::vector<int>{10});
+
+    prompts.confirmAnswer = true; // the question before a design is replaced
+    EXPECT_FALSE(library.apply(1));
+    EXPECT_EQ(library.selected(), 0);
+    EXPECT_TRUE(library.tiles()[0].selected);
+    EXPECT_FALSE(library.tiles()[1].selected);
+    EXPECT_EQ(prompts.messages.last(), "Failed to load template!\nThe is not a valid template file, please choose a "
+                                       "valid template (*.tem) and try again.");
+    EXPECT_EQ(editor.design().effectId, 7);
+    EXPECT_EQ(replaced, 1);
+}
+
+TEST_F(Library, SaveWarnsOnAnEmptyDesignAndWritesUnderTheTypedName) {
+    nextName = "first";
+    EXPECT_FALSE(library.saveCurrentDesign());
+    EXPECT_EQ(prompts.messages, QStringList{"Nothing changes! Please make some changes before clicking the \"Template\"."});
+
+    editor.design().effectId = 5;
+    EXPECT_TRUE(library.saveCurrentDesign());
+    EXPECT_EQ(prompts.messages.last(), "Current settings has been saved successfully! \nYou can load the saved template "
+                                       "to recovery current settings anytime anywhere.");
+    EXPECT_EQ(names(), QStringList{"first"});
+    EXPECT_EQ(templateInformationLines(folder + "first.tem")[4], "Effect Hand painted");
+
+    nextName = ""; // an empty name is a name too
+    EXPECT_TRUE(library.saveCurrentDesign());
+    EXPECT_EQ(names(), (QStringList{"", "first"}));
+
+    nextName.reset(); // Cancel
+    EXPECT_FALSE(library.saveCurrentDesign());
+
+    nextName = "../outside"; // never from the box; refused all the same
+    EXPECT_FALSE(library.saveCurrentDesign());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("outside.tem")));
+    EXPECT_EQ(prompts.messages.last(), "Failed to create template! \n\nUsually, get this error tip because you have no "
+                                       "enough system privileges.\nPlease exit software, right click the program icon, "
+                                       "select \"Run as Administrator\", and then try again.");
+}
+
+TEST_F(Library, SaveWithoutAFolderOrWithoutWriteAccessShowsWhyAndKeepsTheOldFile) {
+    editor.design().effectId = 2;
+    nextName = "t";
+    TemplateLibrary blocked(editor, dir.write("file", "x") + "/Template/");
+    blocked.askName = library.askName;
+    EXPECT_FALSE(blocked.saveCurrentDesign());
+    EXPECT_EQ(prompts.messages.last(), "Failed to create template!\nUsually, get this error tip because you have no "
+                                       "enough system privileges.\nPlease exit software, right click the program icon, "
+                                       "select \"Run as Administrator\", and then try again.");
+
+    const QString old = templateFile("t.tem", 9);
+    const QByteArray before = pellucor::test::readAll(old);
+    pellucor::test::UnwritableFolder guard(folder);
+    if (!guard.active())
+        GTEST_SKIP() << "cannot make a folder unwritable here";
+    EXPECT_FALSE(library.saveCurrentDesign());
+    EXPECT_TRUE(prompts.messages.last().startsWith("Failed to create template! \n\n"));
+    EXPECT_EQ(pellucor::test::readAll(old), before);
+}
+
+TEST_F(Library, NameBoxRefusesTheNineCharactersAndAsksBeforeReplacing) {
+    templateFile("taken.tem", 1);
+    TemplateNameBox box(folder, &prompts);
+    box.setText("left over");
+    box.open();
+    EXPECT_EQ(box.text(), "");
+    box.type("a/b\\c:d*e?f<g>h\"i|j");
+    EXPECT_EQ(box.text(), "abcdefghij");
+    EXPECT_TRUE(box.ok());
+
+    box.setText("pasted/name");
+    EXPECT_FALSE(box.ok());
+    EXPECT_EQ(prompts.messages.last(),
+              "A filename cannot contain any of the characters. Please retype a new name.\n/,\\,:,*,?,<,>,\",|");
+
+    box.setText("taken");
+    prompts.confirmAnswer = false;
+    EXPECT_FALSE(box.ok());
+    EXPECT_EQ(prompts.questions.last(),
+              "There is already a template with the same name, would you like to replace the old one?");
+    prompts.confirmAnswer = true;
+    EXPECT_TRUE(box.ok());
+    box.setText("");
+    EXPECT_TRUE(box.ok());
+    EXPECT_EQ(TemplateNameBox::title(), "Tips");
+    EXPECT_EQ(TemplateNameBox::prompt(), "Please enter a name for the template.");
+}
+
+TEST_F(Library, RenameNeverReplacesAndDeleteAsksFirst) {
+    const QString a = templateFile("a.tem", 1);
+    const QString b = templateFile("b.tem", 2);
+    const QByteArray aBytes = pellucor::test::readAll(a), bBytes = pellucor::test::readAll(b);
+    library.list();
+    // The box asks about replacing "b"; OK lets it close, and the move still refuses.
+    TemplateNameBox box(folder, &prompts);
+    box.setText("b");
+    ASSERT_TRUE(box.ok());
+    nextName = box.text();
+    EXPECT_FALSE(library.rename(0));
+    EXPECT_EQ(pellucor::test::readAll(a), aBytes);
+    EXPECT_EQ(pellucor::test::readAll(b), bBytes);
+    EXPECT_EQ(names(), (QStringList{"a", "b"}));
+
+    nextName = "c";
+    EXPECT_TRUE(library.rename(0));
+    EXPECT_EQ(names(), (QStringList{"b", "c"}));
+    EXPECT_EQ(pellucor::test::readAll(folder + "c.tem"), aBytes);
+
+    prompts.confirmAnswer = false;
+    EXPECT_FALSE(library.remove(0));
+    EXPECT_EQ(prompts.questions.last(),
+              "Are you sure delete the template? It can't be recovered after template is deleted.");
+    EXPECT_TRUE(QFileInfo::exists(b));
+    prompts.confirmAnswer = true;
+    EXPECT_TRUE(library.remove(0));
+    EXPECT_FALSE(QFileInfo::exists(b));
+    EXPECT_EQ(names(), QStringList{"c"});
+}
+
+TEST_F(Library, InformationExportAndImport) {
+    templateFile("fx.tem", 24);
+    library.list();
+    library.showInformation(0);
+    ASSERT_FALSE(prompts.messages.isEmpty());
+    EXPECT_EQ(prompts.messages.last().split('\n')[4], "Effect EnhanceColor ");
+
+    const QString out = dir.filePath("out");
+    QDir().mkpath(out);
+    library.chooseExportFolder = [&] { return out; };
+    prompts.messages.clear();
+    EXPECT_FALSE(library.exportSelected());
+    EXPECT_EQ(prompts.messages, QStringList{"Please choose a template which you want to export!"});
+
+    library.wait = nullptr;
+    ASSERT_TRUE(library.apply(0));
+    dir.write("out/fx.tem", "someone else's file");
+    prompts.messages.clear();
+    EXPECT_FALSE(library.exportSelected());
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_EQ(pellucor::test::readAll(out + "/fx.tem"), "someone else's file");
+    QFile::remove(out + "/fx.tem");
+    EXPECT_TRUE(library.exportSelected());
+    EXPECT_EQ(prompts.messages, QStringList{"Export template successfully!"});
+    EXPECT_EQ(pellucor::test::readAll(out + "/fx.tem"), pellucor::test::readAll(folder + "fx.tem"));
+
+    library.chooseImportFile = [&] { return out + "/fx.tem"; };
+    EXPECT_FALSE(library.importTemplate());
+    EXPECT_EQ(prompts.messages.last(), "There is already a template with the same name.");
+    const QString foreign = dir.write("elsewhere/new.tem", "anything: not examined");
+    library.chooseImportFile = [&] { return foreign; };
+    EXPECT_TRUE(library.importTemplate());
+    EXPECT_EQ(prompts.messages.last(), "Import template successfully!");
+    EXPECT_EQ(names(), (QStringList{"fx", "new"}));
+    EXPECT_EQ(library.selected(), -1);
+
+    EXPECT_EQ(TemplateLibrary::importFilter(), "Watermark Template File (*.tem)");
+    const QString text = TemplateLibrary::explanationText();
+    for (const char* heading : {"What's The Template", "How to Save The Template", "How to Use The Template"})
+        EXPECT_TRUE(text.contains(QString(heading) + "\n")) << heading;
 }
 
 } // namespace
