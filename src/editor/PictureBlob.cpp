@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 
 namespace pellucor {
 
@@ -84,17 +86,81 @@ QImage decodeBmp32(const QByteArray& bytes) {
     return picture;
 }
 
-void appendPictureBlob(QByteArray& out, const QImage& picture) {
+namespace {
+
+QByteArray makeBlob(const QImage& picture) {
     const QByteArray bmp = encodeBmp32(picture);
     uLongf size = compressBound(uLong(bmp.size()));
-    QByteArray packed(qsizetype(size), '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(bmp.constData()),
+    QByteArray blob(4 + qsizetype(size), '\0');
+    if (compress2(reinterpret_cast<Bytef*>(blob.data() + 4), &size, reinterpret_cast<const Bytef*>(bmp.constData()),
                   uLong(bmp.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
         throw Error(QStringLiteral("template picture: cannot compress"));
-    char count[4];
-    qToLittleEndian(qint32(size), count);
-    out.append(count, 4);
-    out.append(packed.constData(), qsizetype(size));
+    put32(blob.data(), quint32(size));
+    blob.truncate(4 + qsizetype(size));
+    return blob;
+}
+
+// Undo snapshots write every image layer's picture before and after each change, and compressing
+// a logo takes far longer than a frame. The pictures themselves rarely change, so the blobs of the
+// ones seen last are kept, keyed by QImage::cacheKey(), which changes whenever pixels do.
+class BlobCache {
+public:
+    // A blob just read stands for the picture it gave: writing that picture again needs no
+    // compression (a snapshot after an undo, a template saved after a load).
+    void remember(const QImage& picture, const QByteArray& blob) {
+        std::lock_guard lock(m_mutex);
+        insert(picture.cacheKey(), blob);
+    }
+
+    QByteArray blobOf(const QImage& picture) {
+        const qint64 key = picture.cacheKey();
+        {
+            std::lock_guard lock(m_mutex);
+            for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+                if (it->key == key) {
+                    Entry hit = *it;
+                    m_entries.erase(it);
+                    m_entries.push_front(hit);
+                    return hit.blob;
+                }
+            }
+        }
+        QByteArray blob = makeBlob(picture);
+        std::lock_guard lock(m_mutex);
+        insert(key, blob);
+        return blob;
+    }
+
+private:
+    void insert(qint64 key, const QByteArray& blob) {
+        m_entries.push_front({key, blob});
+        m_bytes += blob.size();
+        while (m_entries.size() > kEntries || (m_bytes > kBytes && m_entries.size() > 1)) {
+            m_bytes -= m_entries.back().blob.size();
+            m_entries.pop_back();
+        }
+    }
+
+    static constexpr std::size_t kEntries = 16;
+    static constexpr qsizetype kBytes = 64 * 1024 * 1024;
+    struct Entry {
+        qint64 key;
+        QByteArray blob;
+    };
+    std::mutex m_mutex;
+    std::deque<Entry> m_entries;
+    qsizetype m_bytes = 0;
+};
+
+BlobCache& blobCache() {
+    static BlobCache cache;
+    return cache;
+}
+
+} // namespace
+
+void appendPictureBlob(QByteArray& out, const QImage& picture) {
+    out.append(picture.isNull() ? makeBlob(picture) : blobCache().blobOf(picture));
 }
 
 QImage readPictureBlob(const QByteArray& data, qsizetype& pos) {
@@ -104,6 +170,7 @@ QImage readPictureBlob(const QByteArray& data, qsizetype& pos) {
     if (count < 0 || count > data.size() - pos - 4)
         throw Error(QStringLiteral("template picture: its size passes the end of the data"));
     const char* stream = data.constData() + pos + 4;
+    const qsizetype start = pos;
     pos += 4 + count;
 
     z_stream z{};
@@ -125,7 +192,8 @@ QImage readPictureBlob(const QByteArray& data, qsizetype& pos) {
     const qsizetype got = kHeaderSize - qsizetype(z.avail_out);
     header.truncate(got);
     qsizetype total = kMaxForeignBlob;
-    if (isOwnBmp(header)) {
+    const bool own = isOwnBmp(header);
+    if (own) {
         const qint64 w = get32(header.constData() + 18), h = qAbs(qint64(get32(header.constData() + 22)));
         const qint64 offset = get32(header.constData() + 10);
         if (w <= 0 || h <= 0 || w * h > kMaxPixels || offset < kHeaderSize || offset > 1024)
@@ -148,7 +216,10 @@ QImage readPictureBlob(const QByteArray& data, qsizetype& pos) {
         if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
             throw Error(QStringLiteral("template picture: damaged zlib stream"));
     }
-    return decodeBmp32(bytes);
+    QImage picture = decodeBmp32(bytes);
+    if (own && rc == Z_STREAM_END && !picture.isNull())
+        blobCache().remember(picture, data.mid(start, 4 + count));
+    return picture;
 }
 
 } // namespace pellucor

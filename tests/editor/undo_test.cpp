@@ -196,6 +196,25 @@ TEST_F(UndoFixture, ResizeAndRenameRulesComeBackAndGo) {
     editor.photoList = nullptr;
 }
 
+TEST_F(UndoFixture, APictureChangedInPlaceIsSnapshottedAsChanged) {
+    // Snapshots reuse the compressed form of a picture they have seen; a change of its pixels
+    // must still reach the snapshot, and a restored picture must write back as itself.
+    TImageLayer& logo = addLogo({200, 200});
+    const QByteArray green = undo.MemorySave();
+    logo.Src_bak.fill(0xFFFF00FFu);
+    const QByteArray magenta = undo.MemorySave();
+
+    undo.MemoryLoad(green);
+    auto picture = [&] { return static_cast<TImageLayer&>(*design.layers[0]).Src_bak; };
+    EXPECT_EQ(picture(), filled(100, 50, 0xFF20C040u));
+    EXPECT_EQ(undo.MemorySave(), green);
+    undo.MemoryLoad(magenta);
+    EXPECT_EQ(picture(), filled(100, 50, 0xFFFF00FFu));
+    static_cast<TImageLayer&>(*design.layers[0]).Src_bak.fill(0xFF0000FFu);
+    undo.MemoryLoad(undo.MemorySave());
+    EXPECT_EQ(picture(), filled(100, 50, 0xFF0000FFu));
+}
+
 TEST_F(UndoFixture, CtrlZWithoutSnapshotsDoesNothing) {
     design.layers.push_back(std::make_unique<TTextLayer>(QStringList{"kept"}, &editor.view(), TRototaBack{}, TFontSizeBack{}));
     const TLayer* layer = design.layers[0].get();
