@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the desktop program.
-# `./run.sh batch ARGS...` runs the headless batch instead.
+# `./run.sh batch ARGS...` runs the headless batch instead. Until the desktop program exists,
+# `./run.sh` without arguments runs the headless batch on the demo photos into ./demo-output/.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps
@@ -12,6 +13,12 @@ if [ "${1:-}" = "batch" ]; then
   if [ -x "$BUILD_DIR/bin/pellucor-batch" ]; then exec "$BUILD_DIR/bin/pellucor-batch" "$@"; fi
 elif [ -x "$BUILD_DIR/bin/pellucor" ]; then
   exec "$BUILD_DIR/bin/pellucor" "$@"
+elif [ $# -eq 0 ] && [ -x "$BUILD_DIR/bin/pellucor-batch" ]; then
+  demo="$BUILD_DIR/share/pellucor/Demo"
+  "$BUILD_DIR/bin/pellucor-batch" --template "$demo/Sample.tem" --output demo-output --overwrite all "$demo/photos"
+  echo "The demo photos with the sample template applied are in $(pwd)/demo-output/"
+  echo "(sources: $demo/photos/, template: $demo/Sample.tem)"
+  exit 0
 fi
 echo "Built. What can be run so far:"
 ls -1 "$BUILD_DIR/bin" 2>/dev/null | sed 's/^/  bin\//' || true

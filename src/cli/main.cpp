@@ -23,6 +23,13 @@ extern "C" void onInterrupt(int) {
     std::signal(SIGINT, SIG_DFL);
 }
 
+// Qt's own notes (a missing runtime folder and the like) are not the user's business on a
+// terminal; its errors still are.
+void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg || qEnvironmentVariableIsSet("PELLUCOR_QT_MESSAGES"))
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
 void print(std::FILE* to, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), to);
     std::fflush(to);
@@ -33,6 +40,7 @@ void print(std::FILE* to, const QString& text) {
 int main(int argc, char** argv) {
     // Text layers need fonts, and fonts need a GUI application; no screen is needed for them.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    qInstallMessageHandler(qtMessages);
     QGuiApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
