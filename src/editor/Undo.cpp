@@ -4,8 +4,10 @@
 #include "editor/TemplateRecords.h"
 #include "layers/TFrameLayer.h"
 #include "layers/TTextLayer.h"
+#include "platform/Error.h"
 #include "shell/Prompts.h"
 
+#include <cmath>
 #include <exception>
 
 namespace pellucor {
@@ -22,6 +24,13 @@ std::int32_t typedNumber(const QString& text) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
     return ok ? v : 1;
+}
+
+// A number the rendering turns into pixel sizes: only a finite one is a value at all.
+double finite(double v) {
+    if (!std::isfinite(v))
+        throw Error(QStringLiteral("undo snapshot: a rotation or crop value is not a number"));
+    return v;
 }
 
 void beep(EditorEngine& editor) {
@@ -126,12 +135,12 @@ void Undo::restore(const QByteArray& stream) {
         d.rename.settings.active = in.flag();
 
         RotationSettings& r = m_editor.rotation;
-        r.angle = in.float64();
+        r.angle = finite(in.float64());
         r.flipHorizontal = in.flag();
         r.flipVertical = in.flag();
         CropSettings& c = m_editor.crop;
         for (double* v : {&c.left, &c.right, &c.top, &c.bottom})
-            *v = in.float64();
+            *v = finite(in.float64());
         c.fixCroppingSize = in.flag();
         c.fixedWidth = QString::number(in.int32());
         c.fixedHeight = QString::number(in.int32());

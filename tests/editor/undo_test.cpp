@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 using namespace pellucor;
@@ -277,6 +278,15 @@ TEST_F(UndoFixture, APartialSnapshotRestoresAsFarAsItGoesWithABeep) {
     undo.MemoryLoad(whole);
     EXPECT_EQ(design.layers.size(), 2u);
     EXPECT_EQ(prompts.beeps, 1);
+
+    QByteArray damaged = whole;
+    const double nan = std::nan("");
+    std::memcpy(damaged.data() + 7, &nan, 8); // the rotation angle
+    editor.rotation.angle = 5;
+    undo.MemoryLoad(damaged);
+    EXPECT_EQ(prompts.beeps, 2);
+    EXPECT_EQ(editor.rotation.angle, 5);
+    EXPECT_TRUE(design.layers.empty()) << "reading stopped before the layers";
 }
 
 TEST_F(UndoFixture, ForgetEmptiesBothSlotsAndFirstActivationOnlyDisablesTheButton) {
