@@ -95,6 +95,10 @@ bool saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString
         // A ".jpeg" kept in its own format keeps its own quality where it could be read.
         encodeOptions.jpegQuality =
             ext == QLatin1String("jpeg") && params.jpegQuality > 0 ? params.jpegQuality : options.jpeg_quality;
+        // At high quality the user asks to keep detail; halving the colour resolution would throw
+        // away what the quality setting keeps (thin coloured text edges bleed). Below 90 the file
+        // size matters more.
+        encodeOptions.jpegChroma444 = encodeOptions.jpegQuality >= 90;
         // The source's EXIF stays (or a new block is made), with the batch rows and a thumbnail
         // of what is written.
         if (hooks.exifBatchEdits)

@@ -240,6 +240,28 @@ TEST(OutputFormats, JpegQualityOneIsSmallerThanHundred) {
     EXPECT_LT(low * 2, high);
 }
 
+// The luma component's sampling factors from the JPEG frame header (0x11: full colour resolution).
+int lumaSampling(const QByteArray& jpeg) {
+    for (qsizetype i = 2; i + 11 < jpeg.size();) {
+        if (quint8(jpeg[i]) != 0xFF)
+            return -1;
+        const int marker = quint8(jpeg[i + 1]);
+        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2)
+            return quint8(jpeg[i + 11]);
+        i += 2 + (quint8(jpeg[i + 2]) << 8 | quint8(jpeg[i + 3]));
+    }
+    return -1;
+}
+
+TEST(OutputFormats, HighQualityJpegKeepsFullColourResolution) {
+    Fixture f;
+    for (const auto& [quality, sampling] : {std::pair{98, 0x11}, {90, 0x11}, {89, 0x22}, {75, 0x22}}) {
+        OutputOptions options;
+        options.jpeg_quality = quality;
+        EXPECT_EQ(lumaSampling(readAll(f.save(1, "jpg", options))), sampling) << quality;
+    }
+}
+
 TEST(OutputFormats, BmpDitheredBlackAndWhiteIn24Bits) {
     // A flat mid grey: the nearest colour makes it one colour, dithering a mix of both.
     QImage grey(64, 64, QImage::Format_ARGB32);
