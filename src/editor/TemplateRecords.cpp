@@ -217,6 +217,9 @@ std::unique_ptr<TImageLayer> readImageLayer(TemplateReader& in, const LayerBindi
     m->TILEOFF = in.flag();
     m->OLD_W = in.int32();
     m->OLD_H = in.int32();
+    // The size before tiling becomes the tile; no tile can be larger than the tiling canvas.
+    if (m->OLD_W < 0 || m->OLD_H < 0 || qint64(m->OLD_W) * m->OLD_H > kMaxTileCanvasPixels)
+        throw Error(QStringLiteral("template: bad layer size"));
     m->Layer->Angle = in.float32();
     m->Src_bak = in.picture().convertToFormat(QImage::Format_ARGB32);
     if (m->Src_bak.isNull())

@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -28,6 +29,14 @@ inline constexpr TFixed kFixedOne = 0x10000;
 // Nearest integer with halves to the even neighbour: the rounding of every size and
 // position rule of the layers.
 inline int roundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+
+// The same for sizes computed from stored fractions, which a damaged template can make huge or
+// not a number: those end at the int range (NaN at 0) instead of overflowing.
+inline int roundHalfEvenClamped(double value) {
+    if (!(value == value))
+        return 0;
+    return static_cast<int>(std::nearbyint(std::clamp(value, -2147483648.0, 2147483647.0)));
+}
 
 inline TFixed toFixed(double value) { return static_cast<TFixed>(std::lround(value * kFixedOne)); }
 inline double fromFixed(TFixed value) { return static_cast<double>(value) / kFixedOne; }

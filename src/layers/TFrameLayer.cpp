@@ -125,7 +125,7 @@ void TFrameLayer::ReSize() {
     const double W = photo.width(), H = photo.height();
     if (Layer->Bitmap.isNull() && filename.isEmpty())
         return; // no frame chosen
-    Layer->SetBitmapSize(int(std::nearbyint(W * auto_w)), int(H));
+    Layer->SetBitmapSize(roundHalfEvenClamped(W * auto_w), int(H));
     const float x = float(W * auto_x), y = float(H * auto_y);
     Layer->BitmapCenter = {x, y};
     Layer->Position = {x, y};

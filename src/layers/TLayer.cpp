@@ -87,12 +87,12 @@ void TLayer::AutoCalcSize() {
 
 QSize TLayer::ApplyRelativePlacement(QSize photo) {
     const double W = photo.width(), H = photo.height();
-    const int w = roundHalfEven(W * auto_w);
-    const int h = auto_bl > 0 ? roundHalfEven(w / static_cast<double>(auto_bl)) : 0;
+    const int w = roundHalfEvenClamped(W * auto_w);
+    const int h = auto_bl > 0 ? roundHalfEvenClamped(w / static_cast<double>(auto_bl)) : 0;
     if (Layer)
         Layer->Position = {static_cast<float>(W * auto_x), static_cast<float>(H * auto_y)};
-    Tile_Space = std::min(roundHalfEven(W * auto_Tile_Space), 300);
-    Shadow = roundHalfEven(W * auto_shadow);
+    Tile_Space = std::min(roundHalfEvenClamped(W * auto_Tile_Space), 300);
+    Shadow = roundHalfEvenClamped(W * auto_shadow);
     return {w, h};
 }
 

@@ -21,7 +21,8 @@ TRotLayer::~TRotLayer() {
 }
 
 void TRotLayer::SetBitmapSize(int w, int h) {
-    if (w <= 0 || h <= 0) {
+    // No raster can be larger than the largest photo; beyond that only damaged sizes come here.
+    if (w <= 0 || h <= 0 || qint64(w) * h > kMaxRasterPixels) {
         Bitmap = QImage();
         return;
     }

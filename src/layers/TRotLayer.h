@@ -37,6 +37,9 @@ enum class LayerCursor {
     Rotate50 = 50,
 };
 
+// Largest layer raster: the largest photo the codecs open.
+inline constexpr qint64 kMaxRasterPixels = 400'000'000;
+
 class TRotLayer {
 public:
     // x, y are view-client pixels.
@@ -65,7 +68,8 @@ public:
 
     PhotoView* view() const { return m_view; }
 
-    // A fresh raster of w × h, every pixel 0 (transparent black); 0 × 0 gives a null raster.
+    // A fresh raster of w × h, every pixel 0 (transparent black); 0 × 0 (or a size beyond
+    // kMaxRasterPixels) gives a null raster.
     void SetBitmapSize(int w, int h);
     // Tells the view that the raster or the placement changed.
     void Changed();
