@@ -5,8 +5,10 @@
 //       animated GIF) and DIR/Sample.tem (a text watermark naming each photo, a logo from the
 //       program folder's "Example/", a frame from its "Pattern/").
 //   pellucor-demogen --bench-template FILE --program PROGRAM_FOLDER
-//       the benchmark's template: one outlined and shadowed text, one logo 20 % of the width at
-//       60 % opacity.
+//       the benchmark's template for 4000 × 3000 photos: one outlined and shadowed text, one logo
+//       20 % of the width at 60 % opacity, turned 15°.
+//   pellucor-demogen --bench-photos DIR --count N --size WxH
+//       N photographic-looking JPEGs (quality 92, 4:2:0, like a camera's) named bench_NN.jpg.
 
 #include "editor/EditorEngine.h"
 #include "editor/TemplateFile.h"
@@ -15,6 +17,8 @@
 #include "layers/TTextLayer.h"
 #include "platform/Error.h"
 #include "platform/ImageCodec.h"
+
+#include "../bench/BenchPictures.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -338,6 +342,7 @@ void benchTemplate(const QString& program, const QString& path) {
     logo->LayerH = logo->Layer->Bitmap.height();
     logo->Layer->BitmapCenter = {logo->LayerW / 2.0f, logo->LayerH / 2.0f};
     logo->Layer->MasterAlpha = 153; // 60 %
+    logo->Layer->Angle = 15;
     place(*logo, photo, 0.85, 0.8);
     auto text = std::make_unique<TTextLayer>(QStringList{"© Pellucor"}, &editor.view(), TRototaBack{}, TFontSizeBack{});
     text->ttfc.Size = 96;
@@ -362,7 +367,7 @@ int main(int argc, char** argv) {
         return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
     };
     QString program = value("--program");
-    if (program.isEmpty()) {
+    if (program.isEmpty() && value("--bench-photos").isEmpty()) {
         std::fputs("pellucor-demogen: --program PROGRAM_FOLDER is required\n", stderr);
         return 2;
     }
@@ -371,6 +376,25 @@ int main(int argc, char** argv) {
     try {
         if (const QString file = value("--bench-template"); !file.isEmpty()) {
             benchTemplate(program, file);
+            return 0;
+        }
+        if (const QString folder = value("--bench-photos"); !folder.isEmpty()) {
+            const int count = value("--count").toInt();
+            const QStringList size = value("--size").split(u'x');
+            const int w = size.value(0).toInt(), h = size.value(1).toInt();
+            if (count < 1 || w < 16 || h < 16) {
+                std::fputs("pellucor-demogen: --bench-photos DIR --count N --size WxH\n", stderr);
+                return 2;
+            }
+            QDir().mkpath(folder);
+            EncodeOptions options;
+            options.jpegQuality = 92;
+            for (int i = 0; i < count; ++i) {
+                QImage picture = bench::photographLike(w, h, quint32(1000 + i));
+                grain(picture, quint32(2000 + i)); // a camera's sensor noise: about 3 MB a photo
+                encode(picture, false, EncodingParams{},
+                       QStringLiteral("%1/bench_%2.jpg").arg(folder).arg(i, 2, 10, QChar(u'0')), options);
+            }
             return 0;
         }
         const QString demo = value("--demo");
