@@ -28,7 +28,7 @@ QImage quarterTurn(const QImage& src, int quarters) {
     QImage out(swap ? h : w, swap ? w : h, src.format());
     for (int y = 0; y < out.height(); ++y) {
         uchar* dst = out.scanLine(y);
-        for (int x = 0; x < out.width(); ++x) {
+        for (int x = 0, xEnd = out.width(); x < xEnd; ++x) {
             int sx = 0, sy = 0;
             switch (quarters) {
             case 1: // counter-clockwise
@@ -87,7 +87,7 @@ QImage freeTurn(const QImage& src, double angle, const std::array<uchar, 4>& bg,
     for (int y = 0; y < size.height(); ++y) {
         uchar* dst = out.scanLine(y);
         const double dy = y + 0.5 - cyOut;
-        for (int x = 0; x < size.width(); ++x) {
+        for (int x = 0, xEnd = size.width(); x < xEnd; ++x) {
             const double dx = x + 0.5 - cxOut;
             // Inverse of the counter-clockwise turn, measured from pixel centres.
             const double su = dx * c - dy * s + cxIn - 0.5;

@@ -47,7 +47,7 @@ void drawFrame(QImage& canvas, const GifFrame& frame, const QRect& area) {
     for (int y = 0; y < area.height(); ++y) {
         const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(dy + y)) + dx;
         auto* dst = reinterpret_cast<QRgb*>(canvas.scanLine(area.top() + y)) + area.left();
-        for (int x = 0; x < area.width(); ++x)
+        for (int x = 0, xEnd = area.width(); x < xEnd; ++x)
             if (qAlpha(src[x]) != 0)
                 dst[x] = src[x] | 0xFF000000u;
     }

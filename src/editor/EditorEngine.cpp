@@ -100,6 +100,13 @@ bool EditorEngine::showpic(const QString& path) {
         if (!path.isEmpty()) {
             m_mask = QImage();
             m_loadedMask = QImage();
+            if (batchRunning) {
+                // The batch is done with the previous photo: let it go before the next one is
+                // decoded, so two photos never sit in memory at once.
+                m_loaded = QImage();
+                m_unresized = QImage();
+                m_view.setPhoto(QImage());
+            }
             try {
                 DecodedImage d = decode(path);
                 QImage picture = d.image.format() == QImage::Format_ARGB32
@@ -117,9 +124,15 @@ bool EditorEngine::showpic(const QString& path) {
             } catch (const Error&) {
                 // The editor stays on its previous photo; the caller learns it from the result.
                 decoded = false;
+                if (m_loaded.isNull()) {
+                    // A batch let the previous photo go already.
+                    m_loaded = startupPicture();
+                    m_loadedPath.clear();
+                    m_loadedParams = EncodingParams{};
+                }
             }
         }
-        if (decoded)
+        if (decoded || m_unresized.isNull())
             renderFromLoaded();
         progressValue = 100;
         finishShownPhoto(m_unresized);

@@ -34,7 +34,7 @@ QImage TFrameLayer::LoadFramePicture(const QString& framePath) {
         if (!decoded.hasAlpha) {
             for (int y = 0; y < picture.height(); ++y) {
                 auto* row = reinterpret_cast<quint32*>(picture.scanLine(y));
-                for (int x = 0; x < picture.width(); ++x)
+                for (int x = 0, xEnd = picture.width(); x < xEnd; ++x)
                     row[x] |= 0xFF000000u;
             }
         }
@@ -43,7 +43,7 @@ QImage TFrameLayer::LoadFramePicture(const QString& framePath) {
     // No alpha of its own: the inverted grey is the alpha, the colour white.
     for (int y = 0; y < picture.height(); ++y) {
         auto* row = reinterpret_cast<quint32*>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
+        for (int x = 0, xEnd = picture.width(); x < xEnd; ++x) {
             const quint32 p = row[x];
             const int grey = qGray(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF));
             row[x] = quint32(255 - grey) << 24 | 0x00FFFFFFu;

@@ -113,13 +113,14 @@ QImage quickResample(const QImage& input, int w, int h) {
                 s[2] += a[2] * wx;
                 s[3] += a[3] * wx;
             }
-            const int alpha = std::clamp(int(std::lround(s[0])), 0, 255);
+            // Sums of non-negative weights: adding a half and truncating rounds like lround.
+            const int alpha = std::clamp(int(s[0] + 0.5f), 0, 255);
             if (alpha == 0 || s[0] <= 0) {
                 dst[tx] = 0;
                 continue;
             }
             const float inv = 1.0f / s[0];
-            auto channel = [&](float v) { return quint32(std::clamp(int(std::lround(v * inv)), 0, 255)); };
+            auto channel = [&](float v) { return quint32(std::clamp(int(v * inv + 0.5f), 0, 255)); };
             dst[tx] = quint32(alpha) << 24 | channel(s[1]) << 16 | channel(s[2]) << 8 | channel(s[3]);
         }
     }

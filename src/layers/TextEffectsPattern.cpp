@@ -79,12 +79,12 @@ QImage TextureTile(const QImage& picture, int height, QSize visible) {
     if (tile.isNull())
         return {};
     std::vector<int> columns(static_cast<size_t>(tile.width()));
-    for (int x = 0; x < tile.width(); ++x)
+    for (int x = 0, xEnd = tile.width(); x < xEnd; ++x)
         columns[static_cast<size_t>(x)] = nearestSource(x, source.width(), tileW);
     for (int y = 0; y < tile.height(); ++y) {
         const auto* from = reinterpret_cast<const quint32*>(source.constScanLine(nearestSource(y, source.height(), tileH)));
         auto* to = reinterpret_cast<quint32*>(tile.scanLine(y));
-        for (int x = 0; x < tile.width(); ++x)
+        for (int x = 0, xEnd = tile.width(); x < xEnd; ++x)
             to[x] = from[columns[static_cast<size_t>(x)]];
     }
     return tile;

@@ -29,7 +29,7 @@ QVector<QRgb> exactPalette(const QImage& picture, int maxColours, bool alpha) {
     QVector<QRgb> palette;
     for (int y = 0; y < picture.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
+        for (int x = 0, xEnd = picture.width(); x < xEnd; ++x) {
             if (transparentPixel(row[x], alpha))
                 continue;
             const QRgb c = row[x] | 0xFF000000u;
@@ -168,7 +168,7 @@ IndexedImage quantize(const QImage& source, int maxColours, bool alpha) {
     if (alpha)
         for (int y = 0; y < picture.height() && !anyTransparent; ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-            for (int x = 0; x < picture.width(); ++x)
+            for (int x = 0, xEnd = picture.width(); x < xEnd; ++x)
                 if (qAlpha(row[x]) < 128) {
                     anyTransparent = true;
                     break;
@@ -187,7 +187,7 @@ IndexedImage quantize(const QImage& source, int maxColours, bool alpha) {
         std::vector<Cell> cells(kCells);
         for (int y = 0; y < picture.height(); ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-            for (int x = 0; x < picture.width(); ++x) {
+            for (int x = 0, xEnd = picture.width(); x < xEnd; ++x) {
                 if (transparentPixel(row[x], anyTransparent))
                     continue;
                 Cell& c = cells[size_t(cellOf(row[x]))];
@@ -211,7 +211,7 @@ IndexedImage quantize(const QImage& source, int maxColours, bool alpha) {
     for (int y = 0; y < picture.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         uint8_t* dst = out.indices.data() + size_t(y) * size_t(out.width);
-        for (int x = 0; x < picture.width(); ++x) {
+        for (int x = 0, xEnd = picture.width(); x < xEnd; ++x) {
             const QRgb c = row[x];
             if (transparentPixel(c, anyTransparent)) {
                 dst[x] = uint8_t(out.transparentIndex);
@@ -271,7 +271,7 @@ QImage clearColour(const QImage& source, QRgb rgb) {
     const QRgb key = rgb & 0x00FFFFFFu;
     for (int y = 0; y < picture.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x)
+        for (int x = 0, xEnd = picture.width(); x < xEnd; ++x)
             if ((row[x] & 0x00FFFFFFu) == key)
                 row[x] = key;
     }

@@ -293,7 +293,7 @@ void cmykToArgb(QImage& image, bool inverted) {
     for (int y = 0; y < image.height(); ++y) {
         uchar* p = image.scanLine(y);
         auto* out = reinterpret_cast<QRgb*>(p);
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0, xEnd = image.width(); x < xEnd; ++x) {
             int c = p[4 * x], m = p[4 * x + 1], yy = p[4 * x + 2], k = p[4 * x + 3];
             if (!inverted) {
                 c = 255 - c;
