@@ -102,10 +102,4 @@ BENCHMARK(BM_BatchOf20Jpegs)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTi
 
 } // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+#include "GuiBenchmarkMain.h"

@@ -1,5 +1,5 @@
-// Saving and loading a template whose image layer carries a 2000 × 2000 logo: the zlib blob of
-// the picture dominates both ways.
+// Saving and loading a template whose image layer carries a 2000 × 2000 logo. Saving the same
+// design again finds its pictures compressed already; a changed logo pays for zlib once.
 
 #include "editor/EditorEngine.h"
 #include "editor/TemplateFile.h"
@@ -60,6 +60,16 @@ void BM_SaveTemplate(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveTemplate)->Unit(benchmark::kMillisecond);
 
+void BM_SaveTemplateChangedLogo(benchmark::State& state) {
+    Fixture& f = fixture();
+    auto& logo = static_cast<TImageLayer&>(*f.editor.design().layers.front());
+    for (auto _ : state) {
+        logo.Src_bak.bits(); // a write access: the picture counts as changed
+        saveTemplate(f.editor.design(), f.templatePath);
+    }
+}
+BENCHMARK(BM_SaveTemplateChangedLogo)->Unit(benchmark::kMillisecond);
+
 void BM_LoadTemplate(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state)
@@ -69,11 +79,4 @@ BENCHMARK(BM_LoadTemplate)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+#include "GuiBenchmarkMain.h"

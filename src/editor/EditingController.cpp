@@ -62,15 +62,6 @@ TLayer* EditingController::currentLayer() const {
 
 void EditingController::snapshot() { m_undo.UndoSave(); }
 
-void EditingController::deselect(TLayer& layer) {
-    if (!layer.is_Select)
-        return;
-    layer.is_Select = false;
-    layer.MouseDown = false;
-    layer.Draw();
-    layer.SelectLineId = kHandleBody;
-}
-
 void EditingController::appendLayer(std::unique_ptr<TLayer> layer) {
     m_editor.design().layers.push_back(std::move(layer));
 }
@@ -118,7 +109,7 @@ void EditingController::selectAtPoint(Qt::MouseButton button, int x, int y, Laye
             continue;
         }
         if (mayDeselect)
-            deselect(layer);
+            EditorEngine::Deselect(layer);
     }
     if (!hit) {
         closePropertiesWindows();

@@ -138,7 +138,6 @@ public:
 private:
     TTextLayer* addText(const QStringList& lines, bool fill);
     void appendLayer(std::unique_ptr<TLayer> layer);
-    void deselect(TLayer& layer);
     void endLayerMenu();
     void selectAtPoint(Qt::MouseButton button, int x, int y, LayerCursor shownCursor);
     void setScale(double scale);

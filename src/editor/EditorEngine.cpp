@@ -77,19 +77,20 @@ QStringList EditorEngine::photoNames() const {
     return names;
 }
 
+void EditorEngine::Deselect(TLayer& layer) {
+    if (!layer.is_Select)
+        return;
+    layer.is_Select = false;
+    layer.MouseDown = false;
+    layer.Draw();
+    layer.SelectLineId = kHandleBody;
+}
+
 void EditorEngine::DeselectAll() {
-    auto deselect = [](TLayer& layer) {
-        if (!layer.is_Select)
-            return;
-        layer.is_Select = false;
-        layer.MouseDown = false;
-        layer.Draw();
-        layer.SelectLineId = kHandleBody;
-    };
     for (auto& layer : m_design.layers)
-        deselect(*layer);
+        Deselect(*layer);
     if (m_design.frame)
-        deselect(*m_design.frame);
+        Deselect(*m_design.frame);
 }
 
 bool EditorEngine::showpic(const QString& path) {

@@ -107,6 +107,8 @@ public:
 
     // Clears is_Select and MouseDown of every selected layer, redraws it, SelectLineId −1.
     void DeselectAll();
+    // The same for one layer.
+    static void Deselect(TLayer& layer);
 
     // What the window shows beside the photo.
     bool hundredButtonVisible = false; // the "100 %" button
