@@ -9,6 +9,9 @@
 #include "layers/TImageLayer.h"
 #include "layers/TTextLayer.h"
 #include "platform/ImageCodec.h"
+#include "batch/FtpSettings.h"
+#include "platform/SecretStore.h"
+#include "support/LocalServers.h"
 #include "support/TempDir.h"
 #include "support/Pictures.h"
 
@@ -270,6 +273,27 @@ TEST_F(PellucorBatch, CtrlCFinishesThePhotoInProgressAndStops) {
     EXPECT_EQ(files.size(), written) << out.toStdString();
     for (const QString& file : files) // every file that is there is whole
         EXPECT_EQ(decode(QDir(output).filePath(file)).image.size(), QSize(1600, 1200)) << file.toStdString();
+}
+
+TEST_F(PellucorBatch, UploadSendsEveryWrittenFileToTheAccountOfTheSettings) {
+    makePhotos(3);
+    const QString tem = makeTemplate();
+    const Result none = run({"--template", tem, "--output", output, "--upload", photos});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_TRUE(none.err.contains("no FTP account")) << none.err.toStdString();
+
+    const QString remote = dir.filePath("remote");
+    QDir().mkpath(remote);
+    pellucor::test::LocalFtpServer server(remote, "photographer", "s3cret");
+    ASSERT_TRUE(server.started()) << server.diagnostics().toStdString();
+    const QString data = home + "/Documents/Tindral/Pellucor/";
+    ASSERT_TRUE(QDir().mkpath(data));
+    writeFtpAccount(data + "Setup.ini", {"127.0.0.1", server.portText(), "photographer", "s3cret", ""},
+                    SecretStore(home + "/.config/pellucor/key"));
+    const Result r = run({"--template", tem, "--output", output, "--upload", photos});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QDir(remote).entryList(QDir::Files, QDir::Name), outputs());
+    EXPECT_EQ(outputs().size(), 3);
 }
 
 } // namespace
