@@ -7,6 +7,8 @@
 
 #include <QGuiApplication>
 
+#include <malloc.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -38,6 +40,12 @@ void print(std::FILE* to, const QString& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Every photo is tens of megabytes. Left to its defaults, glibc maps each such block anew and
+    // returns it when freed, so the next photo faults the same amount of fresh pages in again
+    // (a seventh of a batch's time on virtual machines). Kept in the heap, the memory of one photo
+    // serves the next.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     // Text layers need fonts, and fonts need a GUI application; no screen is needed for them.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     qInstallMessageHandler(qtMessages);
