@@ -92,8 +92,9 @@ struct PellucorBatch : ::testing::Test {
             writePicture(dir, QString("photos/p%1.jpg").arg(i, 2, 10, QChar('0')), photo(w, h, i), false);
     }
 
-    // A template with a text layer naming the photo, a logo, a frame and a rename rule.
-    QString makeTemplate(const QString& name = "t.tem") {
+    // A template with a text layer naming the photo, a logo, a frame and a rename rule; with
+    // everything, also a photo effect and a resize rule.
+    QString makeTemplate(const QString& name = "t.tem", bool everything = false) {
         EditorEngine editor(nullptr);
         editor.showpic(writePicture(dir, "sample.png", filled(400, 300, 0xFF808080u), false));
         auto text = std::make_unique<TTextLayer>(QStringList{"</%Name%/>"}, &editor.view(), TRototaBack{},
@@ -112,6 +113,10 @@ struct PellucorBatch : ::testing::Test {
         editor.design().rename.settings.active = true;
         editor.design().rename.settings.startWithCustomized = true;
         editor.design().rename.settings.customizedName = "Out";
+        if (everything) {
+            editor.design().effectId = 12; // Blur
+            editor.design().resize = ResizeRule{true, ResizeUnit::Percentage, "50", "40", false};
+        }
         const QString path = dir.filePath(name);
         saveTemplate(editor.design(), path);
         return path;
@@ -161,10 +166,16 @@ TEST_F(PellucorBatch, ArgumentErrorsExitWithTwoAndSayWhy) {
 }
 
 TEST_F(PellucorBatch, DescribePrintsTheTemplatesInformationLines) {
-    const Result r = run({"--describe", makeTemplate()});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, "The template includes items as below\n\nText watermark 1\nImage watermark 1\n"
-                     "Effect Deactivated.\nPhoto frame: Yes.\nResize: Deactivated.\nRename: Activated.\n");
+    const Result some = run({"--describe", makeTemplate()});
+    EXPECT_EQ(some.exitCode, 0) << some.err.toStdString();
+    EXPECT_EQ(some.out, "The template includes items as below\n\nText watermark 1\nImage watermark 1\n"
+                        "Effect Deactivated.\nPhoto frame: Yes.\nResize: Deactivated.\nRename: Activated.\n");
+    const Result all = run({"--describe", makeTemplate("all.tem", true)});
+    EXPECT_EQ(all.exitCode, 0) << all.err.toStdString();
+    EXPECT_EQ(all.out, "The template includes items as below\n\nText watermark 1\nImage watermark 1\n"
+                       "Effect Blur\nPhoto frame: Yes.\nReizize with Percentage Mode:\n"
+                       "Image is resized to 50% of original width/40% of original width.\nRename: Activated.\n");
+    EXPECT_EQ(run({"--describe", dir.filePath("missing.tem")}).exitCode, 2);
 }
 
 TEST_F(PellucorBatch, WritesEveryPhotoUnderItsRenamedNameAndSkipsWhatItCannotRead) {
