@@ -109,6 +109,10 @@ OutputOptions outputOptions(const BatchArguments& job) {
 // The rename table the batch window would hand over: the template's rule built for every
 // admitted photo, in order, before any work starts.
 BatchRenameTable renameTable(const PhotoList& photos, const QString& templatePath) {
+    // Without a rename rule there is nothing to build: spare the whole load.
+    const std::optional<TemplateSummary> summary = readTemplateSummary(templatePath);
+    if (!summary || !summary->renameActive)
+        return {};
     EditorEngine editor(nullptr);
     editor.photoList = &photos;
     editor.photoCount = [&photos] { return photos.count(); };
