@@ -282,78 +282,71 @@ void writeJpeg(const QImage& picture, const QString& path) {
     encode(picture, false, params, path, options);
 }
 
-// Places a layer at fractions of the photo: centre (fx, fy), width fw of the photo's width.
+// Places a layer with its centre at fractions (fx, fy) of the photo and records its fractions.
 void place(TLayer& layer, const QSize& photo, double fx, double fy) {
     layer.Layer->Position = {float(photo.width() * fx), float(photo.height() * fy)};
     layer.AutoCalcSize();
 }
 
+// An editor showing a grey sample photo of the given size, to lay a template out on.
+struct Layout {
+    EditorEngine editor{nullptr};
+    QSize photo;
+    explicit Layout(QSize size) : photo(size) {
+        QImage sample(size, QImage::Format_ARGB32);
+        sample.fill(0xFF808080u);
+        editor.showpic(sample);
+    }
+
+    // The picture file as a logo widthFraction of the photo wide, centred at (fx, fy).
+    void addLogo(const QString& file, double widthFraction, int opacity, float angle, double fx, double fy) {
+        auto logo = std::make_unique<TImageLayer>(file, &editor.view(), TRototaBack{});
+        if (logo->LoadFailed())
+            throw Error(logo->LoadError());
+        const int w = int(photo.width() * widthFraction);
+        logo->Layer->SetBitmapSize(w, w * logo->Src_bak.height() / logo->Src_bak.width());
+        logo->LayerW = logo->Layer->Bitmap.width();
+        logo->LayerH = logo->Layer->Bitmap.height();
+        logo->Layer->BitmapCenter = {logo->LayerW / 2.0f, logo->LayerH / 2.0f};
+        logo->Layer->MasterAlpha = opacity;
+        logo->Layer->Angle = angle;
+        place(*logo, photo, fx, fy);
+        logo->Draw();
+        editor.design().layers.push_back(std::move(logo));
+    }
+
+    // Outlined text (effect 1) with a shadow, centred at (fx, fy).
+    void addOutlinedText(const QStringList& lines, int size, bool bold, int lineWidth, int shadow, double fx,
+                         double fy) {
+        auto text = std::make_unique<TTextLayer>(lines, &editor.view(), TRototaBack{}, TFontSizeBack{});
+        text->ttfc.Size = size;
+        text->isBold = bold;
+        text->Effect_ID = 1;
+        text->Line_Width = lineWidth;
+        text->Shadow = shadow;
+        text->SetSize();
+        place(*text, photo, fx, fy);
+        text->Draw();
+        editor.design().layers.push_back(std::move(text));
+    }
+};
+
 void demoTemplate(const QString& program, const QString& path) {
-    EditorEngine editor(nullptr);
-    QImage sample(1600, 1000, QImage::Format_ARGB32);
-    sample.fill(0xFF808080u);
-    editor.showpic(sample);
-    const QSize photo = sample.size();
-
-    auto frame = std::make_unique<TFrameLayer>(program + "Pattern/Basic/s_png_rounded_white.jpg", &editor.view());
+    Layout layout(QSize(1600, 1000));
+    auto frame =
+        std::make_unique<TFrameLayer>(program + "Pattern/Basic/s_png_rounded_white.jpg", &layout.editor.view());
     frame->ReSize();
-    editor.design().frame = std::move(frame);
-
-    auto logo = std::make_unique<TImageLayer>(program + "Example/signature_white.png", &editor.view(), TRototaBack{});
-    if (logo->LoadFailed())
-        throw Error(logo->LoadError());
-    const int w = photo.width() * 22 / 100;
-    logo->Layer->SetBitmapSize(w, w * logo->Src_bak.height() / logo->Src_bak.width());
-    logo->LayerW = logo->Layer->Bitmap.width();
-    logo->LayerH = logo->Layer->Bitmap.height();
-    logo->Layer->BitmapCenter = {logo->LayerW / 2.0f, logo->LayerH / 2.0f};
-    logo->Layer->MasterAlpha = 220;
-    place(*logo, photo, 0.80, 0.84);
-    logo->Draw();
-
-    auto text = std::make_unique<TTextLayer>(QStringList{"© Pellucor demo", "</%Name%/>"}, &editor.view(),
-                                             TRototaBack{}, TFontSizeBack{});
-    text->ttfc.Size = 34;
-    text->isBold = true;
-    text->Effect_ID = 1; // outlined
-    text->Line_Width = 2;
-    text->Shadow = 3;
-    text->SetSize();
-    place(*text, photo, 0.22, 0.86);
-    text->Draw();
-
-    editor.design().layers.push_back(std::move(logo));
-    editor.design().layers.push_back(std::move(text));
-    saveTemplate(editor.design(), path);
+    layout.editor.design().frame = std::move(frame);
+    layout.addLogo(program + "Example/signature_white.png", 0.22, 220, 0, 0.80, 0.84);
+    layout.addOutlinedText({"© Pellucor demo", "</%Name%/>"}, 34, true, 2, 3, 0.22, 0.86);
+    saveTemplate(layout.editor.design(), path);
 }
 
 void benchTemplate(const QString& program, const QString& path) {
-    EditorEngine editor(nullptr);
-    QImage sample(4000, 3000, QImage::Format_ARGB32);
-    sample.fill(0xFF808080u);
-    editor.showpic(sample);
-    const QSize photo = sample.size();
-    auto logo = std::make_unique<TImageLayer>(program + "Example/copyright_seal.png", &editor.view(), TRototaBack{});
-    if (logo->LoadFailed())
-        throw Error(logo->LoadError());
-    const int w = photo.width() / 5;
-    logo->Layer->SetBitmapSize(w, w * logo->Src_bak.height() / logo->Src_bak.width());
-    logo->LayerW = logo->Layer->Bitmap.width();
-    logo->LayerH = logo->Layer->Bitmap.height();
-    logo->Layer->BitmapCenter = {logo->LayerW / 2.0f, logo->LayerH / 2.0f};
-    logo->Layer->MasterAlpha = 153; // 60 %
-    logo->Layer->Angle = 15;
-    place(*logo, photo, 0.85, 0.8);
-    auto text = std::make_unique<TTextLayer>(QStringList{"© Pellucor"}, &editor.view(), TRototaBack{}, TFontSizeBack{});
-    text->ttfc.Size = 96;
-    text->Effect_ID = 1;
-    text->Line_Width = 3;
-    text->Shadow = 4;
-    text->SetSize();
-    place(*text, photo, 0.25, 0.9);
-    editor.design().layers.push_back(std::move(logo));
-    editor.design().layers.push_back(std::move(text));
-    saveTemplate(editor.design(), path);
+    Layout layout(QSize(4000, 3000));
+    layout.addLogo(program + "Example/copyright_seal.png", 0.2, 153 /* 60 % */, 15, 0.85, 0.8);
+    layout.addOutlinedText({"© Pellucor"}, 96, false, 3, 4, 0.25, 0.9);
+    saveTemplate(layout.editor.design(), path);
 }
 
 } // namespace

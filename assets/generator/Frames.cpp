@@ -55,6 +55,18 @@ double sideLight(int s) {
     return light[s];
 }
 
+// The point at distance s along the border (clockwise from the top-left corner, perimeter
+// 2 (W + H)), depth pixels in from the outer edge.
+QPointF alongBorder(double s, double depth) {
+    if (s < W)
+        return QPointF(s, depth);
+    if ((s -= W) < H)
+        return QPointF(W - depth, s);
+    if ((s -= H) < W)
+        return QPointF(W - s, H - depth);
+    return QPointF(depth, H - (s - W));
+}
+
 // Coordinate along the side (for grain and beads that follow the moulding).
 double along(int x, int y, int s) {
     return (s == 0 || s == 2) ? x : y;
@@ -251,16 +263,7 @@ QImage scatterBand(const QColor& band, double depth, std::uint64_t seed,
             const double t = (i + rng.range(0.1, 0.9)) / count;
             const double dIn = rng.range(motifSize * 0.6, depth - motifSize * 0.4);
             const double per = 2 * (W + H);
-            double s = t * per;
-            QPointF c;
-            if (s < W)
-                c = QPointF(s, dIn);
-            else if ((s -= W) < H)
-                c = QPointF(W - dIn, s);
-            else if ((s -= H) < W)
-                c = QPointF(W - s, H - dIn);
-            else
-                c = QPointF(dIn, H - (s - W));
+            const QPointF c = alongBorder(t * per, dIn);
             motif(p, c, motifSize * rng.range(0.6, 1.1), rng);
         }
     });
@@ -404,16 +407,7 @@ QImage bubblesJpeg() {
             for (int i = 0; i < 420; ++i) {
                 const double depth = 20 + std::abs(rng.gauss()) * 38;
                 const double t = rng.uniform() * 2 * (W + H);
-                double s = t;
-                QPointF c;
-                if (s < W)
-                    c = QPointF(s, depth);
-                else if ((s -= W) < H)
-                    c = QPointF(W - depth, s);
-                else if ((s -= H) < W)
-                    c = QPointF(W - s, H - depth);
-                else
-                    c = QPointF(depth, H - (s - W));
+                const QPointF c = alongBorder(t, depth);
                 const double r = std::max(4.0, 30 - (depth - 20) * 0.3) * rng.range(0.4, 1.0);
                 p.setPen(Qt::NoPen);
                 p.setBrush(Qt::black);
@@ -715,16 +709,7 @@ QImage grungeJpeg() {
     for (int i = 0; i < 500; ++i) {
         const double depth = 40 + std::abs(rng.gauss()) * 45;
         const double t = rng.uniform() * 2 * (W + H);
-        double s = t;
-        QPointF c;
-        if (s < W)
-            c = QPointF(s, depth);
-        else if ((s -= W) < H)
-            c = QPointF(W - depth, s);
-        else if ((s -= H) < W)
-            c = QPointF(W - s, H - depth);
-        else
-            c = QPointF(depth, H - (s - W));
+        const QPointF c = alongBorder(t, depth);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);
         const double r = rng.range(0.8, 3.5);

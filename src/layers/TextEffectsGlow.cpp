@@ -64,7 +64,7 @@ void DrawTextGlow(TTextLayer& layer, QImage& target) {
             layer.Color = withAlpha(layer.Color, pass.alpha);
             const double pen = size * (layer.isSP ? pass.vertical : pass.horizontal);
             fill.blendInto(target, 0, 0, layer.Color);
-            effects::Painter(target).fill(effects::contourStroke(glyphs, pen), layer.Color);
+            effects::Painter(target).fill(TextRenderer::ContourStroke(glyphs, pen), layer.Color);
         }
     }
     for (int i = 0; i < 3; ++i)
@@ -77,7 +77,7 @@ void DrawTextGlow(TTextLayer& layer, QImage& target) {
         effects::shadowPlain(layer, target, piece);
         fills[k].blendInto(target, 0, 0, layer.Color);
         const QPainterPath glyphs = layer.text.Outline(piece.text, layer.ttfc, piece.x, piece.y);
-        effects::Painter(target).fill(effects::contourStroke(glyphs, pen), 0xFFFFFFFFu);
+        effects::Painter(target).fill(TextRenderer::ContourStroke(glyphs, pen), 0xFFFFFFFFu);
     }
 }
 

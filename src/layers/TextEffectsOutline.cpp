@@ -5,12 +5,6 @@
 #include "layers/TextEffectsPaint.h"
 
 namespace pellucor {
-namespace {
-
-// No fill: draw-and-outline fills only a colour whose alpha is above 0.
-constexpr TColor32 kNoFill = 0x00FFFFFFu;
-
-} // namespace
 
 void DrawTextOutline(TTextLayer& layer, QImage& target) {
     for (const TTextLayer::Piece& piece : layer.Pieces()) {
@@ -23,13 +17,8 @@ void DrawTextOutline(TTextLayer& layer, QImage& target) {
 }
 
 void DrawTextHollow(TTextLayer& layer, QImage& target) {
-    for (const TTextLayer::Piece& piece : layer.Pieces()) {
-        if (layer.Shadow != 0)
-            effects::drawAndOutline(layer, target, piece.x + layer.Shadow, piece.y + layer.Shadow, piece.text,
-                                      layer.Line_Width, layer.scolor, kNoFill);
-        effects::drawAndOutline(layer, target, piece.x, piece.y, piece.text, layer.Line_Width, layer.Color,
-                                  kNoFill);
-    }
+    for (const TTextLayer::Piece& piece : layer.Pieces())
+        effects::hollowPiece(layer, target, piece);
 }
 
 } // namespace pellucor

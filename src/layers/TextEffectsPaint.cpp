@@ -1,6 +1,5 @@
 #include "layers/TextEffectsPaint.h"
 
-#include <QPainterPathStroker>
 #include <QPen>
 #include <QPolygonF>
 
@@ -25,54 +24,13 @@ QPainterPath contourPath(const TArrayOfArrayOfFixedPoint& contours, Qt::FillRule
     return path;
 }
 
-namespace {
-
-// Whether every subpath ends where it starts, so that a stroke runs round it without ends.
-bool subpathsClosed(const QPainterPath& path) {
-    QPointF start;
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const QPainterPath::Element e = path.elementAt(i);
-        if (!e.isMoveTo())
-            continue;
-        if (i > 0) {
-            const QPainterPath::Element last = path.elementAt(i - 1);
-            if (QPointF(last.x, last.y) != start)
-                return false;
-        }
-        start = QPointF(e.x, e.y);
-    }
-    const int n = path.elementCount();
-    return n == 0 || QPointF(path.elementAt(n - 1).x, path.elementAt(n - 1).y) == start;
-}
-
-} // namespace
-
-QPainterPath contourStroke(const QPainterPath& path, double width) {
-    if (path.isEmpty() || width <= 0)
-        return {};
-    QPainterPath closed;
-    if (subpathsClosed(path)) {
-        // Curves stay curves: the stroker offsets them directly, with joins only at real corners
-        // (a flattened contour would get a round join at every one of its many vertices).
-        closed = path;
-    } else {
-        for (QPolygonF polygon : path.toSubpathPolygons()) {
-            if (polygon.size() > 1 && polygon.first() == polygon.last())
-                polygon.removeLast();
-            if (polygon.size() < 2)
-                continue;
-            closed.addPolygon(polygon);
-            closed.closeSubpath();
-        }
-    }
-    QPainterPathStroker stroker;
-    stroker.setWidth(width);
-    stroker.setCapStyle(Qt::FlatCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    QPainterPath stroke = stroker.createStroke(closed);
-    // Filled by the nonzero rule: where strokes cross, a translucent colour is laid once.
-    stroke.setFillRule(Qt::WindingFill);
-    return stroke;
+void hollowPiece(TTextLayer& layer, QImage& target, const TTextLayer::Piece& piece) {
+    // Draw-and-outline fills only a colour whose alpha is above 0.
+    constexpr TColor32 noFill = 0x00FFFFFFu;
+    if (layer.Shadow != 0)
+        drawAndOutline(layer, target, piece.x + layer.Shadow, piece.y + layer.Shadow, piece.text, layer.Line_Width,
+                       layer.scolor, noFill);
+    drawAndOutline(layer, target, piece.x, piece.y, piece.text, layer.Line_Width, layer.Color, noFill);
 }
 
 void drawAndOutline(TTextLayer& layer, QImage& target, double x, double y, const QString& s, double penWidth,
@@ -81,7 +39,7 @@ void drawAndOutline(TTextLayer& layer, QImage& target, double x, double y, const
     Painter painter(target);
     if ((fill >> 24) > 0)
         painter.fill(glyphs, fill);
-    painter.fill(contourStroke(glyphs, penWidth), outline);
+    painter.fill(TextRenderer::ContourStroke(glyphs, penWidth), outline);
 }
 
 Painter::Painter(QImage& target) {

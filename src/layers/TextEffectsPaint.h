@@ -1,7 +1,7 @@
 #pragma once
 
 // What the text effects share beyond the renderer: the plain shadow of a line or cell, contour
-// paths from fixed-point contour sets, the outline of a closed-contour stroke, and one
+// paths from fixed-point contour sets, and one
 // antialiased painter over the target for a run of fills.
 
 #include "layers/FixedPoint.h"
@@ -20,9 +20,9 @@ void shadowPlain(TTextLayer& layer, QImage& target, const TTextLayer::Piece& pie
 // The contours as one path of closed polygons under rule.
 QPainterPath contourPath(const TArrayOfArrayOfFixedPoint& contours, Qt::FillRule rule);
 
-// The area covered by stroking every contour of path as a closed line of width (centred on the
-// contour, round joins), as a path to fill by the nonzero rule.
-QPainterPath contourStroke(const QPainterPath& path, double width);
+// The hollow look of a piece: when Shadow is not 0 its contours edged in scolor at
+// (x + Shadow, y + Shadow), then edged in Color at (x, y); Line_Width wide, nothing filled.
+void hollowPiece(TTextLayer& layer, QImage& target, const TTextLayer::Piece& piece);
 
 // Draw-and-outline of a piece at (x, y): the glyphs filled in fill when its alpha is above 0,
 // then every contour stroked as a closed line of penWidth in outline.

@@ -184,11 +184,7 @@ QImage ChalkTile(std::int64_t Line_Width, int chalk_angle, TColor32 colour, QSiz
 void DrawTextChalk(TTextLayer& layer, QImage& target) {
     const QBrush stripes = effects::tileBrush(ChalkTile(layer.Line_Width, layer.chalk_angle, layer.Color, target.size()));
     for (const TTextLayer::Piece& piece : layer.Pieces()) {
-        if (layer.Shadow != 0)
-            effects::drawAndOutline(layer, target, piece.x + layer.Shadow, piece.y + layer.Shadow, piece.text,
-                                      layer.Line_Width, layer.scolor, kNoFill);
-        effects::drawAndOutline(layer, target, piece.x, piece.y, piece.text, layer.Line_Width, layer.Color,
-                                  kNoFill);
+        effects::hollowPiece(layer, target, piece);
         effects::Painter painter(target);
         painter.fill(layer.text.Outline(piece.text, layer.ttfc, piece.x, piece.y), stripes);
     }

@@ -56,6 +56,24 @@ QList<QPolygonF> closedContours(const QPainterPath& path) {
     return polygons;
 }
 
+// Whether every subpath ends where it starts, so that a stroke runs round it without ends.
+bool subpathsClosed(const QPainterPath& path) {
+    QPointF start;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (!e.isMoveTo())
+            continue;
+        if (i > 0) {
+            const QPainterPath::Element last = path.elementAt(i - 1);
+            if (QPointF(last.x, last.y) != start)
+                return false;
+        }
+        start = QPointF(e.x, e.y);
+    }
+    const int n = path.elementCount();
+    return n == 0 || QPointF(path.elementAt(n - 1).x, path.elementAt(n - 1).y) == start;
+}
+
 } // namespace
 
 void TextRenderer::SetStretch(double sx, double sy) {
@@ -115,23 +133,35 @@ void TextRenderer::FillPath(QImage& target, const QPainterPath& path, TColor32 c
     painter.fillPath(path, QColor::fromRgba(colour));
 }
 
-void TextRenderer::StrokeContours(QImage& target, const QPainterPath& path, double penWidth, TColor32 colour) {
-    if (target.isNull() || path.isEmpty() || penWidth <= 0)
-        return;
+QPainterPath TextRenderer::ContourStroke(const QPainterPath& path, double width) {
+    if (path.isEmpty() || width <= 0)
+        return {};
     QPainterPath closed;
-    for (const QPolygonF& polygon : closedContours(path)) {
-        closed.addPolygon(polygon);
-        closed.closeSubpath();
+    if (subpathsClosed(path)) {
+        // Curves stay curves: the stroker offsets them directly, with joins only at real corners
+        // (a flattened contour would get a round join at every one of its many vertices).
+        closed = path;
+    } else {
+        for (const QPolygonF& polygon : closedContours(path)) {
+            closed.addPolygon(polygon);
+            closed.closeSubpath();
+        }
     }
-    // The stroke's own outline filled by the nonzero rule: where two strokes cross, a translucent
-    // colour is laid once, and thick joins leave no seams.
     QPainterPathStroker stroker;
-    stroker.setWidth(penWidth);
+    stroker.setWidth(width);
     stroker.setCapStyle(Qt::FlatCap);
     stroker.setJoinStyle(Qt::RoundJoin);
     QPainterPath stroke = stroker.createStroke(closed);
+    // Filled by the nonzero rule: where two strokes cross, a translucent colour is laid once, and
+    // thick joins leave no seams.
     stroke.setFillRule(Qt::WindingFill);
-    FillPath(target, stroke, colour);
+    return stroke;
+}
+
+void TextRenderer::StrokeContours(QImage& target, const QPainterPath& path, double penWidth, TColor32 colour) {
+    if (target.isNull())
+        return;
+    FillPath(target, ContourStroke(path, penWidth), colour);
 }
 
 void TextRenderer::Draw(QImage& target, double x, double y, const QString& s, const TextFont& font, TColor32 colour) {

@@ -74,6 +74,9 @@ public:
 
     // Fills path into target in colour, antialiased (the fill every drawing operation uses).
     static void FillPath(QImage& target, const QPainterPath& path, TColor32 colour);
+    // The area covered by stroking every contour of path as a closed line of width (centred on
+    // the contour, round joins), as a path to fill by the nonzero rule.
+    static QPainterPath ContourStroke(const QPainterPath& path, double width);
     // Strokes every contour of path closed, centred, penWidth wide.
     static void StrokeContours(QImage& target, const QPainterPath& path, double penWidth, TColor32 colour);
 
