@@ -108,18 +108,15 @@ OutputOptions outputOptions(const BatchArguments& job) {
 
 // The rename table the batch window would hand over: the template's rule built for every
 // admitted photo, in order, before any work starts.
-BatchRenameTable renameTable(const PhotoList& photos, const QString& templatePath) {
-    // Without a rename rule there is nothing to build: spare the whole load.
-    const std::optional<TemplateSummary> summary = readTemplateSummary(templatePath);
-    if (!summary || !summary->renameActive)
+BatchRenameTable renameTable(const PhotoList& photos, const RenameSettings& rename) {
+    if (!rename.active)
         return {};
-    EditorEngine editor(nullptr);
-    editor.photoList = &photos;
-    editor.photoCount = [&photos] { return photos.count(); };
+    QStringList names;
+    for (int i = 0; i < photos.count(); ++i)
+        names << photos.at(i).name;
+    RenameRule rule;
+    rule.load(rename, names);
     BatchRenameTable table;
-    if (!loadTemplate(editor, templatePath))
-        return table;
-    const RenameRule& rule = editor.design().rename;
     table.active = rule.settings.active;
     for (int row = 0; row < rule.panel.rowCount(); ++row)
         table.rows.emplace_back(rule.panel.cell(0, row), rule.panel.cell(1, row));
@@ -138,7 +135,7 @@ std::optional<FtpAccount> uploadAccount(const Folders& folders) {
 
 } // namespace
 
-QString templateProblem(const QString& path) {
+QString templateProblem(const QString& path, RenameSettings* rename) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString());
@@ -147,7 +144,9 @@ QString templateProblem(const QString& path) {
     LayerBinding binding;
     binding.view = &scratch;
     try {
-        (void)readTemplate(bytes, binding);
+        const TemplateContent content = readTemplate(bytes, binding);
+        if (rename && content.renameActive)
+            *rename = content.renameRecord;
     } catch (const TemplateReadError& e) {
         switch (e.fault) {
         case TemplateFault::NotTemplate:
@@ -165,7 +164,9 @@ QString templateProblem(const QString& path) {
 }
 
 int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::atomic<bool>& stop) {
-    if (const QString problem = templateProblem(job.templatePath); !problem.isEmpty()) {
+    RenameSettings rename;
+    rename.active = false;
+    if (const QString problem = templateProblem(job.templatePath, &rename); !problem.isEmpty()) {
         terminal.line(QStringLiteral("pellucor-batch: ") + problem);
         return kExitUsage;
     }
@@ -206,7 +207,7 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
     }
 
     const int count = photos.count();
-    const BatchRenameTable names = renameTable(photos, job.templatePath);
+    const BatchRenameTable names = renameTable(photos, rename);
     const OverwriteMode mode =
         job.overwrite.value_or(Terminal::stdinIsTerminal() ? OverwriteMode::Ask : OverwriteMode::Skip);
     OverwritePolicy policy(mode, terminal);

@@ -3,6 +3,7 @@
 // The batch without a window: admission of the inputs, one editor per worker loaded from the
 // template, output names fixed before the work starts, and the summary.
 
+#include "adjustments/RenameRule.h"
 #include "cli/BatchArguments.h"
 
 #include <QString>
@@ -17,8 +18,9 @@ inline constexpr int kExitAllWritten = 0;
 inline constexpr int kExitSomeNotWritten = 1;
 inline constexpr int kExitUsage = 2;
 
-// Why a template cannot be used, in words; empty when it can.
-QString templateProblem(const QString& path);
+// Why a template cannot be used, in words; empty when it can. rename, when given, receives the
+// template's rename rule when it has one.
+QString templateProblem(const QString& path, RenameSettings* rename = nullptr);
 
 // Runs the job; returns the exit status. stop is polled between photos (Ctrl+C).
 int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::atomic<bool>& stop);
