@@ -2,10 +2,10 @@
 // 60 % opacity, turned 15°, written as JPEG quality 98.
 // Reports time per photo, the peak resident memory and how much the resident memory grew
 // between the 5th and the last photo (it must not grow from photo to photo).
+#include "BenchPictures.h"
 #include "batch/BatchRun.h"
 #include "editor/EditorEngine.h"
 #include "layers/TImageLayer.h"
-#include "BenchPictures.h"
 #include "platform/ImageCodec.h"
 #include "shell/PhotoList.h"
 #include "shell/Prompts.h"
@@ -37,8 +37,7 @@ long statusKb(const char* key) {
     std::ifstream in("/proc/self/status");
     std::string line;
     while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(std::string(key).size()));
+        if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::string(key).size()));
     return 0;
 }
 
@@ -84,8 +83,7 @@ void BM_BatchOf20Jpegs(benchmark::State& state) {
     inputs.formatIndex = 1;
     long rssAfterFifth = 0, rssAtEnd = 0;
     run.processEvents = [&] {
-        if (run.photoIndex() == 4)
-            rssAfterFifth = statusKb("VmRSS:");
+        if (run.photoIndex() == 4) rssAfterFifth = statusKb("VmRSS:");
         rssAtEnd = statusKb("VmRSS:");
     };
     double seconds = 0;

@@ -48,7 +48,8 @@ QImage photo() {
         const QColor colour = QColor::fromHsv(int(state % 360), 120 + int(state >> 28) * 8, 200, 140);
         painter.setBrush(colour);
         painter.setPen(QPen(colour.darker(), 6));
-        painter.drawEllipse(QPointF(double(state % 4000), double((state >> 12) % 3000)), 80 + i * 5, 60 + i * 4);
+        painter.drawEllipse(QPointF(double(state % 4000), double((state >> 12) % 3000)), 80 + i * 5,
+                            60 + i * 4);
     }
     return image;
 }
@@ -137,10 +138,16 @@ void turboJpegDecode(benchmark::State& state, int scaleNum, bool freshImage = fa
     tjDestroy(handle);
 }
 
-void BM_FloorTurboJpegFull(benchmark::State& state) { turboJpegDecode(state, 8); }
+void BM_FloorTurboJpegFull(benchmark::State& state) {
+    turboJpegDecode(state, 8);
+}
 // The same into a new picture each time, as a decode must: the fresh pages cost page faults.
-void BM_FloorTurboJpegFullNewImage(benchmark::State& state) { turboJpegDecode(state, 8, true); }
-void BM_FloorTurboJpegEighth(benchmark::State& state) { turboJpegDecode(state, 1); }
+void BM_FloorTurboJpegFullNewImage(benchmark::State& state) {
+    turboJpegDecode(state, 8, true);
+}
+void BM_FloorTurboJpegEighth(benchmark::State& state) {
+    turboJpegDecode(state, 1);
+}
 
 void BM_DecodePngFull(benchmark::State& state) {
     source();

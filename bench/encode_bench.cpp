@@ -3,10 +3,10 @@
 // JPEG's EXIF thumbnail, and the write to a temporary file renamed into place.
 // Then a 30-frame animated GIF (640 x 480) with a logo on every frame, end to end: probe, frames
 // decoded, each composed, rendered by the editor, reduced to 256 colours and written.
+#include "BenchPictures.h"
 #include "batch/SaveInFormat.h"
 #include "editor/EditorEngine.h"
 #include "layers/TImageLayer.h"
-#include "BenchPictures.h"
 #include "platform/ImageCodec.h"
 #include "shell/Prompts.h"
 
@@ -85,7 +85,10 @@ void BM_SaveInFormat12MP(benchmark::State& state) {
         saveInFormat(r.editor, r.source, out, c.index, options);
     state.SetLabel(QStringLiteral("%1, %2 KB").arg(c.name).arg(QFile(out).size() / 1024).toStdString());
 }
-BENCHMARK(BM_SaveInFormat12MP)->DenseRange(0, int(std::size(kCases)) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveInFormat12MP)
+    ->DenseRange(0, int(std::size(kCases)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // What the fresh EXIF thumbnail adds to a JPEG Q98 encode of the same picture (in memory).
 void BM_JpegExifThumbnailCost(benchmark::State& state) {

@@ -23,7 +23,8 @@ QImage photograph() {
     for (int y = 0; y < kPhotoH; ++y) {
         auto* px = reinterpret_cast<quint32*>(photo.scanLine(y));
         for (int x = 0; x < kPhotoW; ++x)
-            px[x] = 0xFF000000u | static_cast<quint32>((x * 255 / kPhotoW) << 16 | (y * 255 / kPhotoH) << 8 | 90);
+            px[x] =
+                0xFF000000u | static_cast<quint32>((x * 255 / kPhotoW) << 16 | (y * 255 / kPhotoH) << 8 | 90);
     }
     return photo;
 }
@@ -59,7 +60,8 @@ struct Scene {
         }
         if (withTiled) {
             // The tiling canvas: a square of the photo diagonal, centred, tiles 200 × 60 with gaps.
-            const int d = static_cast<int>(std::lround(std::sqrt(double(kPhotoW) * kPhotoW + double(kPhotoH) * kPhotoH)));
+            const int d = static_cast<int>(
+                std::lround(std::sqrt(double(kPhotoW) * kPhotoW + double(kPhotoH) * kPhotoH)));
             tiled = std::make_unique<TRotLayer>(&view);
             tiled->SetBitmapSize(d, d);
             const QImage tile = logo(200, 60);
@@ -67,7 +69,8 @@ struct Scene {
                 for (int x = 0; x < d; x += 200 + 40) {
                     for (int r = 0; r < 60 && y + r < d; ++r) {
                         const int n = std::min(200, d - x);
-                        std::memcpy(tiled->Bitmap.scanLine(y + r) + x * 4, tile.constScanLine(r), static_cast<size_t>(n) * 4);
+                        std::memcpy(tiled->Bitmap.scanLine(y + r) + x * 4, tile.constScanLine(r),
+                                    static_cast<size_t>(n) * 4);
                     }
                 }
             }
@@ -124,7 +127,8 @@ void zoomedFrame(benchmark::State& state, bool withTiled) {
     scene.view.Scale = zoom;
     const QSize window(1600, 1000);
     const QRect canvas(static_cast<int>(kPhotoW * zoom / 2) - window.width() / 2,
-                       static_cast<int>(kPhotoH * zoom / 2) - window.height() / 2, window.width(), window.height());
+                       static_cast<int>(kPhotoH * zoom / 2) - window.height() / 2, window.width(),
+                       window.height());
     QImage target;
     scene.view.renderZoomed(target, canvas); // builds the reduced rasters once, as the first frame does
     for (auto _ : state) {
@@ -143,7 +147,8 @@ void BM_Window_DragOverTiledLayer(benchmark::State& state) {
     scene.turned->Angle = 30;
     const double zoom = state.range(0) / 100.0;
     scene.view.Scale = zoom;
-    const QRect canvas(static_cast<int>(kPhotoW * zoom / 2) - 800, static_cast<int>(kPhotoH * zoom / 2) - 500, 1600, 1000);
+    const QRect canvas(static_cast<int>(kPhotoW * zoom / 2) - 800, static_cast<int>(kPhotoH * zoom / 2) - 500,
+                       1600, 1000);
     QImage target;
     scene.view.renderZoomed(target, canvas);
     int step = 0;
@@ -154,8 +159,12 @@ void BM_Window_DragOverTiledLayer(benchmark::State& state) {
     }
 }
 
-void BM_Window_TurnedLayer(benchmark::State& state) { zoomedFrame(state, false); }
-void BM_Window_TurnedAndTiledLayers(benchmark::State& state) { zoomedFrame(state, true); }
+void BM_Window_TurnedLayer(benchmark::State& state) {
+    zoomedFrame(state, false);
+}
+void BM_Window_TurnedAndTiledLayers(benchmark::State& state) {
+    zoomedFrame(state, true);
+}
 
 } // namespace
 

@@ -70,14 +70,16 @@ BENCHMARK(BM_Admit1000JpegsWithExif)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_ThumbnailFromExifThumbnail(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state)
-        benchmark::DoNotOptimize(pellucor::PhotoList::composeThumbnail(pellucor::PhotoList::thumbnailSource(f.withExif)));
+        benchmark::DoNotOptimize(
+            pellucor::PhotoList::composeThumbnail(pellucor::PhotoList::thumbnailSource(f.withExif)));
 }
 BENCHMARK(BM_ThumbnailFromExifThumbnail)->Unit(benchmark::kMillisecond);
 
 void BM_ThumbnailFromReducedDecode(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state)
-        benchmark::DoNotOptimize(pellucor::PhotoList::composeThumbnail(pellucor::PhotoList::thumbnailSource(f.plain)));
+        benchmark::DoNotOptimize(
+            pellucor::PhotoList::composeThumbnail(pellucor::PhotoList::thumbnailSource(f.plain)));
 }
 BENCHMARK(BM_ThumbnailFromReducedDecode)->Unit(benchmark::kMillisecond);
 

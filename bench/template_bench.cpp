@@ -39,9 +39,10 @@ struct Fixture {
         }
         const QString logoPath = dir.filePath("logo.png");
         encode(logo, true, EncodingParams{}, logoPath);
-        editor.design().layers.push_back(std::make_unique<TImageLayer>(logoPath, &editor.view(), TRototaBack{}));
-        editor.design().layers.push_back(std::make_unique<TTextLayer>(QStringList{"© Pellucor"}, &editor.view(),
-                                                                      TRototaBack{}, TFontSizeBack{}));
+        editor.design().layers.push_back(
+            std::make_unique<TImageLayer>(logoPath, &editor.view(), TRototaBack{}));
+        editor.design().layers.push_back(std::make_unique<TTextLayer>(
+            QStringList{"© Pellucor"}, &editor.view(), TRototaBack{}, TFontSizeBack{}));
         templatePath = dir.filePath("logo.tem");
         saveTemplate(editor.design(), templatePath);
     }

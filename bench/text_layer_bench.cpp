@@ -28,10 +28,10 @@ struct Scene {
         photo.fill(0xFF506070u);
         view.setPhoto(photo);
         view.ClientSize = QSize(1600, 1000);
-        layer = std::make_unique<TTextLayer>(
-            QStringList{QStringLiteral("Pellucor watermark"), QStringLiteral("Summer 2024 · Lake shore"),
-                        QStringLiteral("All rights reserved")},
-            &view, TRototaBack{}, TFontSizeBack{});
+        layer = std::make_unique<TTextLayer>(QStringList{QStringLiteral("Pellucor watermark"),
+                                                         QStringLiteral("Summer 2024 · Lake shore"),
+                                                         QStringLiteral("All rights reserved")},
+                                             &view, TRototaBack{}, TFontSizeBack{});
         layer->Layer->Position = {kPhotoW / 2.0f, kPhotoH / 2.0f};
         layer->SetTextFontSize(200);
     }
@@ -51,12 +51,9 @@ BENCHMARK(BM_TextSetSize)->Unit(benchmark::kMillisecond);
 void BM_TextDraw(benchmark::State& state) {
     Scene scene;
     const int variant = static_cast<int>(state.range(0));
-    if (variant == 1)
-        scene.layer->Shadow = 12;
-    if (variant == 2)
-        scene.layer->ScaleX = 1.5;
-    if (variant == 3)
-        scene.layer->isSP = true;
+    if (variant == 1) scene.layer->Shadow = 12;
+    if (variant == 2) scene.layer->ScaleX = 1.5;
+    if (variant == 3) scene.layer->isSP = true;
     for (auto _ : state) {
         scene.layer->Draw();
         benchmark::DoNotOptimize(scene.layer->Layer->Bitmap.constBits());
@@ -92,8 +89,8 @@ void BM_TextEffectDraw(benchmark::State& state) {
         layer.Draw();
         benchmark::DoNotOptimize(layer.Layer->Bitmap.constBits());
     }
-    static const char* names[] = {"plain", "outline", "glow", "texture", "multicolour",
-                                  "gradient", "hollow", "chalk", "3D", "burst"};
+    static const char* names[] = {"plain",    "outline", "glow",  "texture", "multicolour",
+                                  "gradient", "hollow",  "chalk", "3D",      "burst"};
     state.SetLabel(names[state.range(0)]);
     state.counters["raster_px"] = layer.LayerW * layer.LayerH;
 }

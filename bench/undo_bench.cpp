@@ -40,11 +40,13 @@ struct Fixture {
             }
             const QString path = dir.filePath(QString("logo%1.png").arg(i));
             encode(logo, true, EncodingParams{}, path);
-            editor.design().layers.push_back(std::make_unique<TImageLayer>(path, &editor.view(), TRototaBack{}));
+            editor.design().layers.push_back(
+                std::make_unique<TImageLayer>(path, &editor.view(), TRototaBack{}));
         }
         for (int i = 0; i < 5; ++i)
-            editor.design().layers.push_back(std::make_unique<TTextLayer>(
-                QStringList{QString("© Studio %1").arg(i), "</%Name%/>"}, &editor.view(), TRototaBack{}, TFontSizeBack{}));
+            editor.design().layers.push_back(
+                std::make_unique<TTextLayer>(QStringList{QString("© Studio %1").arg(i), "</%Name%/>"},
+                                             &editor.view(), TRototaBack{}, TFontSizeBack{}));
         editor.showpic();
         snapshot = undo.MemorySave();
     }

@@ -38,12 +38,14 @@ namespace {
 // A ridge line across the picture: a smooth sum of waves.
 QPainterPath ridge(int w, int h, double base, double amplitude, quint32 seed) {
     QRandomGenerator rng(seed);
-    const double p1 = rng.bounded(6.28), p2 = rng.bounded(6.28), f1 = 1.5 + rng.bounded(1.5), f2 = 4 + rng.bounded(3.0);
+    const double p1 = rng.bounded(6.28), p2 = rng.bounded(6.28), f1 = 1.5 + rng.bounded(1.5),
+                 f2 = 4 + rng.bounded(3.0);
     QPainterPath path;
     path.moveTo(0, h);
     for (int x = 0; x <= w; x += 4) {
         const double t = double(x) / w;
-        const double y = base + amplitude * (0.6 * std::sin(t * f1 * 3.1416 + p1) + 0.4 * std::sin(t * f2 * 3.1416 + p2));
+        const double y =
+            base + amplitude * (0.6 * std::sin(t * f1 * 3.1416 + p1) + 0.4 * std::sin(t * f2 * 3.1416 + p2));
         path.lineTo(x, y);
     }
     path.lineTo(w, h);
@@ -80,7 +82,8 @@ void grain(QImage& image, quint32 seed) {
             const int d = int(rng.bounded(7u)) - 3;
             const quint32 p = row[x];
             auto ch = [d](int v) { return quint32(std::clamp(v + d, 0, 255)); };
-            row[x] = (p & 0xFF000000u) | ch(int(p >> 16 & 0xFF)) << 16 | ch(int(p >> 8 & 0xFF)) << 8 | ch(int(p & 0xFF));
+            row[x] = (p & 0xFF000000u) | ch(int(p >> 16 & 0xFF)) << 16 | ch(int(p >> 8 & 0xFF)) << 8 |
+                     ch(int(p & 0xFF));
         }
     }
 }
@@ -97,7 +100,8 @@ QImage sunsetHills(int w, int h) {
     p.setRenderHint(QPainter::Antialiasing);
     sky(p, w, h * 0.75, QColor(44, 62, 120), QColor(250, 170, 90));
     sun(p, QPointF(w * 0.68, h * 0.52), h * 0.06, QColor(255, 236, 180));
-    const QColor layers[] = {QColor(150, 90, 110), QColor(110, 64, 90), QColor(70, 40, 66), QColor(38, 24, 44)};
+    const QColor layers[] = {QColor(150, 90, 110), QColor(110, 64, 90), QColor(70, 40, 66),
+                             QColor(38, 24, 44)};
     for (int i = 0; i < 4; ++i) {
         p.setPen(Qt::NoPen);
         p.setBrush(layers[i]);
@@ -160,7 +164,8 @@ QImage meadow(int w, int h) {
     p.drawPath(ridge(w, h, h * 0.6, h * 0.04, 21));
     p.setBrush(QColor(60, 125, 45));
     p.drawPath(ridge(w, h, h * 0.72, h * 0.03, 22));
-    const QColor flowers[] = {QColor(250, 220, 60), QColor(240, 90, 120), QColor(250, 250, 250), QColor(150, 100, 220)};
+    const QColor flowers[] = {QColor(250, 220, 60), QColor(240, 90, 120), QColor(250, 250, 250),
+                              QColor(150, 100, 220)};
     for (int i = 0; i < 900; ++i) {
         const double y = h * 0.75 + rng.bounded(h * 0.25);
         const double r = 2 + (y - h * 0.75) / h * 30;
@@ -204,7 +209,8 @@ QImage lighthouse(int w, int h) {
     beam.setColorAt(0, QColor(255, 240, 180, 160));
     beam.setColorAt(1, QColor(255, 240, 180, 0));
     p.setBrush(beam);
-    p.drawPolygon(QPolygonF() << QPointF(x, top - h * 0.02) << QPointF(w, top - h * 0.1) << QPointF(w, top + h * 0.04));
+    p.drawPolygon(QPolygonF() << QPointF(x, top - h * 0.02) << QPointF(w, top - h * 0.1)
+                              << QPointF(w, top + h * 0.04));
     sun(p, QPointF(x, top - h * 0.02), w * 0.02, QColor(255, 245, 200));
     p.end();
     grain(image, 4);
@@ -301,8 +307,7 @@ struct Layout {
     // The picture file as a logo widthFraction of the photo wide, centred at (fx, fy).
     void addLogo(const QString& file, double widthFraction, int opacity, float angle, double fx, double fy) {
         auto logo = std::make_unique<TImageLayer>(file, &editor.view(), TRototaBack{});
-        if (logo->LoadFailed())
-            throw Error(logo->LoadError());
+        if (logo->LoadFailed()) throw Error(logo->LoadError());
         const int w = int(photo.width() * widthFraction);
         logo->Layer->SetBitmapSize(w, w * logo->Src_bak.height() / logo->Src_bak.width());
         logo->LayerW = logo->Layer->Bitmap.width();
@@ -333,8 +338,8 @@ struct Layout {
 
 void demoTemplate(const QString& program, const QString& path) {
     Layout layout(QSize(1600, 1000));
-    auto frame =
-        std::make_unique<TFrameLayer>(program + "Pattern/Basic/s_png_rounded_white.jpg", &layout.editor.view());
+    auto frame = std::make_unique<TFrameLayer>(program + "Pattern/Basic/s_png_rounded_white.jpg",
+                                               &layout.editor.view());
     frame->ReSize();
     layout.editor.design().frame = std::move(frame);
     layout.addLogo(program + "Example/signature_white.png", 0.22, 220, 0, 0.80, 0.84);
@@ -364,8 +369,7 @@ int main(int argc, char** argv) {
         std::fputs("pellucor-demogen: --program PROGRAM_FOLDER is required\n", stderr);
         return 2;
     }
-    if (!program.endsWith(u'/'))
-        program += u'/';
+    if (!program.endsWith(u'/')) program += u'/';
     try {
         if (const QString file = value("--bench-template"); !file.isEmpty()) {
             benchTemplate(program, file);

@@ -26,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool seen = false;
         for (ImageFormat f : tried)
             seen = seen || f == format;
-        if (seen)
-            continue;
+        if (seen) continue;
         tried.push_back(format);
         try {
             probeData(bytes, file);

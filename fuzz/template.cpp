@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     binding.view = &view;
     try {
         pellucor::TemplateContent content = pellucor::readTemplate(bytes, binding);
-        if (content.frame)
-            content.frame->ReSize();
+        if (content.frame) content.frame->ReSize();
         for (auto& layer : content.layers)
             layer->ReSize();
         (void)view.renderOutput();

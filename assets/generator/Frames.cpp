@@ -58,12 +58,9 @@ double sideLight(int s) {
 // The point at distance s along the border (clockwise from the top-left corner, perimeter
 // 2 (W + H)), depth pixels in from the outer edge.
 QPointF alongBorder(double s, double depth) {
-    if (s < W)
-        return QPointF(s, depth);
-    if ((s -= W) < H)
-        return QPointF(W - depth, s);
-    if ((s -= H) < W)
-        return QPointF(W - s, H - depth);
+    if (s < W) return QPointF(s, depth);
+    if ((s -= W) < H) return QPointF(W - depth, s);
+    if ((s -= H) < W) return QPointF(W - s, H - depth);
     return QPointF(depth, H - (s - W));
 }
 

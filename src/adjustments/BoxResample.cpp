@@ -41,8 +41,7 @@ std::vector<Footprint> footprints(int srcLen, int dstLen) {
             const int w = total > 0 ? static_cast<int>(std::lround(cover[k] / total * kWeightOne)) : 0;
             f.weights.push_back(w);
             sum += w;
-            if (w > f.weights[biggest])
-                biggest = k;
+            if (w > f.weights[biggest]) biggest = k;
         }
         // Rounding leftovers go to the largest weight so every footprint sums exactly to one.
         f.weights[biggest] += kWeightOne - sum;
@@ -64,10 +63,8 @@ QImage boxResample(const QImage& input, QSize size) {
     QImage src = input;
     if (src.format() != QImage::Format_ARGB32 && src.format() != QImage::Format_Grayscale8)
         src = src.convertToFormat(QImage::Format_ARGB32);
-    if (src.isNull())
-        throw Error(QStringLiteral("Cannot resample an empty picture"));
-    if (src.size() == size)
-        return src.copy();
+    if (src.isNull()) throw Error(QStringLiteral("Cannot resample an empty picture"));
+    if (src.size() == size) return src.copy();
 
     const int bpp = src.format() == QImage::Format_Grayscale8 ? 1 : 4;
     const int sw = src.width(), sh = src.height(), dw = size.width(), dh = size.height();

@@ -8,14 +8,15 @@
 namespace pellucor {
 namespace {
 
-int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+int roundEven(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 
 // A field of digits and dots as a whole number; fallback when it is not a number.
 int fieldNumber(const QString& text, int fallback) {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || std::abs(value) > 1e9)
-        return fallback;
+    if (!ok || !std::isfinite(value) || std::abs(value) > 1e9) return fallback;
     return roundEven(value);
 }
 
@@ -32,8 +33,7 @@ QSize fixedCropSize(QSize cut, const CropSettings& s) {
 }
 
 void applyCrop(QImage& photo, QImage* mask, const CropSettings& settings) {
-    if (settings.isNeutral() || photo.isNull())
-        return;
+    if (settings.isNeutral() || photo.isNull()) return;
     // The mask is cut by the same fractions of its own size, so it stays aligned with the photo.
     auto cutOf = [&](const QImage& picture) {
         const QRect cut = cropRectangle(picture.size(), settings).intersected(picture.rect());
@@ -44,15 +44,13 @@ void applyCrop(QImage& photo, QImage* mask, const CropSettings& settings) {
         QImage out = picture.copy(cut);
         if (settings.fixCroppingSize) {
             const QSize fixed = fixedCropSize(cut.size(), settings);
-            if (fixed != cut.size())
-                out = boxResample(out, fixed);
+            if (fixed != cut.size()) out = boxResample(out, fixed);
         }
         return out;
     };
     QImage croppedMask = mask && !mask->isNull() ? cutOf(*mask) : QImage();
     photo = cutOf(photo);
-    if (mask && !mask->isNull())
-        *mask = std::move(croppedMask);
+    if (mask && !mask->isNull()) *mask = std::move(croppedMask);
 }
 
 } // namespace pellucor

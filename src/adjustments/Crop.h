@@ -11,11 +11,11 @@
 namespace pellucor {
 
 struct CropSettings {
-    double left = 0;   // x0, fraction of the width
-    double right = 1;  // x1
-    double top = 0;    // y0, fraction of the height
-    double bottom = 1; // y1
-    bool fixCroppingSize = false; // "Fix Cropping Size"
+    double left = 0;                           // x0, fraction of the width
+    double right = 1;                          // x1
+    double top = 0;                            // y0, fraction of the height
+    double bottom = 1;                         // y1
+    bool fixCroppingSize = false;              // "Fix Cropping Size"
     QString fixedWidth = QStringLiteral("0");  // field "Width:"
     QString fixedHeight = QStringLiteral("0"); // field "Height:"
 

@@ -10,12 +10,13 @@ namespace {
 bool number(const QString& text, double& value) {
     bool ok = false;
     const qlonglong v = text.toLongLong(&ok);
-    if (ok)
-        value = double(v);
+    if (ok) value = double(v);
     return ok;
 }
 
-QString whole(double v) { return QString::number(static_cast<qlonglong>(std::nearbyint(v))); }
+QString whole(double v) {
+    return QString::number(static_cast<qlonglong>(std::nearbyint(v)));
+}
 
 } // namespace
 
@@ -61,8 +62,7 @@ bool ResizeDialogModel::acceptsKey(QChar key, bool backspace) {
 
 void ResizeDialogModel::setWidthText(const QString& text) {
     m_rule.newWidth = text;
-    if (m_filling || !m_rule.constrainProportions)
-        return;
+    if (m_filling || !m_rule.constrainProportions) return;
     if (m_rule.unit == ResizeUnit::Percentage) {
         m_rule.newHeight = text;
         return;
@@ -76,8 +76,7 @@ void ResizeDialogModel::setWidthText(const QString& text) {
 
 void ResizeDialogModel::setHeightText(const QString& text) {
     m_rule.newHeight = text;
-    if (m_filling || !m_rule.constrainProportions)
-        return;
+    if (m_filling || !m_rule.constrainProportions) return;
     if (m_rule.unit == ResizeUnit::Percentage) {
         m_rule.newWidth = text;
         return;
@@ -102,8 +101,7 @@ void ResizeDialogModel::refill() {
 
 void ResizeDialogModel::setConstrainProportions(bool on) {
     m_rule.constrainProportions = on;
-    if (on)
-        refill();
+    if (on) refill();
 }
 
 void ResizeDialogModel::setUnit(ResizeUnit unit) {
@@ -112,11 +110,9 @@ void ResizeDialogModel::setUnit(ResizeUnit unit) {
 }
 
 void ResizeDialogModel::choosePreset(int index) {
-    if (index < 0 || index >= int(kResizePresets.size()))
-        return;
+    if (index < 0 || index >= int(kResizePresets.size())) return;
     m_preset = index;
-    if (kResizePresets[size_t(index)].width == 0)
-        return; // "Custom"
+    if (kResizePresets[size_t(index)].width == 0) return; // "Custom"
     m_filling = true;
     m_rule.unit = ResizeUnit::Pixels;
     m_rule.newWidth = QString::number(kResizePresets[size_t(index)].width);
@@ -134,7 +130,8 @@ QSize ResizeDialogModel::applyTarget() const {
     double p = 100, q = 100;
     number(m_rule.newWidth, p);
     number(m_rule.newHeight, q);
-    return {int(std::nearbyint(m_unresized.width() * p / 100)), int(std::nearbyint(m_unresized.height() * q / 100))};
+    return {int(std::nearbyint(m_unresized.width() * p / 100)),
+            int(std::nearbyint(m_unresized.height() * q / 100))};
 }
 
 } // namespace pellucor

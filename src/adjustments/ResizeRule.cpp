@@ -15,7 +15,8 @@ qint64 fieldNumber(const QString& text, qint64 fallback) {
 }
 
 int clampToInt(qint64 v) {
-    return static_cast<int>(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -33,14 +34,11 @@ QSize ResizeRule::OutputSize(QSize unresized) const {
 }
 
 bool ResizeRule::Apply(QImage& photo, QImage* mask) const {
-    if (!active || photo.isNull())
-        return false;
+    if (!active || photo.isNull()) return false;
     const QSize target = OutputSize(photo.size());
-    if (target == photo.size())
-        return false;
+    if (target == photo.size()) return false;
     QImage resized = boxResample(photo, target);
-    if (mask && !mask->isNull())
-        *mask = boxResample(*mask, target);
+    if (mask && !mask->isNull()) *mask = boxResample(*mask, target);
     photo = std::move(resized);
     return true;
 }

@@ -16,7 +16,7 @@ class ResizeRule {
 public:
     bool active = false;
     ResizeUnit unit = ResizeUnit::Pixels;
-    QString newWidth = QStringLiteral("-1");  // "-1" until the resize panel first fills it
+    QString newWidth = QStringLiteral("-1"); // "-1" until the resize panel first fills it
     QString newHeight = QStringLiteral("-1");
     bool constrainProportions = true; // "Constrain Proportions"
 

@@ -16,13 +16,11 @@ namespace {
 // The angle folded into [0, 360).
 double normalised(double angle) {
     double a = std::fmod(angle, 360.0);
-    if (a < 0)
-        a += 360.0;
+    if (a < 0) a += 360.0;
     return a;
 }
 
-template <int Bpp>
-QImage quarterTurn(const QImage& src, int quarters) {
+template <int Bpp> QImage quarterTurn(const QImage& src, int quarters) {
     const int w = src.width(), h = src.height();
     const bool swap = quarters % 2 == 1;
     QImage out(swap ? h : w, swap ? w : h, src.format());
@@ -55,10 +53,8 @@ inline void cubicWeights(double t, std::array<int, 4>& w) {
     constexpr double a = -0.5;
     auto k = [](double x) {
         x = std::abs(x);
-        if (x < 1)
-            return (a + 2) * x * x * x - (a + 3) * x * x + 1;
-        if (x < 2)
-            return a * x * x * x - 5 * a * x * x + 8 * a * x - 4 * a;
+        if (x < 1) return (a + 2) * x * x * x - (a + 3) * x * x + 1;
+        if (x < 2) return a * x * x * x - 5 * a * x * x + 8 * a * x - 4 * a;
         return 0.0;
     };
     const double v[4] = {k(1 + t), k(t), k(1 - t), k(2 - t)};
@@ -94,7 +90,8 @@ QImage freeTurn(const QImage& src, double angle, const std::array<uchar, 4>& bg,
             const double sv = dx * s + dy * c + cyIn - 0.5;
             uchar* out4 = dst + x * Bpp;
             if (!antialias) {
-                const int ix = static_cast<int>(std::floor(su + 0.5)), iy = static_cast<int>(std::floor(sv + 0.5));
+                const int ix = static_cast<int>(std::floor(su + 0.5)),
+                          iy = static_cast<int>(std::floor(sv + 0.5));
                 if (ix >= 0 && iy >= 0 && ix < w && iy < h)
                     std::memcpy(out4, bits + iy * stride + ix * Bpp, Bpp);
                 else
@@ -136,10 +133,8 @@ QImage freeTurn(const QImage& src, double angle, const std::array<uchar, 4>& bg,
 
 QSize rotatedSize(QSize src, double angleDegrees) {
     const double a = normalised(angleDegrees);
-    if (a == 90 || a == 270)
-        return src.transposed();
-    if (a == 0 || a == 180)
-        return src;
+    if (a == 90 || a == 270) return src.transposed();
+    if (a == 0 || a == 180) return src;
     const double theta = a * std::numbers::pi / 180.0;
     const double c = std::abs(std::cos(theta)), s = std::abs(std::sin(theta));
     return {static_cast<int>(std::lround(src.width() * c + src.height() * s)),
@@ -150,12 +145,10 @@ QImage rotatePicture(const QImage& input, double angleDegrees, QRgb background, 
     QImage src = input;
     if (src.format() != QImage::Format_ARGB32 && src.format() != QImage::Format_Grayscale8)
         src = src.convertToFormat(QImage::Format_ARGB32);
-    if (src.isNull())
-        return src;
+    if (src.isNull()) return src;
     const double a = normalised(angleDegrees);
     const bool grey = src.format() == QImage::Format_Grayscale8;
-    if (a == 0)
-        return src.copy();
+    if (a == 0) return src.copy();
     if (a == 90 || a == 180 || a == 270) {
         const int quarters = static_cast<int>(a / 90);
         return grey ? quarterTurn<1>(src, quarters) : quarterTurn<4>(src, quarters);
@@ -172,19 +165,15 @@ QImage rotatePicture(const QImage& input, double angleDegrees, QRgb background, 
 }
 
 void applyRotation(QImage& photo, QImage* mask, const RotationSettings& settings, bool antialias) {
-    if (settings.isNeutral())
-        return;
+    if (settings.isNeutral()) return;
     auto turn = [&](QImage& picture, QRgb background, bool smooth) {
-        if (picture.isNull())
-            return;
+        if (picture.isNull()) return;
         if (settings.flipHorizontal || settings.flipVertical)
             picture = picture.mirrored(settings.flipHorizontal, settings.flipVertical);
-        if (settings.angle != 0)
-            picture = rotatePicture(picture, settings.angle, background, smooth);
+        if (settings.angle != 0) picture = rotatePicture(picture, settings.angle, background, smooth);
     };
     turn(photo, settings.background, antialias);
-    if (mask)
-        turn(*mask, qRgb(0, 0, 0), true);
+    if (mask) turn(*mask, qRgb(0, 0, 0), true);
 }
 
 } // namespace pellucor

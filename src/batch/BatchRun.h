@@ -64,10 +64,10 @@ public:
     void RunbuttonClick(const BatchInputs& inputs, const BatchRenameTable& rename);
 
     // Hooks the front end fills. All are optional.
-    std::function<void()> processEvents;                     // let pending interface events run
-    std::function<void(int value, int maximum)> progress;   // the run's progress bar
-    std::function<void(const QImage&)> showPreview;          // the preview view
-    std::function<void(bool busy)> setControlsBusy;          // disable/enable the window's controls
+    std::function<void()> processEvents;                  // let pending interface events run
+    std::function<void(int value, int maximum)> progress; // the run's progress bar
+    std::function<void(const QImage&)> showPreview;       // the preview view
+    std::function<void(bool busy)> setControlsBusy;       // disable/enable the window's controls
     // Upload hooks: connect before the first photo (false: the run does not start), upload one
     // written file (false: one more upload failure), disconnect, and the completion message's
     // FTP lines.
@@ -95,12 +95,10 @@ public:
 private:
     void main(const BatchInputs& inputs, const BatchRenameTable& rename);
     void finished(int photo, BatchPhotoOutcome outcome, const QString& reason = {}) {
-        if (photoFinished)
-            photoFinished(photo, outcome, reason);
+        if (photoFinished) photoFinished(photo, outcome, reason);
     }
     void tick() {
-        if (processEvents)
-            processEvents();
+        if (processEvents) processEvents();
     }
 
     EditorEngine& m_editor;

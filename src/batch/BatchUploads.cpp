@@ -11,7 +11,8 @@ void attachUploads(BatchRun& run, FtpUploadSession& session, std::function<FtpAc
     run.uploadFile = [&run, &session, progress = std::move(progress)](const QString& path) {
         const auto onProgress = [&progress](qint64 sent, qint64 total) {
             if (progress)
-                progress(FtpUploadSession::progressText(sent, total), total > 0 ? int(sent * 100 / total) : 0);
+                progress(FtpUploadSession::progressText(sent, total),
+                         total > 0 ? int(sent * 100 / total) : 0);
         };
         return session.uploadFile(path, onProgress, [&run] { return run.stopRequested(); });
     };

@@ -14,8 +14,7 @@ void DesktopFileManager::showItem(const QString& filePath) {
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(filePath).toString()} << QString();
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        openFolder(QFileInfo(filePath).absolutePath());
+    if (reply.type() != QDBusMessage::ReplyMessage) openFolder(QFileInfo(filePath).absolutePath());
 }
 
 void DesktopFileManager::openFolder(const QString& folderPath) {

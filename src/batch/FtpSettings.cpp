@@ -6,8 +6,7 @@
 namespace pellucor {
 
 std::optional<QString> decodeLegacyPassword(const QString& stored, const LegacyPasswordKey& legacy) {
-    if (!stored.startsWith(u'P') || legacy.key.isEmpty())
-        return std::nullopt;
+    if (!stored.startsWith(u'P') || legacy.key.isEmpty()) return std::nullopt;
     const QString scrambled = stored.mid(1);
     QString clear;
     clear.reserve(scrambled.size());
@@ -20,10 +19,8 @@ std::optional<QString> decodeLegacyPassword(const QString& stored, const LegacyP
 
 QString clearPassword(const QString& stored, const SecretStore& secrets,
                       const std::optional<LegacyPasswordKey>& legacy) {
-    if (SecretStore::isProtected(stored))
-        return secrets.unprotect(stored).value_or(QString());
-    if (legacy)
-        return decodeLegacyPassword(stored, *legacy).value_or(QString());
+    if (SecretStore::isProtected(stored)) return secrets.unprotect(stored).value_or(QString());
+    if (legacy) return decodeLegacyPassword(stored, *legacy).value_or(QString());
     return {};
 }
 
@@ -53,8 +50,7 @@ void writeFtpAccount(const QString& settingsPath, const FtpAccount& account, con
 
 bool uploadBoxStaysTicked(const QString& settingsPath, const std::function<void()>& showSettingsWindow) {
     using namespace settings;
-    if (!IniFile(settingsPath).readString(kSection, kFtpHostname, QString()).isEmpty())
-        return true;
+    if (!IniFile(settingsPath).readString(kSection, kFtpHostname, QString()).isEmpty()) return true;
     showSettingsWindow();
     return !IniFile(settingsPath).readString(kSection, kFtpHostname, QString()).isEmpty();
 }

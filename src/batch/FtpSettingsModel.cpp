@@ -2,8 +2,8 @@
 
 namespace pellucor {
 
-FtpSettingsModel::FtpSettingsModel(FtpClient& ftp, Prompts& prompts, QString settingsPath, SecretStore secrets,
-                                   std::optional<LegacyPasswordKey> legacy)
+FtpSettingsModel::FtpSettingsModel(FtpClient& ftp, Prompts& prompts, QString settingsPath,
+                                   SecretStore secrets, std::optional<LegacyPasswordKey> legacy)
     : m_ftp(ftp), m_prompts(prompts), m_settingsPath(std::move(settingsPath)), m_secrets(std::move(secrets)) {
     const FtpAccount stored = readFtpAccount(m_settingsPath, m_secrets, legacy);
     hostname = stored.host;
@@ -22,16 +22,15 @@ bool FtpSettingsModel::verify() {
     m_folders = QStringList{QString::fromLatin1(kFtpLoading)};
     m_busy = true;
     m_buttons = Buttons{false, false, false, false, false};
-    if (m_processEvents)
-        m_processEvents();
+    if (m_processEvents) m_processEvents();
 
     const bool connected = m_ftp.InitFTP(hostname, port, username, password);
     m_busy = false;
     m_folders.clear();
     if (!connected) {
         m_buttons = Buttons{true, false, true, true, true};
-        m_prompts.titledMessage(QString::fromLatin1(kFtpConnectionFailedTitle), QString::fromLatin1(kFtpConnectionFailed),
-                                Prompts::Icon::Information);
+        m_prompts.titledMessage(QString::fromLatin1(kFtpConnectionFailedTitle),
+                                QString::fromLatin1(kFtpConnectionFailed), Prompts::Icon::Information);
         return false;
     }
     m_buttons = Buttons{true, true, true, true, true};
@@ -45,8 +44,7 @@ void FtpSettingsModel::listFolders() {
     const int count = m_ftp.GetFTPDirCount();
     for (int i = 0; i < count; ++i) {
         QString name;
-        if (m_ftp.GetFTPDirName(i, name))
-            m_folders.append(u'<' + name + u'>');
+        if (m_ftp.GetFTPDirName(i, name)) m_folders.append(u'<' + name + u'>');
     }
 }
 
@@ -74,8 +72,12 @@ void FtpSettingsModel::accept() {
     close();
 }
 
-void FtpSettingsModel::close() { m_ftp.FreeFTP(); }
+void FtpSettingsModel::close() {
+    m_ftp.FreeFTP();
+}
 
-FtpAccount FtpSettingsModel::account() const { return FtpAccount{hostname, port, username, password, remoteFolder}; }
+FtpAccount FtpSettingsModel::account() const {
+    return FtpAccount{hostname, port, username, password, remoteFolder};
+}
 
 } // namespace pellucor

@@ -18,14 +18,15 @@ bool FtpUploadSession::begin(const FtpAccount& account) {
     if (!m_ftp.InitFTP(account.host, account.port, account.user, account.password) ||
         !m_ftp.ChangeDir(account.folder)) {
         m_ftp.FreeFTP();
-        m_prompts.titledMessage(QString::fromLatin1(kFtpConnectionFailedTitle), QString::fromLatin1(kFtpConnectionFailed),
-                                Prompts::Icon::Information);
+        m_prompts.titledMessage(QString::fromLatin1(kFtpConnectionFailedTitle),
+                                QString::fromLatin1(kFtpConnectionFailed), Prompts::Icon::Information);
         return false;
     }
     return true;
 }
 
-bool FtpUploadSession::uploadFile(const QString& path, const Progress& progress, const StopRequested& stopRequested) {
+bool FtpUploadSession::uploadFile(const QString& path, const Progress& progress,
+                                  const StopRequested& stopRequested) {
     bool uploaded = false;
     try {
         qint64 total = 0;
@@ -37,13 +38,10 @@ bool FtpUploadSession::uploadFile(const QString& path, const Progress& progress,
             }
             total = file.size();
         }
-        if (progress)
-            progress(0, total);
+        if (progress) progress(0, total);
         m_ftp.setPump([&] {
-            if (progress)
-                progress(m_ftp.GetJD(), total);
-            if (stopRequested && stopRequested())
-                m_ftp.StopFtp();
+            if (progress) progress(m_ftp.GetJD(), total);
+            if (stopRequested && stopRequested()) m_ftp.StopFtp();
         });
         uploaded = m_ftp.FTPPUT(path);
         m_ftp.setPump({});
@@ -58,7 +56,9 @@ bool FtpUploadSession::uploadFile(const QString& path, const Progress& progress,
     return uploaded;
 }
 
-void FtpUploadSession::end() { m_ftp.FreeFTP(); }
+void FtpUploadSession::end() {
+    m_ftp.FreeFTP();
+}
 
 QString FtpUploadSession::progressText(qint64 sent, qint64 total) {
     const qint64 percent = total > 0 ? sent * 100 / total : 0;

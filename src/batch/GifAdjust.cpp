@@ -17,8 +17,7 @@ class ProgressScope {
 public:
     explicit ProgressScope(const GifAdjustProgress& p) : m_p(p) {}
     ~ProgressScope() {
-        if (m_p.show)
-            m_p.show(m_p.value, m_p.maximum);
+        if (m_p.show) m_p.show(m_p.value, m_p.maximum);
     }
     ProgressScope(const ProgressScope&) = delete;
     ProgressScope& operator=(const ProgressScope&) = delete;
@@ -48,8 +47,7 @@ void drawFrame(QImage& canvas, const GifFrame& frame, const QRect& area) {
         const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(dy + y)) + dx;
         auto* dst = reinterpret_cast<QRgb*>(canvas.scanLine(area.top() + y)) + area.left();
         for (int x = 0, xEnd = area.width(); x < xEnd; ++x)
-            if (qAlpha(src[x]) != 0)
-                dst[x] = src[x] | 0xFF000000u;
+            if (qAlpha(src[x]) != 0) dst[x] = src[x] | 0xFF000000u;
     }
 }
 
@@ -64,11 +62,10 @@ void gif_adjust(EditorEngine& editor, const GifAnimation& source, const QString&
     QSize screen = source.canvas;
     qint64 frames = 0;
     for (const GifFrame& frame : source.frames) {
-        if (!hasPixels(frame))
-            continue;
+        if (!hasPixels(frame)) continue;
         if (frames++ == 0)
-            screen = screen.expandedTo(QSize(frame.position.x() + frame.image.width(),
-                                             frame.position.y() + frame.image.height()));
+            screen = screen.expandedTo(
+                QSize(frame.position.x() + frame.image.width(), frame.position.y() + frame.image.height()));
     }
     if (frames == 0 || screen.isEmpty())
         throw Error(QStringLiteral("%1: the animation holds no frame to write").arg(outputPath));
@@ -91,34 +88,30 @@ void gif_adjust(EditorEngine& editor, const GifAnimation& source, const QString&
 
     const int count = int(source.frames.size());
     for (int k = 0; k < count; ++k) {
-        if (progress.show)
-            progress.show(k + 1, count);
-        if (progress.processEvents)
-            progress.processEvents();
+        if (progress.show) progress.show(k + 1, count);
+        if (progress.processEvents) progress.processEvents();
         const GifFrame& frame = source.frames[size_t(k)];
-        if (!hasPixels(frame))
-            continue;
+        if (!hasPixels(frame)) continue;
         if (previousDisposal == 2)
             fillRect(canvas, previousArea, kWhite);
         else if (previousDisposal == 3)
             putBack(canvas, previousArea, underPrevious);
         const QRect area = QRect(frame.position, frame.image.size()) & canvas.rect();
         const int disposal = frame.hasControl ? frame.disposal : 0;
-        if (disposal == 3)
-            underPrevious = canvas.copy(area);
-        if (!area.isEmpty())
-            drawFrame(canvas, frame, area);
+        if (disposal == 3) underPrevious = canvas.copy(area);
+        if (!area.isEmpty()) drawFrame(canvas, frame, area);
         previousArea = area;
         previousDisposal = area.isEmpty() ? 0 : disposal;
 
         if (!editor.showpic(canvas) || !editor.SavePicRead(QString(), QString(), false, false))
-            throw Error(QStringLiteral("%1: frame %2 of the animation cannot be rendered").arg(outputPath).arg(k + 1));
+            throw Error(QStringLiteral("%1: frame %2 of the animation cannot be rendered")
+                            .arg(outputPath)
+                            .arg(k + 1));
         GifFrame out;
         out.image = editor.outputPicture();
         out.delayCs = frame.hasControl ? frame.delayCs : 1;
         out.disposal = disposal;
-        if (!writer)
-            writer.emplace(outputPath, out.image.size(), 0); // loop forever
+        if (!writer) writer.emplace(outputPath, out.image.size(), 0); // loop forever
         writer->add(out);
     }
     writer->finish();

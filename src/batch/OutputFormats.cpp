@@ -11,6 +11,8 @@ int outputFormatIndexFromSetting(const QString& value) {
     return index;
 }
 
-QString qualityLabel(int quality) { return QLatin1String(option_texts::kQualityLabel) + QString::number(quality); }
+QString qualityLabel(int quality) {
+    return QLatin1String(option_texts::kQualityLabel) + QString::number(quality);
+}
 
 } // namespace pellucor

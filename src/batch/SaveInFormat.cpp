@@ -20,46 +20,62 @@ QString lowerExtension(const QString& path) {
 
 int gifBits(OutputOptions::GifColors c) {
     switch (c) {
-    case OutputOptions::GifColors::Monochrome: return 1;
-    case OutputOptions::GifColors::Color16: return 4;
-    case OutputOptions::GifColors::Color256: break;
+    case OutputOptions::GifColors::Monochrome:
+        return 1;
+    case OutputOptions::GifColors::Color16:
+        return 4;
+    case OutputOptions::GifColors::Color256:
+        break;
     }
     return 8;
 }
 
 int bmpBits(OutputOptions::BmpColors c) {
     switch (c) {
-    case OutputOptions::BmpColors::Color16: return 4;
-    case OutputOptions::BmpColors::Color256: return 8;
-    case OutputOptions::BmpColors::TrueColor24: break;
+    case OutputOptions::BmpColors::Color16:
+        return 4;
+    case OutputOptions::BmpColors::Color256:
+        return 8;
+    case OutputOptions::BmpColors::TrueColor24:
+        break;
     }
     return 24;
 }
 
 int depthBits(OutputOptions::Depth d) {
     switch (d) {
-    case OutputOptions::Depth::Monochrome: return 1;
-    case OutputOptions::Depth::Color256: return 8;
-    case OutputOptions::Depth::TrueColor24: break;
+    case OutputOptions::Depth::Monochrome:
+        return 1;
+    case OutputOptions::Depth::Color256:
+        return 8;
+    case OutputOptions::Depth::TrueColor24:
+        break;
     }
     return 24;
 }
 
 int icoBits(OutputOptions::IcoColors c) {
     switch (c) {
-    case OutputOptions::IcoColors::Color16: return 4;
-    case OutputOptions::IcoColors::Color256: return 8;
-    case OutputOptions::IcoColors::Color16M: break;
+    case OutputOptions::IcoColors::Color16:
+        return 4;
+    case OutputOptions::IcoColors::Color256:
+        return 8;
+    case OutputOptions::IcoColors::Color16M:
+        break;
     }
     return 32;
 }
 
 EncodeOptions::TiffCompression tiffCompression(OutputOptions::TifCompression c) {
     switch (c) {
-    case OutputOptions::TifCompression::Uncompressed: break;
-    case OutputOptions::TifCompression::LZW: return EncodeOptions::TiffCompression::Lzw;
-    case OutputOptions::TifCompression::JPEG: return EncodeOptions::TiffCompression::Jpeg;
-    case OutputOptions::TifCompression::ZIP: return EncodeOptions::TiffCompression::Zip;
+    case OutputOptions::TifCompression::Uncompressed:
+        break;
+    case OutputOptions::TifCompression::LZW:
+        return EncodeOptions::TiffCompression::Lzw;
+    case OutputOptions::TifCompression::JPEG:
+        return EncodeOptions::TiffCompression::Jpeg;
+    case OutputOptions::TifCompression::ZIP:
+        return EncodeOptions::TiffCompression::Zip;
     }
     return EncodeOptions::TiffCompression::None;
 }
@@ -68,14 +84,11 @@ EncodeOptions::TiffCompression tiffCompression(OutputOptions::TifCompression c) 
 
 bool saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString& outputPath, int formatIndex,
                   const OutputOptions& options, const SaveHooks& hooks) {
-    if (formatIndex < 0 || formatIndex >= int(kOutputFormats.size()))
-        return false;
+    if (formatIndex < 0 || formatIndex >= int(kOutputFormats.size())) return false;
     const QString ext = lowerExtension(outputPath);
     const QString wanted = QLatin1String(kOutputFormats[size_t(formatIndex)].extension);
-    if (formatIndex != kKeepOriginalFormat && ext != wanted)
-        return false;
-    if (formatForExtension(ext) == ImageFormat::Unknown)
-        return false;
+    if (formatIndex != kKeepOriginalFormat && ext != wanted) return false;
+    if (formatForExtension(ext) == ImageFormat::Unknown) return false;
 
     // A GIF photo of several frames becomes an animated GIF again; no new DPI for GIF outputs.
     if (ext == QLatin1String("gif") && lowerExtension(sourcePath) == QLatin1String("gif")) {
@@ -93,16 +106,16 @@ bool saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString
         params.dpiX = params.dpiY = std::nearbyint(double(options.new_dpi));
     if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) {
         // A ".jpeg" kept in its own format keeps its own quality where it could be read.
-        encodeOptions.jpegQuality =
-            ext == QLatin1String("jpeg") && params.jpegQuality > 0 ? params.jpegQuality : options.jpeg_quality;
+        encodeOptions.jpegQuality = ext == QLatin1String("jpeg") && params.jpegQuality > 0
+                                        ? params.jpegQuality
+                                        : options.jpeg_quality;
         // At high quality the user asks to keep detail; halving the colour resolution would throw
         // away what the quality setting keeps (thin coloured text edges bleed). Below 90 the file
         // size matters more.
         encodeOptions.jpegChroma444 = encodeOptions.jpegQuality >= 90;
         // The source's EXIF stays (or a new block is made), with the batch rows and a thumbnail
         // of what is written.
-        if (hooks.exifBatchEdits)
-            params.exif = hooks.exifBatchEdits(params.exif);
+        if (hooks.exifBatchEdits) params.exif = hooks.exifBatchEdits(params.exif);
         encodeOptions.jpegExifThumbnail = true;
     }
     // The GIF group applies to every GIF output, "Keep Original Format" of a GIF photo included.
@@ -138,15 +151,20 @@ bool saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString
         encodeOptions.tiffCompression = tiffCompression(options.tifCompression);
         encodeOptions.tiffJpegQuality = 90;
         break;
-    case 6: encodeOptions.bitsPerPixel = 8; break;
-    case 7: encodeOptions.pngCompressionLevel = 9; break;
+    case 6:
+        encodeOptions.bitsPerPixel = 8;
+        break;
+    case 7:
+        encodeOptions.pngCompressionLevel = 9;
+        break;
     case 8:
         encodeOptions.icoSize = options.icoSize == 16 || options.icoSize == 64 ? options.icoSize : 32;
         encodeOptions.bitsPerPixel = icoBits(options.icoColors);
         encodeOptions.transparentColourOn = options.ico_tc;
         encodeOptions.transparentColour = options.ico_c;
         break;
-    default: break;
+    default:
+        break;
     }
     encode(editor.outputPicture(), alpha, params, outputPath, encodeOptions);
     return true;

@@ -8,7 +8,8 @@ namespace pellucor {
 namespace {
 
 // The --format words, in the order of the output format list.
-constexpr std::array<const char*, 9> kFormatWords = {"keep", "jpg", "gif", "bmp", "tga", "tif", "pcx", "png", "ico"};
+constexpr std::array<const char*, 9> kFormatWords = {"keep", "jpg", "gif", "bmp", "tga",
+                                                     "tif",  "pcx", "png", "ico"};
 static_assert(kFormatWords.size() == kOutputFormats.size());
 
 int number(const QString& option, const QString& text, int low, int high) {
@@ -28,7 +29,8 @@ int number(const QString& option, const QString& text, int low, int high) {
 QString batchUsage() {
     return QStringLiteral(
         "Usage:\n"
-        "  pellucor-batch --template FILE.tem [--output DIR] [--format keep|jpg|gif|bmp|tga|tif|pcx|png|ico]\n"
+        "  pellucor-batch --template FILE.tem [--output DIR] [--format "
+        "keep|jpg|gif|bmp|tga|tif|pcx|png|ico]\n"
         "                 [--quality 1-100] [--dpi N] [--jobs N] [--overwrite ask|all|skip] [--upload]\n"
         "                 [--quiet] INPUT...\n"
         "  pellucor-batch --describe FILE.tem\n"
@@ -46,8 +48,7 @@ BatchArguments parseBatchArguments(const QStringList& arguments) {
     BatchArguments a;
     bool describe = false;
     auto value = [&](qsizetype& i) -> QString {
-        if (i + 1 >= arguments.size())
-            throw UsageError{QStringLiteral("%1 needs a value").arg(arguments[i])};
+        if (i + 1 >= arguments.size()) throw UsageError{QStringLiteral("%1 needs a value").arg(arguments[i])};
         return arguments[++i];
     };
     bool onlyInputs = false;
@@ -74,10 +75,8 @@ BatchArguments parseBatchArguments(const QStringList& arguments) {
             const QString word = value(i).toLower();
             qsizetype index = -1;
             for (std::size_t k = 0; k < kFormatWords.size(); ++k)
-                if (word == QLatin1String(kFormatWords[k]))
-                    index = qsizetype(k);
-            if (index < 0)
-                throw UsageError{QStringLiteral("unknown format \"%1\"").arg(word)};
+                if (word == QLatin1String(kFormatWords[k])) index = qsizetype(k);
+            if (index < 0) throw UsageError{QStringLiteral("unknown format \"%1\"").arg(word)};
             a.formatIndex = int(index);
         } else if (arg == QLatin1String("--quality")) {
             a.quality = number(arg, value(i), 1, 100);
@@ -104,15 +103,12 @@ BatchArguments parseBatchArguments(const QStringList& arguments) {
         }
     }
     if (describe) {
-        if (!a.inputs.isEmpty())
-            throw UsageError{QStringLiteral("--describe takes no inputs")};
+        if (!a.inputs.isEmpty()) throw UsageError{QStringLiteral("--describe takes no inputs")};
         a.action = BatchArguments::Action::Describe;
         return a;
     }
-    if (a.templatePath.isEmpty())
-        throw UsageError{QStringLiteral("--template is required")};
-    if (a.inputs.isEmpty())
-        throw UsageError{QStringLiteral("no photo or folder to process")};
+    if (a.templatePath.isEmpty()) throw UsageError{QStringLiteral("--template is required")};
+    if (a.inputs.isEmpty()) throw UsageError{QStringLiteral("no photo or folder to process")};
     return a;
 }
 

@@ -31,7 +31,9 @@
 namespace pellucor {
 namespace {
 
-QString oneLine(QString text) { return text.replace(u'\n', u' '); }
+QString oneLine(QString text) {
+    return text.replace(u'\n', u' ');
+}
 
 // The questions of a run, answered from the --overwrite mode or on the terminal; shared by the
 // workers, so "Yes to All" and "No to All" hold for every one of them.
@@ -41,22 +43,17 @@ public:
 
     Prompts::Answer ask(const QString& question) {
         std::lock_guard<std::mutex> hold(m_lock);
-        if (m_mode == OverwriteMode::All)
-            return Prompts::Answer::YesToAll;
-        if (m_mode == OverwriteMode::Skip)
-            return Prompts::Answer::NoToAll;
+        if (m_mode == OverwriteMode::All) return Prompts::Answer::YesToAll;
+        if (m_mode == OverwriteMode::Skip) return Prompts::Answer::NoToAll;
         for (;;) {
             QString answer;
-            if (!m_terminal.ask(oneLine(question) + QStringLiteral(" [y]es / [n]o / [c]ancel / yes to [a]ll: "),
-                                answer))
+            if (!m_terminal.ask(
+                    oneLine(question) + QStringLiteral(" [y]es / [n]o / [c]ancel / yes to [a]ll: "), answer))
                 return Prompts::Answer::Cancel;
             const QString a = answer.toLower();
-            if (a == QLatin1String("y") || a == QLatin1String("yes"))
-                return Prompts::Answer::Yes;
-            if (a == QLatin1String("n") || a == QLatin1String("no"))
-                return Prompts::Answer::No;
-            if (a == QLatin1String("c") || a == QLatin1String("cancel"))
-                return Prompts::Answer::Cancel;
+            if (a == QLatin1String("y") || a == QLatin1String("yes")) return Prompts::Answer::Yes;
+            if (a == QLatin1String("n") || a == QLatin1String("no")) return Prompts::Answer::No;
+            if (a == QLatin1String("c") || a == QLatin1String("cancel")) return Prompts::Answer::Cancel;
             if (a == QLatin1String("a") || a == QLatin1String("all")) {
                 m_mode = OverwriteMode::All;
                 return Prompts::Answer::YesToAll;
@@ -76,8 +73,7 @@ class WorkerPrompts : public Prompts {
 public:
     explicit WorkerPrompts(OverwritePolicy& policy) : m_policy(policy) {}
     void message(const QString& text, Icon icon) override {
-        if (icon != Icon::Information)
-            lastError = oneLine(text);
+        if (icon != Icon::Information) lastError = oneLine(text);
     }
     bool confirm(const QString&, Icon) override { return true; }
     Answer askOverwrite(const QString& text) override { return m_policy.ask(text); }
@@ -109,8 +105,7 @@ OutputOptions outputOptions(const BatchArguments& job) {
 // The rename table the batch window would hand over: the template's rule built for every
 // admitted photo, in order, before any work starts.
 BatchRenameTable renameTable(const PhotoList& photos, const RenameSettings& rename) {
-    if (!rename.active)
-        return {};
+    if (!rename.active) return {};
     QStringList names;
     for (int i = 0; i < photos.count(); ++i)
         names << photos.at(i).name;
@@ -128,8 +123,7 @@ std::optional<FtpAccount> uploadAccount(const Folders& folders) {
     const auto legacy = readLegacyPasswordKey(installationConfigPath(folders.programFolder));
     FtpAccount account =
         readFtpAccount(folders.dataFolder + QLatin1String(settings::kFileName), secrets, legacy);
-    if (account.host.trimmed().isEmpty())
-        return std::nullopt;
+    if (account.host.trimmed().isEmpty()) return std::nullopt;
     return account;
 }
 
@@ -145,15 +139,16 @@ QString templateProblem(const QString& path, RenameSettings* rename) {
     binding.view = &scratch;
     try {
         const TemplateContent content = readTemplate(bytes, binding);
-        if (rename && content.renameActive)
-            *rename = content.renameRecord;
+        if (rename && content.renameActive) *rename = content.renameRecord;
     } catch (const TemplateReadError& e) {
         switch (e.fault) {
         case TemplateFault::NotTemplate:
-            return QStringLiteral("%1: Failed to load template! The file is not a template (wrong magic or banner).")
+            return QStringLiteral(
+                       "%1: Failed to load template! The file is not a template (wrong magic or banner).")
                 .arg(path);
         case TemplateFault::NewerVersion:
-            return QStringLiteral("%1: Failed to load template! It was made by a newer version of the program.")
+            return QStringLiteral(
+                       "%1: Failed to load template! It was made by a newer version of the program.")
                 .arg(path);
         case TemplateFault::Damaged:
             return QStringLiteral("%1: Failed to load template! The file is truncated or corrupted (%2).")
@@ -243,8 +238,7 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
         BatchRun run(editor, own, prompts);
         run.takesPhoto = [&claimed](int i) { return !claimed[std::size_t(i)].exchange(true); };
         run.processEvents = [&run, &stop] {
-            if (stop.load())
-                run.requestStop();
+            if (stop.load()) run.requestStop();
         };
         run.photoFinished = [&](int i, BatchPhotoOutcome outcome, const QString& reason) {
             std::lock_guard<std::mutex> hold(tally.lock);
@@ -255,8 +249,7 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
                 break;
             case BatchPhotoOutcome::Skipped:
                 ++tally.skipped;
-                if (!job.quiet)
-                    terminal.line(QStringLiteral("skipped: %1: %2").arg(name, reason));
+                if (!job.quiet) terminal.line(QStringLiteral("skipped: %1: %2").arg(name, reason));
                 break;
             case BatchPhotoOutcome::Failed:
                 ++tally.failed;
@@ -269,8 +262,7 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
         };
         FtpClient ftp;
         FtpUploadSession session(ftp, prompts);
-        if (account)
-            attachUploads(run, session, [&account] { return *account; });
+        if (account) attachUploads(run, session, [&account] { return *account; });
         run.RunbuttonClick(inputs, names);
         if (!prompts.lastError.isEmpty())
             terminal.line(QStringLiteral("pellucor-batch: ") + prompts.lastError);

@@ -13,8 +13,12 @@ Terminal::Terminal(bool progress) : m_progress(progress && stderrIsTerminal()) {
     m_startMs = QDateTime::currentMSecsSinceEpoch();
 }
 
-bool Terminal::stderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
-bool Terminal::stdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+bool Terminal::stderrIsTerminal() {
+    return isatty(STDERR_FILENO) == 1;
+}
+bool Terminal::stdinIsTerminal() {
+    return isatty(STDIN_FILENO) == 1;
+}
 
 void Terminal::clearProgressLocked() {
     if (m_drawn) {
@@ -24,8 +28,7 @@ void Terminal::clearProgressLocked() {
 }
 
 void Terminal::drawProgressLocked() {
-    if (!m_progress || m_total <= 0)
-        return;
+    if (!m_progress || m_total <= 0) return;
     constexpr int kWidth = 30;
     const int filled = m_done * kWidth / m_total;
     const double seconds = (QDateTime::currentMSecsSinceEpoch() - m_startMs) / 1000.0;

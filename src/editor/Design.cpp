@@ -5,6 +5,8 @@
 namespace pellucor {
 
 // The catalogue is the one place that knows each effect's starting strength.
-EffectStrengthTable initialEffectStrengths() { return catalogueInitialStrengths(); }
+EffectStrengthTable initialEffectStrengths() {
+    return catalogueInitialStrengths();
+}
 
 } // namespace pellucor

@@ -18,7 +18,8 @@ namespace pellucor {
 namespace {
 
 const QString kCannotRecognise = QStringLiteral("The image can not be recognized, please add another image.");
-const QString kTypeTextFirst = QStringLiteral("Please type some text/words first, and then use this feature.");
+const QString kTypeTextFirst =
+    QStringLiteral("Please type some text/words first, and then use this feature.");
 const QString kResetQuestion =
     QStringLiteral("This operation will clear all of settings, are you sure you want to do this?");
 
@@ -31,8 +32,7 @@ constexpr int kShown = 255;
 constexpr int kCreated = 100; // the opacity a thumbnail is made with
 
 int photoCount(const EditorEngine& editor) {
-    if (editor.photoCount)
-        return editor.photoCount();
+    if (editor.photoCount) return editor.photoCount();
     return editor.photoList ? editor.photoList->count() : 0;
 }
 
@@ -49,18 +49,20 @@ EditingController::EditingController(EditorEngine& editor) : m_editor(editor), m
     m_undo.hooks.restored = [this] { m_current = nullptr; };
 }
 
-EditingController::~EditingController() { m_editor.onMarkSamplePhoto = nullptr; }
+EditingController::~EditingController() {
+    m_editor.onMarkSamplePhoto = nullptr;
+}
 
 TLayer* EditingController::currentLayer() const {
-    if (!m_current)
-        return nullptr;
+    if (!m_current) return nullptr;
     for (const auto& layer : m_editor.design().layers)
-        if (layer.get() == m_current)
-            return m_current;
+        if (layer.get() == m_current) return m_current;
     return nullptr;
 }
 
-void EditingController::snapshot() { m_undo.UndoSave(); }
+void EditingController::snapshot() {
+    m_undo.UndoSave();
+}
 
 void EditingController::appendLayer(std::unique_ptr<TLayer> layer) {
     m_editor.design().layers.push_back(std::move(layer));
@@ -70,8 +72,7 @@ void EditingController::takeOut(TLayer* layer) {
     auto& layers = m_editor.design().layers;
     // Destroying the layer takes its view layer off the photo view.
     std::erase_if(layers, [layer](const auto& l) { return l.get() == layer; });
-    if (m_current == layer)
-        m_current = nullptr;
+    if (m_current == layer) m_current = nullptr;
 }
 
 // --- Pointer ---
@@ -108,8 +109,7 @@ void EditingController::selectAtPoint(Qt::MouseButton button, int x, int y, Laye
             hit = &layer;
             continue;
         }
-        if (mayDeselect)
-            EditorEngine::Deselect(layer);
+        if (mayDeselect) EditorEngine::Deselect(layer);
     }
     if (!hit) {
         closePropertiesWindows();
@@ -125,8 +125,7 @@ void EditingController::selectAtPoint(Qt::MouseButton button, int x, int y, Laye
     view.BringToFront(hit->Layer.get());
     auto at = std::find_if(layers.begin(), layers.end(), [hit](const auto& l) { return l.get() == hit; });
     std::rotate(at, at + 1, layers.end());
-    if (!hit->isTile)
-        hit->DrawSelectBox();
+    if (!hit->isTile) hit->DrawSelectBox();
     Value_Fill();
     if (button == Qt::RightButton && !hit->isTile && hooks.openLayerMenu) {
         m_swallow = true; // set first: a menu that runs its command at once consumes it
@@ -137,8 +136,7 @@ void EditingController::selectAtPoint(Qt::MouseButton button, int x, int y, Laye
 void EditingController::mouseMove(Qt::KeyboardModifiers modifiers, int x, int y) {
     PhotoView& view = m_editor.view();
     view.MouseMove(modifiers, x, y);
-    if (!m_buttonDown || m_hit)
-        return;
+    if (!m_buttonDown || m_hit) return;
     view.OffsetHorz += x - m_last.x();
     view.OffsetVert += y - m_last.y();
     m_last = QPoint(x, y);
@@ -159,8 +157,7 @@ void EditingController::mouseRelease(Qt::MouseButton button, Qt::KeyboardModifie
 void EditingController::endLayerMenu() {
     m_swallow = false;
     // The right press that opened the menu never saw its release; the command is its end.
-    if (m_pressOpen)
-        m_editor.view().MouseUp(m_pressButton, Qt::NoModifier, m_last.x(), m_last.y());
+    if (m_pressOpen) m_editor.view().MouseUp(m_pressButton, Qt::NoModifier, m_last.x(), m_last.y());
     m_pressOpen = false;
     m_buttonDown = false;
     m_hit = false;
@@ -228,10 +225,8 @@ void EditingController::wheelOverPhoto(int delta) {
 }
 
 int EditingController::wheelScrollStep(int delta) {
-    if (delta == 120)
-        return -25;
-    if (delta == -120)
-        return 25;
+    if (delta == 120) return -25;
+    if (delta == -120) return 25;
     return 0;
 }
 
@@ -250,8 +245,7 @@ bool EditingController::keyPress(int key, Qt::KeyboardModifiers modifiers) {
     TLayer* layer = currentLayer();
     switch (key) {
     case Qt::Key_Delete:
-        if (!layer)
-            return false;
+        if (!layer) return false;
         if (layer->isTextKind())
             removeCurrentLayer();
         else
@@ -277,8 +271,7 @@ bool EditingController::keyPress(int key, Qt::KeyboardModifiers modifiers) {
 
 void EditingController::nudge(int dx, int dy) {
     TLayer* layer = currentLayer();
-    if (!layer || !layer->is_Select || !layer->Layer)
-        return;
+    if (!layer || !layer->is_Select || !layer->Layer) return;
     snapshot();
     layer->Layer->Position.X += float(dx);
     layer->Layer->Position.Y += float(dy);
@@ -293,13 +286,11 @@ TTextLayer* EditingController::addText(const QStringList& lines, bool fill) {
     m_editor.DeselectAll();
     snapshot();
     textWindowText = lines;
-    auto layer = std::make_unique<TTextLayer>(lines, &m_editor.view(), m_editor.onLayerRotated, m_editor.onFontSized,
-                                              TPhotoColumn{}, TPhotoColumn{}, TPhotoColumn{}, TPhotoColumn{},
-                                              &m_editor.currentPhotoIndex);
-    if (m_editor.photoList)
-        layer->ReadPhotoList(m_editor.photoList);
-    if (!textFontFace.isEmpty())
-        layer->ttfc.SetName(textFontFace);
+    auto layer = std::make_unique<TTextLayer>(lines, &m_editor.view(), m_editor.onLayerRotated,
+                                              m_editor.onFontSized, TPhotoColumn{}, TPhotoColumn{},
+                                              TPhotoColumn{}, TPhotoColumn{}, &m_editor.currentPhotoIndex);
+    if (m_editor.photoList) layer->ReadPhotoList(m_editor.photoList);
+    if (!textFontFace.isEmpty()) layer->ttfc.SetName(textFontFace);
     layer->is_Select = true;
     layer->SetSize();
     layer->AutoCalcSize();
@@ -307,13 +298,14 @@ TTextLayer* EditingController::addText(const QStringList& lines, bool fill) {
     TTextLayer* added = layer.get();
     appendLayer(std::move(layer));
     m_current = added;
-    if (fill)
-        Value_Fill();
+    if (fill) Value_Fill();
     snapshot();
     return added;
 }
 
-TTextLayer* EditingController::addTextLayer() { return addText({QStringLiteral("Please type text")}, true); }
+TTextLayer* EditingController::addTextLayer() {
+    return addText({QStringLiteral("Please type text")}, true);
+}
 
 TTextLayer* EditingController::addInfoTextLayer() {
     return addText({QStringLiteral("File name :</%Name%/>"), QStringLiteral("Date :</%Date%/>"),
@@ -335,14 +327,12 @@ bool EditingController::insertSymbol(const QString& symbol, QString& text, int& 
 }
 
 TImageLayer* EditingController::addImageLayer(const QString& path) {
-    if (path.isEmpty())
-        return nullptr;
+    if (path.isEmpty()) return nullptr;
     auto layer = std::make_unique<TImageLayer>(path, &m_editor.view(), m_editor.onLayerRotated);
     if (layer->LoadFailed()) {
         // A command that fails leaves the design as it was.
         layer.reset();
-        if (Prompts* prompts = m_editor.prompts())
-            prompts->message(kCannotRecognise, Prompts::Icon::Error);
+        if (Prompts* prompts = m_editor.prompts()) prompts->message(kCannotRecognise, Prompts::Icon::Error);
         return nullptr;
     }
     m_editor.DeselectAll();
@@ -360,12 +350,10 @@ TImageLayer* EditingController::addImageLayer(const QString& path) {
 TLayer* EditingController::cloneCurrentLayer() {
     endLayerMenu();
     TLayer* original = currentLayer();
-    if (!original)
-        return nullptr;
+    if (!original) return nullptr;
     m_editor.DeselectAll();
     std::unique_ptr<TLayer> copy = cloneLayer(*original);
-    if (!copy)
-        return nullptr;
+    if (!copy) return nullptr;
     copy->is_Select = true;
     copy->Draw();
     TLayer* added = copy.get();
@@ -378,30 +366,25 @@ TLayer* EditingController::cloneCurrentLayer() {
 void EditingController::removeCurrentLayer() {
     endLayerMenu();
     TLayer* layer = currentLayer();
-    if (!layer)
-        return;
+    if (!layer) return;
     snapshot();
     takeOut(layer);
     snapshot();
-    if (m_properties == PropertiesWindow::Text)
-        m_properties = PropertiesWindow::None;
+    if (m_properties == PropertiesWindow::Text) m_properties = PropertiesWindow::None;
 }
 
 void EditingController::deleteImageLayer() {
     TLayer* layer = currentLayer();
-    if (!layer)
-        return;
+    if (!layer) return;
     takeOut(layer);
     m_editor.DeselectAll();
     snapshot();
-    if (m_properties == PropertiesWindow::Image)
-        m_properties = PropertiesWindow::None;
+    if (m_properties == PropertiesWindow::Image) m_properties = PropertiesWindow::None;
 }
 
 bool EditingController::resetDesign() {
     Prompts* prompts = m_editor.prompts();
-    if (prompts && !prompts->confirm(kResetQuestion, Prompts::Icon::Warning))
-        return false;
+    if (prompts && !prompts->confirm(kResetQuestion, Prompts::Icon::Warning)) return false;
     Design& d = m_editor.design();
     d.layers.clear();
     d.frame.reset();
@@ -425,7 +408,9 @@ bool EditingController::resetDesign() {
     return true;
 }
 
-void EditingController::undoStep() { m_undo.undo(); }
+void EditingController::undoStep() {
+    m_undo.undo();
+}
 
 void EditingController::designReplaced() {
     // The layers the properties windows were showing are gone.
@@ -437,29 +422,26 @@ void EditingController::designReplaced() {
 // --- Side panels ---
 
 void EditingController::showPanel(SidePanel panel, bool fromClick) {
-    if (panel == m_panel && m_panelsVisible)
-        return;
-    if (fromClick)
-        m_editor.DeselectAll();
+    if (panel == m_panel && m_panelsVisible) return;
+    if (fromClick) m_editor.DeselectAll();
     closePropertiesWindows();
     m_panel = panel;
     m_panelsVisible = true;
 }
 
-void EditingController::closePropertiesWindows() { m_properties = PropertiesWindow::None; }
+void EditingController::closePropertiesWindows() {
+    m_properties = PropertiesWindow::None;
+}
 
 void EditingController::Value_Fill() {
     TLayer* layer = currentLayer();
-    if (!layer)
-        return;
+    if (!layer) return;
     const bool text = layer->isTextKind();
     m_panel = text ? SidePanel::Text : SidePanel::Image;
     m_panelsVisible = true;
     m_properties = text ? PropertiesWindow::Text : PropertiesWindow::Image;
-    if (text)
-        textWindowText = static_cast<TTextLayer*>(layer)->texts_bak;
-    if (hooks.fillProperties)
-        hooks.fillProperties(*layer);
+    if (text) textWindowText = static_cast<TTextLayer*>(layer)->texts_bak;
+    if (hooks.fillProperties) hooks.fillProperties(*layer);
 }
 
 // --- Photo strip ---
@@ -478,13 +460,11 @@ void EditingController::markSamplePhoto(int index) {
 
 void EditingController::thumbnailClick(int tag) {
     const PhotoList* list = m_editor.photoList;
-    if (!list || tag < 0 || tag >= list->count())
-        return;
+    if (!list || tag < 0 || tag >= list->count()) return;
     // Copied now: the list may change while the strip scrolls.
     const QString path = list->at(tag).path;
     const int count = list->count();
-    if (m_selectedThumb >= 0)
-        m_thumbOpacity[m_selectedThumb] = kDimmed;
+    if (m_selectedThumb >= 0) m_thumbOpacity[m_selectedThumb] = kDimmed;
     m_thumbOpacity[tag] = kShown;
     m_selectedThumb = tag;
     m_pathLabel = path;
@@ -507,8 +487,7 @@ void EditingController::opened() {
 }
 
 void EditingController::activated() {
-    if (!m_firstActivation)
-        return;
+    if (!m_firstActivation) return;
     m_firstActivation = false;
     m_undo.setUndoEnabled(false);
     // Placeholders show the sample photo's values.

@@ -50,13 +50,16 @@ QImage EditorEngine::startupPicture() {
     picture.fill(0xFFFFFFFFu);
     QPainter painter(&picture);
     painter.setPen(Qt::black);
-    painter.drawText(QRect(5, 5, 315, 195), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, kCannotRecognise);
+    painter.drawText(QRect(5, 5, 315, 195), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                     kCannotRecognise);
     return picture;
 }
 
 EditorEngine::EditorEngine(Prompts* prompts) : m_prompts(prompts) {
     installAgedFilmTexture();
-    effectWork = [](int id, QImage& rgb888, bool Def, int strength) { Effect_Work(id, rgb888, Def, strength); };
+    effectWork = [](int id, QImage& rgb888, bool Def, int strength) {
+        Effect_Work(id, rgb888, Def, strength);
+    };
     m_view.prompts = prompts;
     m_loaded = startupPicture();
     m_unresized = m_loaded;
@@ -78,8 +81,7 @@ QStringList EditorEngine::photoNames() const {
 }
 
 void EditorEngine::Deselect(TLayer& layer) {
-    if (!layer.is_Select)
-        return;
+    if (!layer.is_Select) return;
     layer.is_Select = false;
     layer.MouseDown = false;
     layer.Draw();
@@ -89,8 +91,7 @@ void EditorEngine::Deselect(TLayer& layer) {
 void EditorEngine::DeselectAll() {
     for (auto& layer : m_design.layers)
         Deselect(*layer);
-    if (m_design.frame)
-        Deselect(*m_design.frame);
+    if (m_design.frame) Deselect(*m_design.frame);
 }
 
 bool EditorEngine::showpic(const QString& path) {
@@ -113,8 +114,7 @@ bool EditorEngine::showpic(const QString& path) {
                 QImage picture = d.image.format() == QImage::Format_ARGB32
                                      ? std::move(d.image)
                                      : d.image.convertToFormat(QImage::Format_ARGB32);
-                if (picture.isNull())
-                    throw Error(QStringLiteral("%1: no picture").arg(path));
+                if (picture.isNull()) throw Error(QStringLiteral("%1: no picture").arg(path));
                 if (keepsAlpha(path) && d.hasAlpha)
                     m_loadedMask = alphaMask(picture);
                 else if (d.hasAlpha)
@@ -133,8 +133,7 @@ bool EditorEngine::showpic(const QString& path) {
                 }
             }
         }
-        if (decoded || m_unresized.isNull())
-            renderFromLoaded();
+        if (decoded || m_unresized.isNull()) renderFromLoaded();
         progressValue = 100;
         finishShownPhoto(m_unresized);
     } catch (const std::exception&) {
@@ -142,14 +141,12 @@ bool EditorEngine::showpic(const QString& path) {
     }
     m_view.EndUpdate();
     if (!rendered) {
-        if (m_prompts)
-            m_prompts->message(kCannotRecognise, Prompts::Icon::Error);
+        if (m_prompts) m_prompts->message(kCannotRecognise, Prompts::Icon::Error);
         progressVisible = false;
         progressValue = 0;
         return false;
     }
-    if (!batchRunning && onMarkSamplePhoto)
-        onMarkSamplePhoto(currentPhotoIndex);
+    if (!batchRunning && onMarkSamplePhoto) onMarkSamplePhoto(currentPhotoIndex);
     FitToView();
     hundredButtonVisible = true;
     fitButtonVisible = false;
@@ -186,8 +183,7 @@ void EditorEngine::presentShownPhoto(QImage shown) {
     DeselectAll();
     resizeOutputText = ResizeRule::SizeText(shown.size());
     // Without a mask the photo is opaque already; touching it would copy a shared picture.
-    if (!m_mask.isNull() && m_mask.size() == shown.size())
-        applyAlphaMask(shown, m_mask);
+    if (!m_mask.isNull() && m_mask.size() == shown.size()) applyAlphaMask(shown, m_mask);
 
     // The effect changes the photo only; the layers lie above it.
     const int id = m_design.effectId;
@@ -195,39 +191,34 @@ void EditorEngine::presentShownPhoto(QImage shown) {
         QImage rgb = shown.convertToFormat(QImage::Format_RGB888);
         effectWork(id, rgb, true, m_design.effectStrengths[static_cast<size_t>(id)]);
         if (rgb.size() == shown.size())
-            copyColour(shown, rgb.format() == QImage::Format_RGB888 ? rgb : rgb.convertToFormat(QImage::Format_RGB888));
+            copyColour(shown, rgb.format() == QImage::Format_RGB888
+                                  ? rgb
+                                  : rgb.convertToFormat(QImage::Format_RGB888));
     }
     m_view.setPhoto(std::move(shown));
 
     const int count = photoCount ? photoCount() : 0;
-    if (currentPhotoIndex < 0 || currentPhotoIndex >= count)
-        currentPhotoIndex = 0;
-    if (m_design.hasFrame())
-        m_design.frame->ReSize();
+    if (currentPhotoIndex < 0 || currentPhotoIndex >= count) currentPhotoIndex = 0;
+    if (m_design.hasFrame()) m_design.frame->ReSize();
     for (auto& layer : m_design.layers)
         layer->ReSize();
 }
 
 bool EditorEngine::applyResize(QSize target) {
-    if (target == shownPhoto().size())
-        return false;
-    if (target.isEmpty() || qint64(target.width()) * target.height() > kMaxPixels)
-        return false;
-    if (undoSave)
-        undoSave();
+    if (target == shownPhoto().size()) return false;
+    if (target.isEmpty() || qint64(target.width()) * target.height() > kMaxPixels) return false;
+    if (undoSave) undoSave();
     QImage shown = m_unresized.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     m_design.resize.active = true;
     m_view.BeginUpdate();
     presentShownPhoto(std::move(shown));
     m_view.EndUpdate();
-    if (undoSave)
-        undoSave();
+    if (undoSave) undoSave();
     return true;
 }
 
 void EditorEngine::resetResize() {
-    if (undoSave)
-        undoSave();
+    if (undoSave) undoSave();
     ResizeRule& rule = m_design.resize;
     rule.active = false;
     rule.unit = ResizeUnit::Pixels;
@@ -236,28 +227,25 @@ void EditorEngine::resetResize() {
     m_view.BeginUpdate();
     presentShownPhoto(m_unresized);
     m_view.EndUpdate();
-    if (undoSave)
-        undoSave();
+    if (undoSave) undoSave();
 }
 
 bool EditorEngine::showpic(const QImage& picture) {
     m_view.BeginUpdate();
     bool ok = true;
     try {
-        QImage p = picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_ARGB32);
-        if (p.isNull())
-            throw Error(QStringLiteral("No picture to show"));
+        QImage p = picture.format() == QImage::Format_ARGB32 ? picture
+                                                             : picture.convertToFormat(QImage::Format_ARGB32);
+        if (p.isNull()) throw Error(QStringLiteral("No picture to show"));
         m_unresized = p;
         ResizeRule& rule = m_design.resize;
-        if (rule.active)
-            rule.Apply(p, nullptr);
+        if (rule.active) rule.Apply(p, nullptr);
         m_view.setPhoto(std::move(p));
     } catch (const std::exception&) {
         ok = false;
     }
     m_view.EndUpdate();
-    if (!ok && m_prompts)
-        m_prompts->message(kCannotRecognise, Prompts::Icon::Error);
+    if (!ok && m_prompts) m_prompts->message(kCannotRecognise, Prompts::Icon::Error);
     return ok;
 }
 
@@ -265,20 +253,17 @@ bool EditorEngine::SavePicRead(const QString& source, const QString& target, boo
     try {
         DeselectAll();
         EncodingParams params;
-        if (!source.isEmpty())
-            params = source == m_loadedPath ? m_loadedParams : decode(source).params;
+        if (!source.isEmpty()) params = source == m_loadedPath ? m_loadedParams : decode(source).params;
         // Rendered into the previous output's memory when it is free: a batch reuses one picture.
         m_view.renderOutput(m_output);
-        if (m_output.isNull())
-            throw Error(QStringLiteral("Nothing to render"));
+        if (m_output.isNull()) throw Error(QStringLiteral("Nothing to render"));
         const bool withMask = !m_mask.isNull() && m_mask.size() == m_output.size();
         applyAlphaMask(m_output, withMask ? m_mask : QImage());
         m_outputParams = params;
 
         if (withDialog) {
             const QString chosen = askSavePath ? askSavePath(target) : QString();
-            if (!chosen.isEmpty())
-                encode(m_output, withMask, m_outputParams, chosen);
+            if (!chosen.isEmpty()) encode(m_output, withMask, m_outputParams, chosen);
         }
         if (toTemp) {
             const QString folder = QFileInfo(target).absolutePath();
@@ -288,8 +273,7 @@ bool EditorEngine::SavePicRead(const QString& source, const QString& target, boo
         }
         return true;
     } catch (const std::exception&) {
-        if (m_prompts)
-            m_prompts->message(QStringLiteral("Error!"), Prompts::Icon::Error);
+        if (m_prompts) m_prompts->message(QStringLiteral("Error!"), Prompts::Icon::Error);
         return false;
     }
 }
@@ -297,13 +281,11 @@ bool EditorEngine::SavePicRead(const QString& source, const QString& target, boo
 void EditorEngine::FitToView() {
     const QSize photo = m_view.photoSize();
     const QSize client = m_view.ClientSize;
-    if (photo.isEmpty() || client.isEmpty())
-        return;
+    if (photo.isEmpty() || client.isEmpty()) return;
     const double W = photo.width(), H = photo.height();
     const double Wv = client.width(), Hv = client.height();
     double scale = Wv / W;
-    if (Hv < std::nearbyint(Wv / (W / H)))
-        scale = Hv / H;
+    if (Hv < std::nearbyint(Wv / (W / H))) scale = Hv / H;
     m_view.Scale = scale;
     m_view.OffsetHorz = std::floor((Wv - W * scale) / 2);
     m_view.OffsetVert = std::floor((Hv - H * scale) / 2);

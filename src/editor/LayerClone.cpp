@@ -123,8 +123,7 @@ std::unique_ptr<TLayer> cloneLayer(const TLayer& original) {
         copy = cloneText(*text);
     else if (const auto* image = dynamic_cast<const TImageLayer*>(&original))
         copy = cloneImage(*image);
-    if (copy)
-        copy->ReBuildPoint();
+    if (copy) copy->ReBuildPoint();
     return copy;
 }
 

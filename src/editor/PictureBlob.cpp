@@ -20,15 +20,24 @@ constexpr int kHeaderSize = 54;
 // Blobs that are not our own BMP go to the general decoder; they may inflate this far.
 constexpr qsizetype kMaxForeignBlob = 256 * 1024 * 1024;
 
-void put16(char* p, quint16 v) { qToLittleEndian(v, p); }
-void put32(char* p, quint32 v) { qToLittleEndian(v, p); }
-quint16 get16(const char* p) { return qFromLittleEndian<quint16>(p); }
-qint32 get32(const char* p) { return qFromLittleEndian<qint32>(p); }
+void put16(char* p, quint16 v) {
+    qToLittleEndian(v, p);
+}
+void put32(char* p, quint32 v) {
+    qToLittleEndian(v, p);
+}
+quint16 get16(const char* p) {
+    return qFromLittleEndian<quint16>(p);
+}
+qint32 get32(const char* p) {
+    return qFromLittleEndian<qint32>(p);
+}
 
 } // namespace
 
 QByteArray encodeBmp32(const QImage& input) {
-    const QImage picture = input.format() == QImage::Format_ARGB32 ? input : input.convertToFormat(QImage::Format_ARGB32);
+    const QImage picture =
+        input.format() == QImage::Format_ARGB32 ? input : input.convertToFormat(QImage::Format_ARGB32);
     const int w = picture.width(), h = picture.height();
     const quint32 pixelBytes = quint32(w) * quint32(h) * 4;
     QByteArray bmp(kHeaderSize + qsizetype(pixelBytes), '\0');
@@ -59,8 +68,7 @@ static bool isOwnBmp(const QByteArray& bytes) {
 }
 
 QImage decodeBmp32(const QByteArray& bytes) {
-    if (!isOwnBmp(bytes))
-        return decodeData(bytes, QStringLiteral("template picture")).image;
+    if (!isOwnBmp(bytes)) return decodeData(bytes, QStringLiteral("template picture")).image;
     const char* p = bytes.constData();
     const qint32 w = get32(p + 18);
     const qint32 rawH = get32(p + 22);
@@ -73,8 +81,7 @@ QImage decodeBmp32(const QByteArray& bytes) {
     if (qint64(offset) + qint64(w) * h * 4 > bytes.size())
         throw Error(QStringLiteral("template picture: truncated"));
     QImage picture(w, int(h), QImage::Format_ARGB32);
-    if (picture.isNull())
-        throw Error(QStringLiteral("template picture: out of memory"));
+    if (picture.isNull()) throw Error(QStringLiteral("template picture: out of memory"));
     const char* pixels = p + offset;
     for (int y = 0; y < int(h); ++y) {
         const int sourceRow = rawH < 0 ? y : int(h) - 1 - y;
@@ -92,8 +99,9 @@ QByteArray makeBlob(const QImage& picture) {
     const QByteArray bmp = encodeBmp32(picture);
     uLongf size = compressBound(uLong(bmp.size()));
     QByteArray blob(4 + qsizetype(size), '\0');
-    if (compress2(reinterpret_cast<Bytef*>(blob.data() + 4), &size, reinterpret_cast<const Bytef*>(bmp.constData()),
-                  uLong(bmp.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+    if (compress2(reinterpret_cast<Bytef*>(blob.data() + 4), &size,
+                  reinterpret_cast<const Bytef*>(bmp.constData()), uLong(bmp.size()),
+                  Z_DEFAULT_COMPRESSION) != Z_OK)
         throw Error(QStringLiteral("template picture: cannot compress"));
     put32(blob.data(), quint32(size));
     blob.truncate(4 + qsizetype(size));
@@ -164,8 +172,7 @@ void appendPictureBlob(QByteArray& out, const QImage& picture) {
 }
 
 QImage readPictureBlob(const QByteArray& data, qsizetype& pos) {
-    if (data.size() - pos < 4)
-        throw Error(QStringLiteral("template picture: truncated"));
+    if (data.size() - pos < 4) throw Error(QStringLiteral("template picture: truncated"));
     const qint32 count = get32(data.constData() + pos);
     if (count < 0 || count > data.size() - pos - 4)
         throw Error(QStringLiteral("template picture: its size passes the end of the data"));
@@ -174,8 +181,7 @@ QImage readPictureBlob(const QByteArray& data, qsizetype& pos) {
     pos += 4 + count;
 
     z_stream z{};
-    if (inflateInit(&z) != Z_OK)
-        throw Error(QStringLiteral("template picture: zlib"));
+    if (inflateInit(&z) != Z_OK) throw Error(QStringLiteral("template picture: zlib"));
     struct End {
         z_stream& z;
         ~End() { inflateEnd(&z); }
@@ -203,8 +209,7 @@ QImage readPictureBlob(const QByteArray& data, qsizetype& pos) {
     QByteArray bytes = header;
     while (rc != Z_STREAM_END) {
         const qsizetype have = bytes.size();
-        if (have >= total)
-            break;
+        if (have >= total) break;
         const qsizetype step = std::min<qsizetype>(total - have, 16 * 1024 * 1024);
         bytes.resize(have + step);
         z.next_out = reinterpret_cast<Bytef*>(bytes.data() + have);

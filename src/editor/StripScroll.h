@@ -19,8 +19,7 @@ inline int centredStripScroll(int itemCentre, int viewWidth, int contentWidth) {
 inline void scrollStripInSteps(int& scroll, int target, const std::function<void(int ms)>& wait) {
     while (scroll != target) {
         scroll += std::clamp(target - scroll, -10, 10);
-        if (wait)
-            wait(10);
+        if (wait) wait(10);
     }
 }
 

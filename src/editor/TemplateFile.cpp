@@ -18,13 +18,14 @@ constexpr qsizetype kReservedBytes = kReservedCount * (4 + 4 + 1);
 // Smallest layer record (an image layer without picture bytes): its kind and fixed fields.
 constexpr qsizetype kMinLayerRecord = 4 + 4 + 3 + 12 + 8 + 12 + 1 + 8 + 4 + 4 + 8 + 4 + 4 + 24;
 
-bool isRecordKind(const TLayer& layer) { return layer.ID == kTextLayerKind || layer.ID == kImageLayerKind; }
+bool isRecordKind(const TLayer& layer) {
+    return layer.ID == kTextLayerKind || layer.ID == kImageLayerKind;
+}
 
 void writeHeaderCounts(TemplateWriter& out, const Design& design) {
     std::int32_t counts[3] = {0, 0, 0};
     for (const auto& layer : design.layers)
-        if (isRecordKind(*layer))
-            ++counts[layer->ID];
+        if (isRecordKind(*layer)) ++counts[layer->ID];
     for (std::int32_t c : counts)
         out.int32(c);
 }
@@ -35,8 +36,7 @@ enum class Opening { Template, NotTemplate, Short };
 Opening readMagicAndBanner(TemplateReader& in) {
     try {
         for (char expected : QByteArray(kTemplateMagic))
-            if (char(in.byte()) != expected)
-                return Opening::NotTemplate;
+            if (char(in.byte()) != expected) return Opening::NotTemplate;
         return in.text() == templateBanner() ? Opening::Template : Opening::NotTemplate;
     } catch (const Error&) {
         return Opening::Short;
@@ -45,7 +45,9 @@ Opening readMagicAndBanner(TemplateReader& in) {
 
 } // namespace
 
-QString templateBanner() { return QStringLiteral("Pellucor Template File,Made in KLMPR-Qor-2015"); }
+QString templateBanner() {
+    return QStringLiteral("Pellucor Template File,Made in KLMPR-Qor-2015");
+}
 
 QByteArray writeTemplate(const Design& design) {
     TemplateWriter out;
@@ -72,18 +74,14 @@ QByteArray writeTemplate(const Design& design) {
     out.int32(std::int32_t(std::count_if(design.layers.begin(), design.layers.end(),
                                          [](const auto& layer) { return isRecordKind(*layer); })));
     for (const auto& layer : design.layers)
-        if (isRecordKind(*layer))
-            writeLayerRecord(out, *layer);
+        if (isRecordKind(*layer)) writeLayerRecord(out, *layer);
     if (design.effectId != -1) {
         const bool known = design.effectId >= 0 && design.effectId < kEffectStrengthCount;
         out.int32(known ? design.effectStrengths[std::size_t(design.effectId)] : 0);
     }
-    if (framePresent)
-        writeFrameRecord(out, static_cast<const TFrameLayer&>(*design.frame));
-    if (design.resize.active)
-        writeResizeRecord(out, design.resize);
-    if (design.rename.settings.active)
-        writeRenameRecord(out, design.rename.settings);
+    if (framePresent) writeFrameRecord(out, static_cast<const TFrameLayer&>(*design.frame));
+    if (design.resize.active) writeResizeRecord(out, design.resize);
+    if (design.rename.settings.active) writeRenameRecord(out, design.rename.settings);
     return out.take();
 }
 
@@ -111,10 +109,8 @@ TemplateContent readTemplate(const QByteArray& bytes, const LayerBinding& bindin
         const float v = in.float32();
         // Halves round to even; a version that is no number at all is damage, not a later version.
         const double r = std::nearbyint(double(v) * 10.0);
-        if (std::isnan(r))
-            throw Error(QStringLiteral("template: the version is not a number"));
-        if (r > 11)
-            throw TemplateReadError{TemplateFault::NewerVersion, {}};
+        if (std::isnan(r)) throw Error(QStringLiteral("template: the version is not a number"));
+        if (r > 11) throw TemplateReadError{TemplateFault::NewerVersion, {}};
         in.skip(3 * 4); // the counts follow from the records
         const bool framePresent = in.flag();
         content.effectId = in.int32();
@@ -125,19 +121,14 @@ TemplateContent readTemplate(const QByteArray& bytes, const LayerBinding& bindin
             in.text();
         }
         content.renameActive = in.flag();
-        if (r == 11)
-            in.skip(kReservedBytes);
+        if (r == 11) in.skip(kReservedBytes);
         const std::int32_t layerCount = in.count(kMinLayerRecord);
         for (std::int32_t i = 0; i < layerCount; ++i)
             content.layers.push_back(readLayerRecord(in, binding));
-        if (content.effectId != -1)
-            content.effectStrength = in.int32();
-        if (framePresent)
-            content.frame = readFrameRecord(in, binding.view);
-        if (content.resizeActive)
-            readResizeRecord(in, content.resizeRecord);
-        if (content.renameActive)
-            content.renameRecord = readRenameRecord(in);
+        if (content.effectId != -1) content.effectStrength = in.int32();
+        if (framePresent) content.frame = readFrameRecord(in, binding.view);
+        if (content.resizeActive) readResizeRecord(in, content.resizeRecord);
+        if (content.renameActive) content.renameRecord = readRenameRecord(in);
     } catch (const Error& e) {
         throw TemplateReadError{TemplateFault::Damaged, e.message()};
     }
@@ -146,18 +137,15 @@ TemplateContent readTemplate(const QByteArray& bytes, const LayerBinding& bindin
 
 std::optional<TemplateSummary> readTemplateSummary(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     // The header ends well before this, whatever the banner; the pictures stay unread.
     const QByteArray head = file.read(4096);
     TemplateReader in(head);
-    if (readMagicAndBanner(in) != Opening::Template)
-        return std::nullopt;
+    if (readMagicAndBanner(in) != Opening::Template) return std::nullopt;
     try {
         const double v = in.float32();
         const double t = std::trunc(v * 100.0);
-        if (!(t <= 110))
-            return std::nullopt;
+        if (!(t <= 110)) return std::nullopt;
         TemplateSummary s;
         s.textLayers = in.int32();
         s.imageLayers = in.int32();

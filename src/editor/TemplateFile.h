@@ -43,9 +43,9 @@ struct TemplateContent {
 
 // Why a file is not read.
 enum class TemplateFault {
-    NotTemplate,   // wrong magic or banner
-    NewerVersion,  // written by a later version
-    Damaged,       // short, inconsistent, or a picture that does not decode
+    NotTemplate,  // wrong magic or banner
+    NewerVersion, // written by a later version
+    Damaged,      // short, inconsistent, or a picture that does not decode
 };
 
 struct TemplateReadError {

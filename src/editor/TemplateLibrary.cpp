@@ -17,24 +17,24 @@ namespace {
 
 // The information view's own names; they differ in places from the effect panel's captions.
 constexpr std::array<const char*, 31> kEffectNames = {
-    "Inverting",   "Grayscale",   "Pixels",     "B/W",       "WhiteBalance",  "Hand painted",    "Sketch",
-    "Mosaic",      "Emboss",      "Aged photo", "Lighting",  "Darken",        "Blur",            "Sharpen",
-    "Brightness",  "Contrast",    "Saturation", "Smooth",    "Retro",         "Elegant",         "WarmColours",
-    "CalmColours", "Green",       "Defogging",  "EnhanceColor ", "ColorCorrection", "Emphasize", "Beautify",
-    "Enhance",     "Stylize",     "Curves",
+    "Inverting",     "Grayscale",       "Pixels",      "B/W",         "WhiteBalance", "Hand painted",
+    "Sketch",        "Mosaic",          "Emboss",      "Aged photo",  "Lighting",     "Darken",
+    "Blur",          "Sharpen",         "Brightness",  "Contrast",    "Saturation",   "Smooth",
+    "Retro",         "Elegant",         "WarmColours", "CalmColours", "Green",        "Defogging",
+    "EnhanceColor ", "ColorCorrection", "Emphasize",   "Beautify",    "Enhance",      "Stylize",
+    "Curves",
 };
 
 const QString kExtension = QStringLiteral(".tem");
-const QString kPrivilegeHint = QStringLiteral(
-    "Please exit software, right click the program icon, select \"Run as Administrator\", and then try again.");
+const QString kPrivilegeHint = QStringLiteral("Please exit software, right click the program icon, select "
+                                              "\"Run as Administrator\", and then try again.");
 const QString kNoPrivileges =
     QStringLiteral("Usually, get this error tip because you have no enough system privileges.");
 
 } // namespace
 
 QString templateEffectName(int effectId) {
-    if (effectId < 0 || effectId >= int(kEffectNames.size()))
-        return {};
+    if (effectId < 0 || effectId >= int(kEffectNames.size())) return {};
     return QString::fromLatin1(kEffectNames[std::size_t(effectId)]);
 }
 
@@ -48,12 +48,13 @@ QStringList templateInformationLines(const TemplateSummary& s) {
     lines << (s.frame ? QStringLiteral("Photo frame: Yes.") : QStringLiteral("Photo frame: No."));
     if (s.resizeActive && s.resizeUnit == 0) {
         lines << QStringLiteral("Resize with Pixel Mode:");
-        lines << QStringLiteral("Image is resized to Width ") + s.resizeWidth + QStringLiteral(" pixel/Hight ") +
-                     s.resizeHeight + QStringLiteral(" pixel.");
+        lines << QStringLiteral("Image is resized to Width ") + s.resizeWidth +
+                     QStringLiteral(" pixel/Hight ") + s.resizeHeight + QStringLiteral(" pixel.");
     } else if (s.resizeActive && s.resizeUnit == 1) {
         lines << QStringLiteral("Reizize with Percentage Mode:");
-        lines << QStringLiteral("Image is resized to ") + s.resizeWidth + QStringLiteral("% of original width/") +
-                     s.resizeHeight + QStringLiteral("% of original width.");
+        lines << QStringLiteral("Image is resized to ") + s.resizeWidth +
+                     QStringLiteral("% of original width/") + s.resizeHeight +
+                     QStringLiteral("% of original width.");
     } else {
         lines << QStringLiteral("Resize: Deactivated.");
     }
@@ -70,22 +71,25 @@ QStringList templateInformationLines(const QString& path) {
 
 const QString TemplateNameBox::kRefused = QStringLiteral("/\\:*?<>\"|");
 
-QString TemplateNameBox::title() { return QStringLiteral("Tips"); }
-QString TemplateNameBox::prompt() { return QStringLiteral("Please enter a name for the template."); }
+QString TemplateNameBox::title() {
+    return QStringLiteral("Tips");
+}
+QString TemplateNameBox::prompt() {
+    return QStringLiteral("Please enter a name for the template.");
+}
 
-TemplateNameBox::TemplateNameBox(QString folder, Prompts* prompts) : m_folder(std::move(folder)), m_prompts(prompts) {}
+TemplateNameBox::TemplateNameBox(QString folder, Prompts* prompts)
+    : m_folder(std::move(folder)), m_prompts(prompts) {}
 
 bool TemplateNameBox::isValidName(const QString& name) {
     for (QChar c : name)
-        if (kRefused.contains(c) || c.isNull())
-            return false;
+        if (kRefused.contains(c) || c.isNull()) return false;
     return true;
 }
 
 void TemplateNameBox::type(const QString& typed) {
     for (QChar c : typed)
-        if (!kRefused.contains(c))
-            m_text += c;
+        if (!kRefused.contains(c)) m_text += c;
 }
 
 bool TemplateNameBox::ok() {
@@ -94,14 +98,17 @@ bool TemplateNameBox::ok() {
         for (QChar c : kRefused)
             refused << QString(c);
         if (m_prompts)
-            m_prompts->message(QStringLiteral("A filename cannot contain any of the characters. Please retype a new "
-                                              "name.\n") + refused.join(u','),
-                               Prompts::Icon::Warning);
+            m_prompts->message(
+                QStringLiteral("A filename cannot contain any of the characters. Please retype a new "
+                               "name.\n") +
+                    refused.join(u','),
+                Prompts::Icon::Warning);
         return false;
     }
     if (QFileInfo::exists(m_folder + m_text + kExtension) && m_prompts &&
         !m_prompts->confirm(
-            QStringLiteral("There is already a template with the same name, would you like to replace the old one?"),
+            QStringLiteral(
+                "There is already a template with the same name, would you like to replace the old one?"),
             Prompts::Icon::Warning))
         return false;
     return true;
@@ -110,14 +117,16 @@ bool TemplateNameBox::ok() {
 // --- Library ---
 
 TemplateLibrary::TemplateLibrary(EditorEngine& editor, QString folder)
-    : m_editor(editor), m_folder(withTrailingSlash(std::move(folder))), m_caption(QStringLiteral("Template:")) {}
+    : m_editor(editor), m_folder(withTrailingSlash(std::move(folder))),
+      m_caption(QStringLiteral("Template:")) {}
 
 void TemplateLibrary::message(const QString& text, Prompts::Icon icon) const {
-    if (Prompts* prompts = m_editor.prompts())
-        prompts->message(text, icon);
+    if (Prompts* prompts = m_editor.prompts()) prompts->message(text, icon);
 }
 
-QString TemplateLibrary::pathOf(int index) const { return m_folder + m_tiles[std::size_t(index)].fileName; }
+QString TemplateLibrary::pathOf(int index) const {
+    return m_folder + m_tiles[std::size_t(index)].fileName;
+}
 
 void TemplateLibrary::list() {
     ++m_listings;
@@ -140,27 +149,24 @@ void TemplateLibrary::list() {
 }
 
 bool TemplateLibrary::apply(int index) {
-    if (index < 0 || index >= int(m_tiles.size()))
-        return false;
+    if (index < 0 || index >= int(m_tiles.size())) return false;
     const int previous = m_selected;
     const int listing = m_listings;
-    if (previous >= 0)
-        m_tiles[std::size_t(previous)].selected = false;
+    if (previous >= 0) m_tiles[std::size_t(previous)].selected = false;
     m_tiles[std::size_t(index)].selected = true;
     m_selected = index;
     // Copied now: a command run during the wait may list the templates again.
     const QString path = pathOf(index);
-    const int target = centredStripScroll(kTileSpacing * index + 53, stripWidth, kTileSpacing * int(m_tiles.size()));
+    const int target =
+        centredStripScroll(kTileSpacing * index + 53, stripWidth, kTileSpacing * int(m_tiles.size()));
     scrollStripInSteps(stripScroll, target, wait);
 
     const bool loaded = loadTemplate(m_editor, path);
     if (loaded) {
-        if (designReplaced)
-            designReplaced();
+        if (designReplaced) designReplaced();
     } else if (listing == m_listings) {
         m_tiles[std::size_t(index)].selected = false;
-        if (previous >= 0)
-            m_tiles[std::size_t(previous)].selected = true;
+        if (previous >= 0) m_tiles[std::size_t(previous)].selected = true;
         m_selected = previous;
     }
     return loaded;
@@ -178,8 +184,7 @@ bool TemplateLibrary::saveCurrentDesign() {
         return false;
     }
     const std::optional<QString> name = askName ? askName() : std::nullopt;
-    if (!name)
-        return false;
+    if (!name) return false;
     try {
         if (!TemplateNameBox::isValidName(*name))
             throw Error(QStringLiteral("%1: not a file name").arg(*name));
@@ -189,33 +194,33 @@ bool TemplateLibrary::saveCurrentDesign() {
                 Prompts::Icon::Error);
         return false;
     }
-    message(QStringLiteral("Current settings has been saved successfully! \nYou can load the saved template to "
-                           "recovery current settings anytime anywhere."),
-            Prompts::Icon::Information);
+    message(
+        QStringLiteral("Current settings has been saved successfully! \nYou can load the saved template to "
+                       "recovery current settings anytime anywhere."),
+        Prompts::Icon::Information);
     list();
     return true;
 }
 
 bool TemplateLibrary::rename(int index) {
-    if (index < 0 || index >= int(m_tiles.size()))
-        return false;
+    if (index < 0 || index >= int(m_tiles.size())) return false;
     const QString from = pathOf(index);
     const std::optional<QString> name = askName ? askName() : std::nullopt;
-    if (!name)
-        return false;
+    if (!name) return false;
     // QFile::rename never replaces an existing file.
-    const bool moved = TemplateNameBox::isValidName(*name) && QFile::rename(from, m_folder + *name + kExtension);
+    const bool moved =
+        TemplateNameBox::isValidName(*name) && QFile::rename(from, m_folder + *name + kExtension);
     list();
     return moved;
 }
 
 bool TemplateLibrary::remove(int index) {
-    if (index < 0 || index >= int(m_tiles.size()))
-        return false;
+    if (index < 0 || index >= int(m_tiles.size())) return false;
     Prompts* prompts = m_editor.prompts();
-    if (prompts && !prompts->confirm(QStringLiteral("Are you sure delete the template? It can't be recovered after "
-                                                    "template is deleted."),
-                                     Prompts::Icon::Warning))
+    if (prompts &&
+        !prompts->confirm(QStringLiteral("Are you sure delete the template? It can't be recovered after "
+                                         "template is deleted."),
+                          Prompts::Icon::Warning))
         return false;
     const bool removed = QFile::remove(pathOf(index));
     list();
@@ -223,58 +228,61 @@ bool TemplateLibrary::remove(int index) {
 }
 
 void TemplateLibrary::showInformation(int index) {
-    if (index < 0 || index >= int(m_tiles.size()))
-        return;
+    if (index < 0 || index >= int(m_tiles.size())) return;
     const QStringList lines = templateInformationLines(pathOf(index));
-    if (!lines.isEmpty())
-        message(lines.join(u'\n'), Prompts::Icon::Information);
+    if (!lines.isEmpty()) message(lines.join(u'\n'), Prompts::Icon::Information);
 }
 
 bool TemplateLibrary::exportSelected() {
     if (m_selected < 0) {
-        message(QStringLiteral("Please choose a template which you want to export!"), Prompts::Icon::Information);
+        message(QStringLiteral("Please choose a template which you want to export!"),
+                Prompts::Icon::Information);
         return false;
     }
     const QString target = chooseExportFolder ? chooseExportFolder() : QString();
-    if (target.isEmpty())
-        return false;
+    if (target.isEmpty()) return false;
     const TemplateTile& tile = m_tiles[std::size_t(m_selected)];
     // QFile::copy never replaces an existing file; a failed copy says nothing.
-    if (!QFile::copy(m_folder + tile.fileName, withTrailingSlash(target) + tile.fileName))
-        return false;
+    if (!QFile::copy(m_folder + tile.fileName, withTrailingSlash(target) + tile.fileName)) return false;
     message(QStringLiteral("Export template successfully!"), Prompts::Icon::Information);
     return true;
 }
 
 bool TemplateLibrary::importTemplate() {
     const QString source = chooseImportFile ? chooseImportFile() : QString();
-    if (source.isEmpty())
-        return false;
+    if (source.isEmpty()) return false;
     const QString target = m_folder + QFileInfo(source).fileName();
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
         message(QStringLiteral("There is already a template with the same name."), Prompts::Icon::Warning);
         return false;
     }
     // Only a copy that worked is reported as one.
-    if (!QFile::copy(source, target))
-        return false;
+    if (!QFile::copy(source, target)) return false;
     list();
     message(QStringLiteral("Import template successfully!"), Prompts::Icon::Information);
     return true;
 }
 
-QString TemplateLibrary::exportFolderTitle() { return QStringLiteral("Please select path:"); }
-QString TemplateLibrary::importFilter() { return QStringLiteral("Watermark Template File (*.tem)"); }
-QString TemplateLibrary::explanationTitle() { return QStringLiteral("Tips"); }
+QString TemplateLibrary::exportFolderTitle() {
+    return QStringLiteral("Please select path:");
+}
+QString TemplateLibrary::importFilter() {
+    return QStringLiteral("Watermark Template File (*.tem)");
+}
+QString TemplateLibrary::explanationTitle() {
+    return QStringLiteral("Tips");
+}
 
 QString TemplateLibrary::explanationText() {
     return QStringLiteral(
         "What's The Template\n"
-        "A template keeps the watermarks, the photo frame and the settings of the moment (renaming, resizing, "
+        "A template keeps the watermarks, the photo frame and the settings of the moment (renaming, "
+        "resizing, "
         "opacity and the rest), so that one click brings all of them back on any photo.\n"
         "\n"
         "How to Save The Template\n"
-        "When the design is ready, click the floppy-disk button beside the template gallery and type a name for "
+        "When the design is ready, click the floppy-disk button beside the template gallery and type a name "
+        "for "
         "it. The template is then found in the template gallery.\n"
         "\n"
         "How to Use The Template\n"

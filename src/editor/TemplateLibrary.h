@@ -66,7 +66,7 @@ struct TemplateTile {
     QString fileName; // with its extension; also the tile's hint
     QString name;     // what the tile shows: the file name without ".tem"
     int index = 0;
-    QPoint position;  // in the strip: 106 × index, 7
+    QPoint position; // in the strip: 106 × index, 7
     bool selected = false;
 };
 

@@ -20,8 +20,7 @@ void replaceDesign(EditorEngine& editor, TemplateContent content) {
     design.layers = std::move(content.layers);
     design.frame = std::move(content.frame);
     // The frame lies under every watermark, whatever order the layers were made in.
-    if (design.frame)
-        editor.view().SendToBack(design.frame->Layer.get());
+    if (design.frame) editor.view().SendToBack(design.frame->Layer.get());
     design.effectId = content.effectId;
     if (content.effectId >= 0 && content.effectId < kEffectStrengthCount)
         design.effectStrengths[std::size_t(content.effectId)] = content.effectStrength;
@@ -43,9 +42,10 @@ void replaceDesign(EditorEngine& editor, TemplateContent content) {
 bool loadTemplate(EditorEngine& editor, const QString& path) {
     Prompts* prompts = editor.prompts();
     if (!editor.isEmpty() && prompts &&
-        !prompts->confirm(QStringLiteral("Please note:\nAfter the template is loaded, current setting will be  "
-                                         "cleared.\nAre you sure you want to keep loading?"),
-                          Prompts::Icon::Warning))
+        !prompts->confirm(
+            QStringLiteral("Please note:\nAfter the template is loaded, current setting will be  "
+                           "cleared.\nAre you sure you want to keep loading?"),
+            Prompts::Icon::Warning))
         return false;
     editor.progressVisible = true;
     editor.progressValue = QRandomGenerator::global()->bounded(5, 85);
@@ -66,14 +66,14 @@ bool loadTemplate(EditorEngine& editor, const QString& path) {
         editor.view().EndUpdate();
         endProgress(editor);
         if (e.fault == TemplateFault::NotTemplate && prompts)
-            prompts->message(QStringLiteral("Failed to load template!\nThe is not a valid template file, please "
-                                            "choose a valid template (*.tem) and try again."),
-                             Prompts::Icon::Error);
+            prompts->message(
+                QStringLiteral("Failed to load template!\nThe is not a valid template file, please "
+                               "choose a valid template (*.tem) and try again."),
+                Prompts::Icon::Error);
         return false;
     }
     // The snapshots belong to the design that is going; a failed load keeps both.
-    if (editor.undoForget)
-        editor.undoForget();
+    if (editor.undoForget) editor.undoForget();
     replaceDesign(editor, std::move(content));
     editor.showpic();
     editor.view().EndUpdate();

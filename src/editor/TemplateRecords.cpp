@@ -19,7 +19,8 @@ const QString kLoadMarker = QStringLiteral("Load");
 constexpr qint64 kMaxTextureFileBytes = 512LL * 1024 * 1024;
 
 void writeFractions(TemplateWriter& out, const TLayer& layer) {
-    for (float v : {layer.auto_x, layer.auto_y, layer.auto_w, layer.auto_bl, layer.auto_Tile_Space, layer.auto_shadow})
+    for (float v :
+         {layer.auto_x, layer.auto_y, layer.auto_w, layer.auto_bl, layer.auto_Tile_Space, layer.auto_shadow})
         out.float32(v);
 }
 
@@ -41,13 +42,14 @@ void readPlacement(TemplateReader& in, TLayer& layer) {
 }
 
 // The view layer's opacity; a damaged file cannot ask for more than opaque.
-int readOpacity(TemplateReader& in) { return int(std::min<std::uint32_t>(in.uint32(), 255)); }
+int readOpacity(TemplateReader& in) {
+    return int(std::min<std::uint32_t>(in.uint32(), 255));
+}
 
 // Texture bytes of a text layer with its own texture: the picked file as it is, the picture a
 // loaded template brought (held in Src) as a BMP, or nothing.
 QByteArray textureBytes(const TTextLayer& layer) {
-    if (layer.TextureFile == kLoadMarker)
-        return layer.Src.isNull() ? QByteArray() : encodeBmp32(layer.Src);
+    if (layer.TextureFile == kLoadMarker) return layer.Src.isNull() ? QByteArray() : encodeBmp32(layer.Src);
     QFile file(layer.TextureFile);
     if (layer.TextureFile.isEmpty() || file.size() > kMaxTextureFileBytes || !file.open(QIODevice::ReadOnly))
         return {};
@@ -109,12 +111,12 @@ void writeTextLayer(TemplateWriter& out, const TTextLayer& t) {
 std::unique_ptr<TTextLayer> readTextLayer(TemplateReader& in, const LayerBinding& b) {
     const QStringList lines = splitTextLines(in.text());
     auto t = std::make_unique<TTextLayer>(lines, b.view, b.rotated, b.fontSized);
-    if (b.photos)
-        t->ReadPhotoList(b.photos);
+    if (b.photos) t->ReadPhotoList(b.photos);
     t->PicFileID = b.photoIndex;
     t->ttfc.SetName(in.text()); // a face this machine lacks keeps the default face
     t->ttfc.Size = in.int32();
-    for (std::int32_t* v : {&t->LineHeight, &t->LineSpace, &t->Spaceing, &t->CharWidth, &t->TextCount, &t->MaxLine})
+    for (std::int32_t* v :
+         {&t->LineHeight, &t->LineSpace, &t->Spaceing, &t->CharWidth, &t->TextCount, &t->MaxLine})
         *v = in.int32();
     for (bool* v : {&t->isSP, &t->isBold, &t->isUnderLine, &t->isOut, &t->isItalic, &t->isCenter, &t->isLeft,
                     &t->isRight})
@@ -169,7 +171,8 @@ std::unique_ptr<TTextLayer> readTextLayer(TemplateReader& in, const LayerBinding
     t->Layer->MasterAlpha = readOpacity(in);
     t->BlendModeID = in.int32();
     readFractions(in, *t);
-    for (float* v : {&t->auto_size, &t->auto_LineSpace, &t->auto_line_width, &t->auto_D3D_Depth, &t->auto_Bomb_Size})
+    for (float* v :
+         {&t->auto_size, &t->auto_LineSpace, &t->auto_line_width, &t->auto_D3D_Depth, &t->auto_Bomb_Size})
         *v = in.float32();
     return t;
 }
@@ -206,8 +209,7 @@ std::unique_ptr<TImageLayer> readImageLayer(TemplateReader& in, const LayerBindi
         *v = in.int32();
     // The raster itself is made when the layer is re-laid on the shown photo; only its centre
     // is needed until then, so a damaged size never turns into an allocation.
-    if (m->LayerW < 0 || m->LayerH < 0)
-        throw Error(QStringLiteral("template: bad layer size"));
+    if (m->LayerW < 0 || m->LayerH < 0) throw Error(QStringLiteral("template: bad layer size"));
     m->Layer->SetBitmapSize(0, 0);
     m->Layer->BitmapCenter = {m->LayerW / 2.0f, m->LayerH / 2.0f};
     m->LineColor = in.uint32();
@@ -222,8 +224,7 @@ std::unique_ptr<TImageLayer> readImageLayer(TemplateReader& in, const LayerBindi
         throw Error(QStringLiteral("template: bad layer size"));
     m->Layer->Angle = in.float32();
     m->Src_bak = in.picture().convertToFormat(QImage::Format_ARGB32);
-    if (m->Src_bak.isNull())
-        throw Error(QStringLiteral("template: empty layer picture"));
+    if (m->Src_bak.isNull()) throw Error(QStringLiteral("template: empty layer picture"));
     m->Src = m->Src_bak.copy();
     readPlacement(in, *m);
     m->Layer->MasterAlpha = readOpacity(in);
@@ -242,8 +243,7 @@ QString joinTextLines(const QStringList& lines) {
 }
 
 QStringList splitTextLines(const QString& text) {
-    if (text.isEmpty())
-        return {};
+    if (text.isEmpty()) return {};
     QStringList lines = text.split(QStringLiteral("\r\n"));
     if (text.endsWith(QStringLiteral("\r\n")))
         lines.removeLast(); // the break after the last line opens no line of its own
@@ -262,10 +262,8 @@ void writeLayerRecord(TemplateWriter& out, const TLayer& layer) {
 
 std::unique_ptr<TLayer> readLayerRecord(TemplateReader& in, const LayerBinding& binding) {
     const std::int32_t kind = in.int32();
-    if (kind == kTextLayerKind)
-        return readTextLayer(in, binding);
-    if (kind == kImageLayerKind)
-        return readImageLayer(in, binding);
+    if (kind == kTextLayerKind) return readTextLayer(in, binding);
+    if (kind == kImageLayerKind) return readImageLayer(in, binding);
     throw Error(QStringLiteral("template: unknown layer kind %1").arg(kind));
 }
 
@@ -280,8 +278,7 @@ void writeFrameRecord(TemplateWriter& out, const TFrameLayer& frame) {
 std::unique_ptr<TFrameLayer> readFrameRecord(TemplateReader& in, PhotoView* view) {
     auto frame = std::make_unique<TFrameLayer>(kLoadMarker, view);
     frame->Src = in.picture().convertToFormat(QImage::Format_ARGB32);
-    if (frame->Src.isNull())
-        throw Error(QStringLiteral("template: empty frame picture"));
+    if (frame->Src.isNull()) throw Error(QStringLiteral("template: empty frame picture"));
     frame->LayerW = frame->OLD_W = frame->Src.width();
     frame->LayerH = frame->OLD_H = frame->Src.height();
     frame->color = in.uint32();

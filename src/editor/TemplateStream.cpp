@@ -49,16 +49,19 @@ void TemplateWriter::bytes(const QByteArray& v) {
 }
 
 const char* TemplateReader::take(qsizetype n) {
-    if (n < 0 || n > remaining())
-        throw Error(QStringLiteral("template: the data ends too early"));
+    if (n < 0 || n > remaining()) throw Error(QStringLiteral("template: the data ends too early"));
     const char* p = m_data.constData() + m_pos;
     m_pos += n;
     return p;
 }
 
-std::int32_t TemplateReader::int32() { return qFromLittleEndian<std::int32_t>(take(4)); }
+std::int32_t TemplateReader::int32() {
+    return qFromLittleEndian<std::int32_t>(take(4));
+}
 
-std::uint32_t TemplateReader::uint32() { return qFromLittleEndian<std::uint32_t>(take(4)); }
+std::uint32_t TemplateReader::uint32() {
+    return qFromLittleEndian<std::uint32_t>(take(4));
+}
 
 float TemplateReader::float32() {
     const std::uint32_t bits = uint32();
@@ -76,8 +79,7 @@ double TemplateReader::float64() {
 
 QString TemplateReader::text() {
     const std::int32_t n = int32();
-    if (n < 0 || n % 2 != 0)
-        throw Error(QStringLiteral("template: bad text length %1").arg(n));
+    if (n < 0 || n % 2 != 0) throw Error(QStringLiteral("template: bad text length %1").arg(n));
     const char* p = take(n);
     QString v(n / 2, Qt::Uninitialized);
     for (std::int32_t i = 0; i < n / 2; ++i)

@@ -17,7 +17,9 @@ namespace {
 // against before anything is read.
 constexpr qsizetype kMinLayerRecord = 4 + 4 + 3 + 12 + 8 + 12 + 1 + 8 + 4 + 4 + 8 + 4 + 4 + 24;
 
-bool isRecordKind(const TLayer& layer) { return layer.ID == kTextLayerKind || layer.ID == kImageLayerKind; }
+bool isRecordKind(const TLayer& layer) {
+    return layer.ID == kTextLayerKind || layer.ID == kImageLayerKind;
+}
 
 // The crop tool's typed sizes travel as numbers; a field that holds none travels as 1.
 std::int32_t typedNumber(const QString& text) {
@@ -34,8 +36,7 @@ double finite(double v) {
 }
 
 void beep(EditorEngine& editor) {
-    if (Prompts* prompts = editor.prompts())
-        prompts->beep();
+    if (Prompts* prompts = editor.prompts()) prompts->beep();
 }
 
 } // namespace
@@ -51,8 +52,7 @@ Undo::~Undo() {
 }
 
 void Undo::UndoSave() {
-    if (m_restoring)
-        return;
+    if (m_restoring) return;
     m_slots[std::size_t(m_index)] = MemorySave();
     m_index ^= 1;
     m_undoEnabled = true;
@@ -88,18 +88,14 @@ QByteArray Undo::MemorySave() {
             count += isRecordKind(*layer) ? 1 : 0;
         out.int32(count);
         for (const auto& layer : d.layers)
-            if (isRecordKind(*layer))
-                writeLayerRecord(out, *layer);
+            if (isRecordKind(*layer)) writeLayerRecord(out, *layer);
         if (d.effectId != -1) {
             const bool known = d.effectId >= 0 && d.effectId < kEffectStrengthCount;
             out.int32(known ? d.effectStrengths[std::size_t(d.effectId)] : 0);
         }
-        if (framePresent)
-            writeFrameRecord(out, static_cast<const TFrameLayer&>(*d.frame));
-        if (d.resize.active)
-            writeResizeRecord(out, d.resize);
-        if (d.rename.settings.active)
-            writeRenameRecord(out, d.rename.settings);
+        if (framePresent) writeFrameRecord(out, static_cast<const TFrameLayer&>(*d.frame));
+        if (d.resize.active) writeResizeRecord(out, d.resize);
+        if (d.rename.settings.active) writeRenameRecord(out, d.rename.settings);
     } catch (const std::exception&) {
         // What was written restores as far as it goes.
         beep(m_editor);
@@ -108,8 +104,7 @@ QByteArray Undo::MemorySave() {
 }
 
 void Undo::MemoryLoad(const QByteArray& stream) {
-    if (stream.isEmpty())
-        return;
+    if (stream.isEmpty()) return;
     restore(stream);
 }
 
@@ -160,8 +155,7 @@ void Undo::restore(const QByteArray& stream) {
             if (effect >= 0 && effect < kEffectStrengthCount)
                 d.effectStrengths[std::size_t(effect)] = strength;
         }
-        if (effect != effectBefore && hooks.effectButtons)
-            hooks.effectButtons(effect);
+        if (effect != effectBefore && hooks.effectButtons) hooks.effectButtons(effect);
 
         if (framePresent) {
             d.frame = readFrameRecord(in, &view);
@@ -170,7 +164,8 @@ void Undo::restore(const QByteArray& stream) {
 
         if (d.resize.active) {
             readResizeRecord(in, d.resize);
-        } else if (effect != effectBefore || m_editor.shownPhoto().size() != m_editor.unresizedPhoto().size()) {
+        } else if (effect != effectBefore ||
+                   m_editor.shownPhoto().size() != m_editor.unresizedPhoto().size()) {
             // The rule's reset: the unresized size in pixels; the re-render below shows it.
             const QSize size = m_editor.unresizedPhoto().size();
             d.resize.unit = ResizeUnit::Pixels;
@@ -183,8 +178,7 @@ void Undo::restore(const QByteArray& stream) {
             rename.load(readRenameRecord(in), m_editor.photoNames());
         } else {
             const QString firstNew = rename.preview.cell(1, 1);
-            if (!firstNew.isEmpty() && firstNew != rename.preview.cell(0, 1))
-                rename.reset();
+            if (!firstNew.isEmpty() && firstNew != rename.preview.cell(0, 1)) rename.reset();
         }
     } catch (const std::exception&) {
         beep(m_editor);
@@ -193,15 +187,12 @@ void Undo::restore(const QByteArray& stream) {
     m_editor.showpic();
     view.EndUpdate();
     m_restoring = false;
-    if (hooks.closePropertiesWindows)
-        hooks.closePropertiesWindows();
-    if (hooks.restored)
-        hooks.restored();
+    if (hooks.closePropertiesWindows) hooks.closePropertiesWindows();
+    if (hooks.restored) hooks.restored();
 }
 
 void Undo::undo() {
-    if (m_slots[0].isEmpty() && m_slots[1].isEmpty())
-        return;
+    if (m_slots[0].isEmpty() && m_slots[1].isEmpty()) return;
     MemoryLoad(m_slots[std::size_t(m_index)]);
     m_index ^= 1;
 }

@@ -21,15 +21,19 @@ constexpr TColor32 kBlack = 0xFF000000u;
 // The degrees-to-radians factor of the spike directions.
 constexpr double kPi = 3.14;
 
-double distance(QPointF a, QPointF b) { return std::hypot(b.x() - a.x(), b.y() - a.y()); }
+double distance(QPointF a, QPointF b) {
+    return std::hypot(b.x() - a.x(), b.y() - a.y());
+}
 
-int randomBelow(QRandomGenerator& random, int n) { return n > 0 ? random.bounded(n) : 0; }
+int randomBelow(QRandomGenerator& random, int n) {
+    return n > 0 ? random.bounded(n) : 0;
+}
 
 // Segments for a curve about length pixels long: about 2 pixels each, within [least, most].
 int segmentsFor(double length, int least, int most) {
-    if (!std::isfinite(length))
-        return most;
-    return static_cast<int>(std::clamp(std::ceil(length / 2), static_cast<double>(least), static_cast<double>(most)));
+    if (!std::isfinite(length)) return most;
+    return static_cast<int>(
+        std::clamp(std::ceil(length / 2), static_cast<double>(least), static_cast<double>(most)));
 }
 
 // The ellipse as four cubic arcs from the rightmost point up through the top, then the left and
@@ -56,11 +60,9 @@ std::vector<QPointF> ellipseFromTheRight(const QRectF& r) {
 
 // Direction from a to b in degrees, counter-clockwise from +x with y up, in [0, 360).
 double direction(QPointF a, QPointF b) {
-    if (a.x() == b.x())
-        return b.y() <= a.y() ? 90 : 270;
+    if (a.x() == b.x()) return b.y() <= a.y() ? 90 : 270;
     double degrees = std::atan2(a.y() - b.y(), b.x() - a.x()) * 180 / kPi;
-    if (degrees < 0)
-        degrees += 360;
+    if (degrees < 0) degrees += 360;
     return degrees;
 }
 
@@ -69,8 +71,7 @@ void appendQuadratic(QPolygonF& out, QPointF p0, QPointF p1, QPointF p2) {
     for (int i = 0; i <= n; ++i) {
         const double t = static_cast<double>(i) / n, u = 1 - t;
         const QPointF p = u * u * p0 + 2 * u * t * p1 + t * t * p2;
-        if (out.isEmpty() || out.last() != p)
-            out.append(p);
+        if (out.isEmpty() || out.last() != p) out.append(p);
     }
 }
 
@@ -78,13 +79,11 @@ void appendQuadratic(QPolygonF& out, QPointF p0, QPointF p1, QPointF p2) {
 QPolygonF bumps(const QPolygonF& O) {
     QPolygonF out;
     const qsizetype last = O.size() - 1;
-    if (last < 1)
-        return O;
+    if (last < 1) return O;
     qsizetype k = 0;
     for (; k < last - 1; k += 2)
         appendQuadratic(out, O[k], O[k + 1], O[k + 2]);
-    if (last == k + 1)
-        appendQuadratic(out, O[k], O[k + 1], O[0]);
+    if (last == k + 1) appendQuadratic(out, O[k], O[k + 1], O[0]);
     return out;
 }
 
@@ -95,9 +94,7 @@ QPolygonF roundedRectangle(QSize size, int md) {
     const double r = std::max(w, h) * p / 200;
     const double rx = std::min(r, 0.45 * w), ry = std::min(r, 0.45 * h);
     // Corner centres and their quarters, counter-clockwise on screen from the right edge.
-    const struct {
-        double cx, cy;
-    } corners[] = {{w - rx, ry}, {rx, ry}, {rx, h - ry}, {w - rx, h - ry}};
+    const struct { double cx, cy; } corners[] = {{w - rx, ry}, {rx, ry}, {rx, h - ry}, {w - rx, h - ry}};
     const double ends[5][2] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}, {1, 0}};
     const int steps = segmentsFor(kPi / 4 * (rx + ry), 4, 1024);
     QPolygonF out;
@@ -130,12 +127,12 @@ ClipperLib::Path toClipper(const QPolygonF& polygon) {
 QPainterPath fromClipper(const ClipperLib::Paths& paths) {
     QPainterPath out;
     for (const ClipperLib::Path& path : paths) {
-        if (path.size() < 3)
-            continue;
+        if (path.size() < 3) continue;
         QPolygonF polygon;
         polygon.reserve(static_cast<qsizetype>(path.size()));
         for (const ClipperLib::IntPoint& p : path)
-            polygon.append(QPointF(static_cast<double>(p.X) / kFixedOne, static_cast<double>(p.Y) / kFixedOne));
+            polygon.append(
+                QPointF(static_cast<double>(p.X) / kFixedOne, static_cast<double>(p.Y) / kFixedOne));
         out.addPolygon(polygon);
         out.closeSubpath();
     }
@@ -178,8 +175,7 @@ std::vector<QPointF> BurstBasePoints(const QRectF& ellipseRect, int md) {
         }
         remaining -= segment - at;
         // A vertex inside a dash; not the point where a dash has only just begun.
-        if (inDash && remaining < length)
-            Q.push_back(b);
+        if (inDash && remaining < length) Q.push_back(b);
     }
     return Q;
 }
@@ -188,8 +184,7 @@ QPolygonF BurstSpikes(const std::vector<QPointF>& Q, int md, int Maxlen, int Min
                       std::vector<BurstSpike>* spikes) {
     QPolygonF O;
     const size_t count = Q.size();
-    if (count < 2)
-        return O;
+    if (count < 2) return O;
     const size_t last = count - 1;
     // Index 12 to begin with; a short walk starts where that index wraps to.
     size_t i = 12 % count;
@@ -197,21 +192,17 @@ QPolygonF BurstSpikes(const std::vector<QPointF>& Q, int md, int Maxlen, int Min
     while (j < last) {
         O.append(Q[i]);
         const size_t q = i;
-        if (i + 1 > last)
-            i = 0;
+        if (i + 1 > last) i = 0;
         double d = distance(Q[q], Q[i + 1]);
         while (d < md) {
             ++i;
             ++j;
-            if (j > last)
-                break;
-            if (i + 1 > last)
-                i = 0;
+            if (j > last) break;
+            if (i + 1 > last) i = 0;
             d = distance(Q[q], Q[i + 1]);
         }
         // Leaving the inner walk at its end may leave i on the last point.
-        if (i + 1 > last)
-            i = 0;
+        if (i + 1 > last) i = 0;
         const QPointF to = Q[i + 1];
         const double a = direction(Q[q], to);
         const int length = Minlen + randomBelow(random, Maxlen - Minlen);
@@ -222,8 +213,7 @@ QPolygonF BurstSpikes(const std::vector<QPointF>& Q, int md, int Maxlen, int Min
         tip.rx() += randomBelow(random, 5);
         tip.ry() += randomBelow(random, 5);
         O.append(tip);
-        if (spikes)
-            spikes->push_back({Q[q], to, length, tilt, tip});
+        if (spikes) spikes->push_back({Q[q], to, length, tilt, tip});
         i = i + 1 > last ? 0 : i + 1;
         ++j;
     }
@@ -233,15 +223,13 @@ QPolygonF BurstSpikes(const std::vector<QPointF>& Q, int md, int Maxlen, int Min
 QPolygonF BurstOutline(const QRectF& ellipseRect, QSize layerSize, int md, int Maxlen, int Minlen, int type,
                        QRandomGenerator& random, std::vector<BurstSpike>* spikes) {
     md = std::max(md, kBurstMinSpacing);
-    if (type == 2)
-        return roundedRectangle(layerSize, md);
+    if (type == 2) return roundedRectangle(layerSize, md);
     const QPolygonF O = BurstSpikes(BurstBasePoints(ellipseRect, md), md, Maxlen, Minlen, random, spikes);
     return type == 1 ? bumps(O) : O;
 }
 
 void PaintBurst(QImage& bitmap, const QPolygonF& outline, TColor32 centercolor, TColor32 edgecolor) {
-    if (outline.size() < 3)
-        return;
+    if (outline.size() < 3) return;
     QPainterPath shape;
     shape.addPolygon(outline);
     shape.closeSubpath();
@@ -269,8 +257,7 @@ void PaintBurst(QImage& bitmap, const QPolygonF& outline, TColor32 centercolor, 
         const double d = 3.0 * r + 2;
         QPainterPath band = insideEdge(merged, d - 1);
         const QPainterPath within = insideEdge(merged, d + 1);
-        if (band.isEmpty() || (within.isEmpty() && insideEdge(merged, d).isEmpty()))
-            continue;
+        if (band.isEmpty() || (within.isEmpty() && insideEdge(merged, d).isEmpty())) continue;
         band.addPath(within);
         band.setFillRule(Qt::OddEvenFill);
         const TColor32 alpha = static_cast<TColor32>(255 - 60 * r);

@@ -13,30 +13,33 @@ constexpr double kFix = 4294967296.0; // 32.32 fixed point: fractions stay exact
 
 // Alpha and green in one 64-bit word, red and blue in another, 32-bit lanes: a pixel times a
 // 16-bit weight, summed over four taps, still fits each lane.
-inline std::uint64_t laneAG(quint32 p) { return (static_cast<std::uint64_t>(p >> 24) << 32) | ((p >> 8) & 0xFFu); }
+inline std::uint64_t laneAG(quint32 p) {
+    return (static_cast<std::uint64_t>(p >> 24) << 32) | ((p >> 8) & 0xFFu);
+}
 inline std::uint64_t laneRB(quint32 p) {
     return (static_cast<std::uint64_t>((p >> 16) & 0xFFu) << 32) | (p & 0xFFu);
 }
 
-[[gnu::always_inline]] inline quint32 mix4(quint32 p00, quint32 p10, quint32 p01, quint32 p11, quint32 fx, quint32 fy) {
+[[gnu::always_inline]] inline quint32 mix4(quint32 p00, quint32 p10, quint32 p01, quint32 p11, quint32 fx,
+                                           quint32 fy) {
     const quint32 a00 = p00 >> 24, a10 = p10 >> 24, a01 = p01 >> 24, a11 = p11 >> 24;
-    if ((a00 | a10 | a01 | a11) == 0)
-        return 0; // wholly transparent: common in the gaps of a tiling canvas
+    if ((a00 | a10 | a01 | a11) == 0) return 0; // wholly transparent: common in the gaps of a tiling canvas
     const quint32 w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
     if (a00 == a10 && a00 == a01 && a00 == a11) {
         // Equal alphas: the alpha-weighted mean reduces to the plain one.
         constexpr std::uint64_t half = (std::uint64_t{32768} << 32) | 32768;
-        const std::uint64_t ag = laneAG(p00) * w00 + laneAG(p10) * w10 + laneAG(p01) * w01 + laneAG(p11) * w11 + half;
-        const std::uint64_t rb = laneRB(p00) * w00 + laneRB(p10) * w10 + laneRB(p01) * w01 + laneRB(p11) * w11 + half;
-        return static_cast<quint32>(((ag >> 48) & 0xFF) << 24 | ((rb >> 48) & 0xFF) << 16 | ((ag >> 16) & 0xFF) << 8 |
-                                    ((rb >> 16) & 0xFF));
+        const std::uint64_t ag =
+            laneAG(p00) * w00 + laneAG(p10) * w10 + laneAG(p01) * w01 + laneAG(p11) * w11 + half;
+        const std::uint64_t rb =
+            laneRB(p00) * w00 + laneRB(p10) * w10 + laneRB(p01) * w01 + laneRB(p11) * w11 + half;
+        return static_cast<quint32>(((ag >> 48) & 0xFF) << 24 | ((rb >> 48) & 0xFF) << 16 |
+                                    ((ag >> 16) & 0xFF) << 8 | ((rb >> 16) & 0xFF));
     }
     // Alpha-weighted: k = w·a per tap (below 2^24), so every channel sum fits 64 bits easily.
-    const std::uint64_t k00 = std::uint64_t{w00} * a00, k10 = std::uint64_t{w10} * a10, k01 = std::uint64_t{w01} * a01,
-                        k11 = std::uint64_t{w11} * a11;
+    const std::uint64_t k00 = std::uint64_t{w00} * a00, k10 = std::uint64_t{w10} * a10,
+                        k01 = std::uint64_t{w01} * a01, k11 = std::uint64_t{w11} * a11;
     const std::uint64_t sa = k00 + k10 + k01 + k11;
-    if (sa == 0)
-        return 0;
+    if (sa == 0) return 0;
     const quint32 alpha = static_cast<quint32>((sa + 32768) >> 16);
     // (sum + sa/2) div sa for each channel through one reciprocal; the estimate is corrected to
     // the exact quotient, so the result equals integer division.
@@ -55,12 +58,14 @@ inline std::uint64_t laneRB(quint32 p) {
 }
 
 // Fixed-point sample position (32.32, measured from pixel centres).
-inline quint32 sampleFixed(const quint32* bits, qsizetype stride, int w, int h, std::int64_t su, std::int64_t sv) {
+inline quint32 sampleFixed(const quint32* bits, qsizetype stride, int w, int h, std::int64_t su,
+                           std::int64_t sv) {
     const int x0 = static_cast<int>(su >> 32);
     const int y0 = static_cast<int>(sv >> 32);
     const quint32 fx = static_cast<quint32>((su >> 24) & 0xFF);
     const quint32 fy = static_cast<quint32>((sv >> 24) & 0xFF);
-    if (static_cast<unsigned>(x0) < static_cast<unsigned>(w - 1) && static_cast<unsigned>(y0) < static_cast<unsigned>(h - 1)) {
+    if (static_cast<unsigned>(x0) < static_cast<unsigned>(w - 1) &&
+        static_cast<unsigned>(y0) < static_cast<unsigned>(h - 1)) {
         const quint32* row = bits + y0 * stride + x0;
         return mix4(row[0], row[1], row[stride], row[stride + 1], fx, fy);
     }
@@ -73,13 +78,11 @@ inline quint32 sampleFixed(const quint32* bits, qsizetype stride, int w, int h, 
 // Narrows [lo, hi) to the i for which low < a + b·i < high.
 void narrow(double a, double b, double low, double high, int& lo, int& hi) {
     if (std::abs(b) < 1e-12) {
-        if (!(a > low && a < high))
-            hi = lo;
+        if (!(a > low && a < high)) hi = lo;
         return;
     }
     double i1 = (low - a) / b, i2 = (high - a) / b;
-    if (i1 > i2)
-        std::swap(i1, i2);
+    if (i1 > i2) std::swap(i1, i2);
     // One pixel of slack on each side: the sampler itself answers 0 off the raster.
     lo = std::max(lo, static_cast<int>(std::max(std::floor(i1), -1e9)));
     hi = std::min(hi, static_cast<int>(std::min(std::ceil(i2) + 1, 1e9)));
@@ -88,17 +91,16 @@ void narrow(double a, double b, double low, double high, int& lo, int& hi) {
 } // namespace
 
 quint32 sampleBilinear(const QImage& raster, double su, double sv) {
-    if (raster.isNull())
-        return 0;
+    if (raster.isNull()) return 0;
     const auto* bits = reinterpret_cast<const quint32*>(raster.constBits());
     const qsizetype stride = raster.bytesPerLine() / 4;
-    return sampleFixed(bits, stride, raster.width(), raster.height(), std::llround(su * kFix), std::llround(sv * kFix));
+    return sampleFixed(bits, stride, raster.width(), raster.height(), std::llround(su * kFix),
+                       std::llround(sv * kFix));
 }
 
 QRect paintPhotoNearest(QImage& target, const QImage& photo, QPointF origin, double scale) {
     target.fill(0);
-    if (photo.isNull() || scale <= 0)
-        return {};
+    if (photo.isNull() || scale <= 0) return {};
     const int tw = target.width(), th = target.height();
     const int pw = photo.width(), ph = photo.height();
     std::vector<int> columns(static_cast<size_t>(tw));
@@ -114,42 +116,42 @@ QRect paintPhotoNearest(QImage& target, const QImage& photo, QPointF origin, dou
     int top = th, bottom = -1;
     for (int j = 0; j < th; ++j) {
         const int y = static_cast<int>(std::floor((j + 0.5 + origin.y()) / scale));
-        if (y < 0 || y >= ph)
-            continue;
+        if (y < 0 || y >= ph) continue;
         top = std::min(top, j);
         bottom = std::max(bottom, j);
         const auto* src = reinterpret_cast<const quint32*>(photo.constScanLine(y));
         auto* dst = reinterpret_cast<quint32*>(target.scanLine(j));
         if (scale == 1.0 && right >= left) {
-            std::copy(src + columns[static_cast<size_t>(left)], src + columns[static_cast<size_t>(right)] + 1, dst + left);
+            std::copy(src + columns[static_cast<size_t>(left)], src + columns[static_cast<size_t>(right)] + 1,
+                      dst + left);
             continue;
         }
         for (int i = left; i <= right; ++i)
             dst[i] = src[columns[static_cast<size_t>(i)]];
     }
-    if (right < left || bottom < top)
-        return {};
+    if (right < left || bottom < top) return {};
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 void compositeLayer(QImage& target, const QRect& clip, QPointF origin, double scale, const TRotLayer& layer,
                     int reduction) {
-    if (layer.Bitmap.isNull() || layer.MasterAlpha <= 0 || !layer.Combine || scale <= 0)
-        return;
+    if (layer.Bitmap.isNull() || layer.MasterAlpha <= 0 || !layer.Combine || scale <= 0) return;
     const QImage& raster = reduction > 1 ? layer.reducedBitmap(reduction) : layer.Bitmap;
     const double f = reduction > 1 ? reduction : 1.0;
     const QRect area = clip.intersected(target.rect());
-    if (area.isEmpty())
-        return;
+    if (area.isEmpty()) return;
 
     // Target rows and columns the turned raster can reach.
     const QRectF bounds = layer.photoBounds();
-    const int jMin = std::max(area.top(), static_cast<int>(std::floor(bounds.top() * scale - origin.y())) - 1);
-    const int jMax = std::min(area.bottom(), static_cast<int>(std::ceil(bounds.bottom() * scale - origin.y())) + 1);
-    const int iMinBox = std::max(area.left(), static_cast<int>(std::floor(bounds.left() * scale - origin.x())) - 1);
-    const int iMaxBox = std::min(area.right(), static_cast<int>(std::ceil(bounds.right() * scale - origin.x())) + 1);
-    if (jMin > jMax || iMinBox > iMaxBox)
-        return;
+    const int jMin =
+        std::max(area.top(), static_cast<int>(std::floor(bounds.top() * scale - origin.y())) - 1);
+    const int jMax =
+        std::min(area.bottom(), static_cast<int>(std::ceil(bounds.bottom() * scale - origin.y())) + 1);
+    const int iMinBox =
+        std::max(area.left(), static_cast<int>(std::floor(bounds.left() * scale - origin.x())) - 1);
+    const int iMaxBox =
+        std::min(area.right(), static_cast<int>(std::ceil(bounds.right() * scale - origin.x())) + 1);
+    if (jMin > jMax || iMinBox > iMaxBox) return;
 
     const double theta = layer.Angle * std::numbers::pi / 180.0;
     const double c = std::cos(theta), s = std::sin(theta);
@@ -180,8 +182,7 @@ void compositeLayer(QImage& target, const QRect& clip, QPointF origin, double sc
             int lo = strip, hi = stripEnd;
             narrow(a, dsuDi, -1.0, w, lo, hi);
             narrow(b, dsvDi, -1.0, h, lo, hi);
-            if (lo >= hi)
-                continue;
+            if (lo >= hi) continue;
             std::int64_t su = std::llround((a + lo * dsuDi) * kFix);
             std::int64_t sv = std::llround((b + lo * dsvDi) * kFix);
             const int count = hi - lo;

@@ -21,15 +21,13 @@ TArrayOfFixedPoint rotatePoints(const TArrayOfFixedPoint& points, double cx, dou
 bool pointInPolygon(const TArrayOfFixedPoint& contour, double x, double y) {
     bool inside = false;
     const size_t n = contour.size();
-    if (n < 3)
-        return false;
+    if (n < 3) return false;
     for (size_t i = 0, j = n - 1; i < n; j = i++) {
         const double xi = fromFixed(contour[i].X), yi = fromFixed(contour[i].Y);
         const double xj = fromFixed(contour[j].X), yj = fromFixed(contour[j].Y);
         if ((yi > y) != (yj > y)) {
             const double crossX = xi + (y - yi) * (xj - xi) / (yj - yi);
-            if (x < crossX)
-                inside = !inside;
+            if (x < crossX) inside = !inside;
         }
     }
     return inside;

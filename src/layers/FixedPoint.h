@@ -28,19 +28,26 @@ inline constexpr TFixed kFixedOne = 0x10000;
 
 // Nearest integer with halves to the even neighbour: the rounding of every size and
 // position rule of the layers.
-inline int roundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+inline int roundHalfEven(double value) {
+    return static_cast<int>(std::nearbyint(value));
+}
 
 // The same for sizes computed from stored fractions, which a damaged template can make huge or
 // not a number: those end at the int range (NaN at 0) instead of overflowing.
 inline int roundHalfEvenClamped(double value) {
-    if (!(value == value))
-        return 0;
+    if (!(value == value)) return 0;
     return static_cast<int>(std::nearbyint(std::clamp(value, -2147483648.0, 2147483647.0)));
 }
 
-inline TFixed toFixed(double value) { return static_cast<TFixed>(std::lround(value * kFixedOne)); }
-inline double fromFixed(TFixed value) { return static_cast<double>(value) / kFixedOne; }
-inline TFixedPoint fixedPoint(double x, double y) { return {toFixed(x), toFixed(y)}; }
+inline TFixed toFixed(double value) {
+    return static_cast<TFixed>(std::lround(value * kFixedOne));
+}
+inline double fromFixed(TFixed value) {
+    return static_cast<double>(value) / kFixedOne;
+}
+inline TFixedPoint fixedPoint(double x, double y) {
+    return {toFixed(x), toFixed(y)};
+}
 
 // Rotates points about (cx, cy) by angleDegrees: x' = dx·cos + dy·sin + cx,
 // y' = dy·cos − dx·sin + cy (positive = counter-clockwise on a y-down screen).

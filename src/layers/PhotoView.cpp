@@ -20,13 +20,14 @@ void PhotoView::setPhoto(QImage photo) {
     Changed();
 }
 
-void PhotoView::BeginUpdate() { ++m_updateCount; }
+void PhotoView::BeginUpdate() {
+    ++m_updateCount;
+}
 
 void PhotoView::EndUpdate() {
     if (m_updateCount > 0 && --m_updateCount == 0 && m_changedWhileUpdating) {
         m_changedWhileUpdating = false;
-        if (onChanged)
-            onChanged();
+        if (onChanged) onChanged();
     }
 }
 
@@ -35,31 +36,29 @@ void PhotoView::Changed() {
         m_changedWhileUpdating = true;
         return;
     }
-    if (onChanged)
-        onChanged();
+    if (onChanged) onChanged();
 }
 
-void PhotoView::attach(TRotLayer* layer) { m_layers.push_back(layer); }
+void PhotoView::attach(TRotLayer* layer) {
+    m_layers.push_back(layer);
+}
 
 void PhotoView::detach(TRotLayer* layer) {
     std::erase(m_layers, layer);
-    if (m_captured == layer)
-        m_captured = nullptr;
+    if (m_captured == layer) m_captured = nullptr;
     Changed();
 }
 
 void PhotoView::BringToFront(TRotLayer* layer) {
     auto it = std::find(m_layers.begin(), m_layers.end(), layer);
-    if (it == m_layers.end())
-        return;
+    if (it == m_layers.end()) return;
     std::rotate(it, it + 1, m_layers.end());
     Changed();
 }
 
 void PhotoView::SendToBack(TRotLayer* layer) {
     auto it = std::find(m_layers.begin(), m_layers.end(), layer);
-    if (it == m_layers.end())
-        return;
+    if (it == m_layers.end()) return;
     std::rotate(m_layers.begin(), it, it + 1);
     Changed();
 }
@@ -75,8 +74,7 @@ QPointF PhotoView::photoToClient(QPointF photo) const {
 TRotLayer* PhotoView::layerAt(int x, int y) const {
     const QPointF p = clientToPhoto(QPointF(x + 0.5, y + 0.5));
     for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it) {
-        if ((*it)->MouseEvents && (*it)->containsPhotoPoint(p))
-            return *it;
+        if ((*it)->MouseEvents && (*it)->containsPhotoPoint(p)) return *it;
     }
     return nullptr;
 }
@@ -84,27 +82,21 @@ TRotLayer* PhotoView::layerAt(int x, int y) const {
 void PhotoView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
     TRotLayer* layer = m_captured ? m_captured : layerAt(x, y);
     m_captured = layer;
-    if (layer && layer->OnMouseDown)
-        layer->OnMouseDown(layer, button, shift, x, y);
-    if (onMouseDown)
-        onMouseDown(button, shift, x, y, layer);
+    if (layer && layer->OnMouseDown) layer->OnMouseDown(layer, button, shift, x, y);
+    if (onMouseDown) onMouseDown(button, shift, x, y, layer);
 }
 
 void PhotoView::MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
     TRotLayer* layer = m_captured ? m_captured : layerAt(x, y);
-    if (layer && layer->OnMouseMove)
-        layer->OnMouseMove(layer, Qt::NoButton, shift, x, y);
-    if (onMouseMove)
-        onMouseMove(Qt::NoButton, shift, x, y, layer);
+    if (layer && layer->OnMouseMove) layer->OnMouseMove(layer, Qt::NoButton, shift, x, y);
+    if (onMouseMove) onMouseMove(Qt::NoButton, shift, x, y, layer);
 }
 
 void PhotoView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
     TRotLayer* layer = m_captured ? m_captured : layerAt(x, y);
     m_captured = nullptr;
-    if (layer && layer->OnMouseUp)
-        layer->OnMouseUp(layer, button, shift, x, y);
-    if (onMouseUp)
-        onMouseUp(button, shift, x, y, layer);
+    if (layer && layer->OnMouseUp) layer->OnMouseUp(layer, button, shift, x, y);
+    if (onMouseUp) onMouseUp(button, shift, x, y, layer);
 }
 
 QImage PhotoView::renderOutput() const {
@@ -136,8 +128,8 @@ PhotoView::BackgroundKey PhotoView::backgroundKey(const QRect& canvasRect) const
     key.photoKey = m_photo.cacheKey();
     for (size_t i = 0; i + 1 < m_layers.size(); ++i) {
         const TRotLayer* l = m_layers[i];
-        key.layers.push_back({l, l->Bitmap.cacheKey(), l->Position.X, l->Position.Y, l->BitmapCenter.X, l->BitmapCenter.Y,
-                              l->Angle, l->MasterAlpha, l->Combine});
+        key.layers.push_back({l, l->Bitmap.cacheKey(), l->Position.X, l->Position.Y, l->BitmapCenter.X,
+                              l->BitmapCenter.Y, l->Angle, l->MasterAlpha, l->Combine});
     }
     return key;
 }
@@ -145,8 +137,7 @@ PhotoView::BackgroundKey PhotoView::backgroundKey(const QRect& canvasRect) const
 void PhotoView::renderZoomed(QImage& target, const QRect& canvasRect) const {
     if (target.size() != canvasRect.size() || target.format() != QImage::Format_ARGB32)
         target = QImage(canvasRect.size(), QImage::Format_ARGB32);
-    if (target.isNull())
-        return;
+    if (target.isNull()) return;
     const QPointF origin(canvasRect.x(), canvasRect.y());
     // Zoomed out, layers are sampled from a reduced raster: no aliasing, and a few cache lines
     // per pixel instead of a stride through the whole raster.
@@ -172,7 +163,8 @@ void PhotoView::renderZoomed(QImage& target, const QRect& canvasRect) const {
 }
 
 void PhotoView::renderClient(QImage& target) const {
-    renderZoomed(target, QRect(QPoint(static_cast<int>(std::lround(-OffsetHorz)), static_cast<int>(std::lround(-OffsetVert))),
+    renderZoomed(target, QRect(QPoint(static_cast<int>(std::lround(-OffsetHorz)),
+                                      static_cast<int>(std::lround(-OffsetVert))),
                                ClientSize));
 }
 

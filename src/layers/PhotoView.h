@@ -69,8 +69,8 @@ public:
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void MouseMove(Qt::KeyboardModifiers shift, int x, int y);
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    using PointerObserver =
-        std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y, TRotLayer* layer)>;
+    using PointerObserver = std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                               int y, TRotLayer* layer)>;
     PointerObserver onMouseDown;
     PointerObserver onMouseMove;
     PointerObserver onMouseUp;

@@ -108,8 +108,7 @@ bool TFrameLayer::SetFrameFile() {
 }
 
 void TFrameLayer::Draw() {
-    if (!Layer || Layer->Bitmap.isNull())
-        return;
+    if (!Layer || Layer->Bitmap.isNull()) return;
     // Mirror a copy, so the mirroring never accumulates from draw to draw.
     QImage picture = Src.copy();
     mirrorInPlace(picture, flip_v, flip_h);
@@ -120,11 +119,9 @@ void TFrameLayer::Draw() {
 
 void TFrameLayer::ReSize() {
     const QSize photo = PhotoSize();
-    if (!Layer || photo.isEmpty())
-        return;
+    if (!Layer || photo.isEmpty()) return;
     const double W = photo.width(), H = photo.height();
-    if (Layer->Bitmap.isNull() && filename.isEmpty())
-        return; // no frame chosen
+    if (Layer->Bitmap.isNull() && filename.isEmpty()) return; // no frame chosen
     Layer->SetBitmapSize(roundHalfEvenClamped(W * auto_w), int(H));
     const float x = float(W * auto_x), y = float(H * auto_y);
     Layer->BitmapCenter = {x, y};

@@ -54,33 +54,39 @@ void TLayer::CreateViewLayer() {
     Layer->OnMouseMove = [this](TRotLayer* sender, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
         LayerMouseMove(sender, b, m, x, y);
     };
-    if (ImageView)
-        ImageView->InteractionMarker = 0;
+    if (ImageView) ImageView->InteractionMarker = 0;
 }
 
-QSize TLayer::PhotoSize() const { return ImageView ? ImageView->photoSize() : QSize(); }
-double TLayer::ViewScale() const { return ImageView && ImageView->Scale > 0 ? ImageView->Scale : 1.0; }
-double TLayer::ViewOffsetH() const { return ImageView ? ImageView->OffsetHorz : 0.0; }
-double TLayer::ViewOffsetV() const { return ImageView ? ImageView->OffsetVert : 0.0; }
-int TLayer::InteractionMarker() const { return ImageView ? ImageView->InteractionMarker : 0; }
+QSize TLayer::PhotoSize() const {
+    return ImageView ? ImageView->photoSize() : QSize();
+}
+double TLayer::ViewScale() const {
+    return ImageView && ImageView->Scale > 0 ? ImageView->Scale : 1.0;
+}
+double TLayer::ViewOffsetH() const {
+    return ImageView ? ImageView->OffsetHorz : 0.0;
+}
+double TLayer::ViewOffsetV() const {
+    return ImageView ? ImageView->OffsetVert : 0.0;
+}
+int TLayer::InteractionMarker() const {
+    return ImageView ? ImageView->InteractionMarker : 0;
+}
 
 void TLayer::SetCursor(LayerCursor cursor) {
-    if (Layer)
-        Layer->Cursor = cursor;
+    if (Layer) Layer->Cursor = cursor;
 }
 
 void TLayer::AutoCalcSize() {
     const QSize photo = PhotoSize();
-    if (!Layer || photo.isEmpty())
-        return;
+    if (!Layer || photo.isEmpty()) return;
     const float W = static_cast<float>(photo.width());
     const float H = static_cast<float>(photo.height());
     auto_x = Layer->Position.X / W;
     auto_y = Layer->Position.Y / H;
     const int rw = Layer->Bitmap.width(), rh = Layer->Bitmap.height();
     auto_w = static_cast<float>(rw) / W;
-    if (rh > 0)
-        auto_bl = static_cast<float>(rw) / static_cast<float>(rh);
+    if (rh > 0) auto_bl = static_cast<float>(rw) / static_cast<float>(rh);
     auto_Tile_Space = static_cast<float>(Tile_Space) / W;
     auto_shadow = static_cast<float>(Shadow) / W;
 }
@@ -89,8 +95,7 @@ QSize TLayer::ApplyRelativePlacement(QSize photo) {
     const double W = photo.width(), H = photo.height();
     const int w = roundHalfEvenClamped(W * auto_w);
     const int h = auto_bl > 0 ? roundHalfEvenClamped(w / static_cast<double>(auto_bl)) : 0;
-    if (Layer)
-        Layer->Position = {static_cast<float>(W * auto_x), static_cast<float>(H * auto_y)};
+    if (Layer) Layer->Position = {static_cast<float>(W * auto_x), static_cast<float>(H * auto_y)};
     Tile_Space = std::min(roundHalfEvenClamped(W * auto_Tile_Space), 300);
     Shadow = roundHalfEvenClamped(W * auto_shadow);
     return {w, h};
@@ -118,17 +123,12 @@ double TLayer::PointerAngle(QPointF p) const {
     constexpr double pi = 3.1415926;
     const double px = Layer ? Layer->Position.X : 0.0, py = Layer ? Layer->Position.Y : 0.0;
     double dx = p.x() - px, dy = p.y() - py;
-    if (dx == 0)
-        dx = p.y() >= py ? 0.0001 : -0.0001;
-    if (dy == 0)
-        dy = p.x() >= px ? 0.0001 : -0.0001;
+    if (dx == 0) dx = p.y() >= py ? 0.0001 : -0.0001;
+    if (dy == 0) dy = p.x() >= px ? 0.0001 : -0.0001;
     const double t = std::atan(std::abs(dx / dy)) * 180.0 / pi;
-    if (dx > 0 && dy > 0)
-        return t;
-    if (dx > 0 && dy < 0)
-        return 180.0 - t;
-    if (dx < 0 && dy < 0)
-        return 180.0 + t;
+    if (dx > 0 && dy > 0) return t;
+    if (dx > 0 && dy < 0) return 180.0 - t;
+    if (dx < 0 && dy < 0) return 180.0 + t;
     return 360.0 - t;
 }
 
@@ -139,7 +139,8 @@ void TLayer::RotateHandles() {
     pts = PolygonBOX.empty() ? TArrayOfFixedPoint{} : rotatePoints(PolygonBOX[0], cx, cy, angle);
     TArrayOfFixedPoint* targets[8] = {&pts1, &pts2, &pts3, &pts4, &pts_c1, &pts_c2, &pts_c3, &pts_c4};
     for (size_t i = 0; i < 8; ++i)
-        *targets[i] = i + 1 < Polygon.size() ? rotatePoints(Polygon[i + 1], cx, cy, angle) : TArrayOfFixedPoint{};
+        *targets[i] =
+            i + 1 < Polygon.size() ? rotatePoints(Polygon[i + 1], cx, cy, angle) : TArrayOfFixedPoint{};
 }
 
 void TLayer::ReBuildPoint() {
@@ -154,7 +155,8 @@ void TLayer::ReBuildPoint() {
     const double W = LayerW, H = LayerH;
     const double k10 = 10 / s, k8 = 8 / s, k26 = 26 / s;
 
-    const TArrayOfFixedPoint box{fixedPoint(1, 0), fixedPoint(W - 2, 0), fixedPoint(W - 2, H - 1), fixedPoint(1, H - 1)};
+    const TArrayOfFixedPoint box{fixedPoint(1, 0), fixedPoint(W - 2, 0), fixedPoint(W - 2, H - 1),
+                                 fixedPoint(1, H - 1)};
     ptsbak = box;
     PolygonBOX = {box};
     Polygon = {
@@ -169,15 +171,12 @@ void TLayer::ReBuildPoint() {
         flattenedEllipse(W - k26, H / 2 - k8, W - k10, H / 2 + k8),
     };
     RotateHandles();
-    if (is_Select && !isTile && (!MouseDown || isTextKind()))
-        DrawSelectBox();
-    if (MouseDown)
-        AutoCalcSize();
+    if (is_Select && !isTile && (!MouseDown || isTextKind())) DrawSelectBox();
+    if (MouseDown) AutoCalcSize();
 }
 
 void TLayer::DrawSelectBox() {
-    if (!Layer || Layer->Bitmap.isNull() || PolygonBOX.empty())
-        return;
+    if (!Layer || Layer->Bitmap.isNull() || PolygonBOX.empty()) return;
     const double s = ViewScale();
     const QPainterPath boxPath = closedPath(PolygonBOX[0]);
     QPainterPathStroker stroker;
@@ -201,8 +200,7 @@ void TLayer::DrawSelectBox() {
     painter.setPen(QPen(azure, 1));
     painter.setBrush(azure);
     for (const TArrayOfFixedPoint& contour : Polygon) {
-        if (!contour.empty())
-            painter.drawPolygon(toPolygonF(contour));
+        if (!contour.empty()) painter.drawPolygon(toPolygonF(contour));
     }
     painter.end();
     Layer->Changed();
@@ -214,31 +212,25 @@ void TLayer::Rotate(float ang) {
         Layer->Changed();
     }
     RotateHandles();
-    if (fun)
-        fun(roundHalfEven(ang));
+    if (fun) fun(roundHalfEven(ang));
 }
 
 void TLayer::LayerMouseDown(TRotLayer* sender, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-    if (!sender || isTile)
-        return;
+    if (!sender || isTile) return;
     MouseDown = true;
     const double s = ViewScale();
     OLD_X = roundHalfEven(x / s);
     OLD_Y = roundHalfEven(y / s);
-    if (InteractionMarker() == -1)
-        return;
+    if (InteractionMarker() == -1) return;
     mouse_ang = PointerAngle(PointerPoint(x, y));
     is_Select = true;
 }
 
 void TLayer::LayerMouseUp(TRotLayer* sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-    if (!sender || InteractionMarker() == -1 || isTile)
-        return;
+    if (!sender || InteractionMarker() == -1 || isTile) return;
     MouseDown = false;
-    if (SelectLineId >= 0)
-        Draw();
-    if (isTextKind() && fun1)
-        fun1(TextFontSize());
+    if (SelectLineId >= 0) Draw();
+    if (isTextKind() && fun1) fun1(TextFontSize());
 }
 
 bool TLayer::NearEdge(const TFixedPoint& a, const TFixedPoint& b, QPoint local, double t) const {
@@ -249,15 +241,15 @@ bool TLayer::NearEdge(const TFixedPoint& a, const TFixedPoint& b, QPoint local, 
         return false;
     const double ex = bx - ax, ey = by - ay;
     const double length = std::hypot(ex, ey);
-    const double distance = length > 0 ? std::abs(ex * (ly - ay) - ey * (lx - ax)) / length : std::hypot(lx - ax, ly - ay);
+    const double distance =
+        length > 0 ? std::abs(ex * (ly - ay) - ey * (lx - ax)) / length : std::hypot(lx - ax, ly - ay);
     return distance <= t;
 }
 
 int TLayer::HitHandle(QPoint local) const {
     const TArrayOfFixedPoint* squares[4] = {&pts1, &pts2, &pts3, &pts4};
     for (int i = 0; i < 4; ++i) {
-        if (pointInPolygon(*squares[i], local.x(), local.y()))
-            return kHandleTopLeft + i;
+        if (pointInPolygon(*squares[i], local.x(), local.y())) return kHandleTopLeft + i;
     }
     if (pts.size() == 4) {
         const double t = 8 / ViewScale();
@@ -268,18 +260,15 @@ int TLayer::HitHandle(QPoint local) const {
     }
     const TArrayOfFixedPoint* dots[4] = {&pts_c1, &pts_c2, &pts_c3, &pts_c4};
     for (int i = 0; i < 4; ++i) {
-        if (pointInPolygon(*dots[i], local.x(), local.y()))
-            return kHandleTopDot + i;
+        if (pointInPolygon(*dots[i], local.x(), local.y())) return kHandleTopDot + i;
     }
     return kHandleBody;
 }
 
 void TLayer::LayerMouseMove(TRotLayer* sender, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-    if (!sender)
-        return;
+    if (!sender) return;
     SetCursor(LayerCursor::Hand);
-    if (InteractionMarker() == -1)
-        return;
+    if (InteractionMarker() == -1) return;
     if (isTile) {
         SetCursor(LayerCursor::Arrow);
         return;
@@ -305,8 +294,7 @@ void TLayer::LayerMouseMove(TRotLayer* sender, Qt::MouseButton, Qt::KeyboardModi
         OLD_X = X;
         OLD_Y = Y;
         AutoCalcSize();
-        if (Layer)
-            Layer->Changed();
+        if (Layer) Layer->Changed();
         return;
     }
     if (SelectLineId >= kHandleTopDot && SelectLineId <= kHandleRightDot) {
@@ -317,14 +305,12 @@ void TLayer::LayerMouseMove(TRotLayer* sender, Qt::MouseButton, Qt::KeyboardModi
         return;
     }
     if (SelectLineId >= kHandleTopEdge && SelectLineId <= kHandleBottomLeft) {
-        if (!ResizeStep(SelectLineId, X, Y))
-            return;
+        if (!ResizeStep(SelectLineId, X, Y)) return;
         is_Select = false;
         Draw();
         is_Select = true;
         ReBuildPoint();
-        if (Layer)
-            Layer->Changed();
+        if (Layer) Layer->Changed();
         return;
     }
     SelectLineId = kHandleBody;
@@ -332,17 +318,17 @@ void TLayer::LayerMouseMove(TRotLayer* sender, Qt::MouseButton, Qt::KeyboardModi
 }
 
 void TLayer::ResizeRaster(int w, int h) {
-    if (Layer)
-        Layer->SetBitmapSize(w, h);
+    if (Layer) Layer->SetBitmapSize(w, h);
     LayerW = w;
     LayerH = h;
 }
 
-void TLayer::ChangeFontSize(int delta) { SetTextFontSize(std::max(8, TextFontSize() + delta)); }
+void TLayer::ChangeFontSize(int delta) {
+    SetTextFontSize(std::max(8, TextFontSize() + delta));
+}
 
 bool TLayer::EdgeStep(bool vertical, int newSize, int delta, int textDelta) {
-    if (newSize < 16)
-        return false;
+    if (newSize < 16) return false;
     if (isTextKind()) {
         ChangeFontSize(textDelta);
         return true;
@@ -365,8 +351,7 @@ bool TLayer::EdgeStep(bool vertical, int newSize, int delta, int textDelta) {
 }
 
 bool TLayer::CornerVertical(int h, int textDelta, int Y) {
-    if (h <= 15)
-        return false;
+    if (h <= 15) return false;
     if (isTextKind()) {
         ChangeFontSize(textDelta);
     } else if (LayerH > 0) {
@@ -379,8 +364,7 @@ bool TLayer::CornerVertical(int h, int textDelta, int Y) {
 }
 
 bool TLayer::CornerHorizontal(int w, int textDelta, int X) {
-    if (w <= 15)
-        return false;
+    if (w <= 15) return false;
     if (isTextKind()) {
         ChangeFontSize(textDelta);
     } else if (LayerH > 0 && LayerW > 0) {
@@ -396,23 +380,19 @@ bool TLayer::ResizeStep(int id, int X, int Y) {
     const int dY = Y - OLD_Y, dX = X - OLD_X;
     switch (id) {
     case kHandleTopEdge:
-        if (!EdgeStep(true, LayerH - dY, dY, -dY))
-            return false;
+        if (!EdgeStep(true, LayerH - dY, dY, -dY)) return false;
         OLD_Y = Y;
         return true;
     case kHandleBottomEdge:
-        if (!EdgeStep(true, LayerH + dY, dY, dY))
-            return false;
+        if (!EdgeStep(true, LayerH + dY, dY, dY)) return false;
         OLD_Y = Y;
         return true;
     case kHandleLeftEdge:
-        if (!EdgeStep(false, LayerW - dX, dX, -dX))
-            return false;
+        if (!EdgeStep(false, LayerW - dX, dX, -dX)) return false;
         OLD_X = X;
         return true;
     case kHandleRightEdge:
-        if (!EdgeStep(false, LayerW + dX, dX, dX))
-            return false;
+        if (!EdgeStep(false, LayerW + dX, dX, dX)) return false;
         OLD_X = X;
         return true;
     // Corners keep the centre and the aspect ratio: a vertical step, then a horizontal one from
@@ -450,20 +430,17 @@ bool TLayer::BuildTileCanvas(const QImage& tile, QSize photoSize) {
     const int d = static_cast<int>(D);
     ResizeRaster(d, d);
     ReBuildPoint();
-    if (!Layer)
-        return true;
+    if (!Layer) return true;
     Layer->BitmapCenter = {d / 2.0f, d / 2.0f};
     Layer->Position = {static_cast<float>(W / 2), static_cast<float>(H / 2)};
 
-    const QImage source = tile.format() == QImage::Format_ARGB32 ? tile : tile.convertToFormat(QImage::Format_ARGB32);
+    const QImage source =
+        tile.format() == QImage::Format_ARGB32 ? tile : tile.convertToFormat(QImage::Format_ARGB32);
     const int tw = source.width(), th = source.height();
-    if (tw <= 0 || th <= 0 || d <= 0)
-        return true;
+    if (tw <= 0 || th <= 0 || d <= 0) return true;
     int gx = Tile_Space, gy = Tile_Space;
-    if (gx < 0 && -2 * gx > tw)
-        gx = -(tw / 2);
-    if (gy < 0 && -2 * gy > th)
-        gy = -(th / 2);
+    if (gx < 0 && -2 * gx > tw) gx = -(tw / 2);
+    if (gy < 0 && -2 * gy > th) gy = -(th / 2);
     const int stepX = std::max(1, tw + gx), stepY = std::max(1, th + gy);
     QImage& canvas = Layer->Bitmap;
     for (int y = 0; y < d; y += stepY) {
@@ -480,16 +457,13 @@ bool TLayer::BuildTileCanvas(const QImage& tile, QSize photoSize) {
 }
 
 void TLayer::PlaceAtRandom(QRandomGenerator& random) {
-    if (!Layer || !ImageView)
-        return;
+    if (!Layer || !ImageView) return;
     const int vw = ImageView->ClientSize.width(), vh = ImageView->ClientSize.height();
     auto uniform = [&random](int n) { return n > 0 ? static_cast<int>(random.bounded(n)) : 0; };
     double x = uniform(vw - vw / 3) + vw / 8;
     double y = uniform(vh - vh / 3) + vh / 8;
-    if (ImageView->OffsetHorz < 0)
-        x += roundHalfEven(-ImageView->OffsetHorz);
-    if (ImageView->OffsetVert < 0)
-        y += roundHalfEven(-ImageView->OffsetVert);
+    if (ImageView->OffsetHorz < 0) x += roundHalfEven(-ImageView->OffsetHorz);
+    if (ImageView->OffsetVert < 0) y += roundHalfEven(-ImageView->OffsetVert);
     const double s = ViewScale();
     Layer->Position = {static_cast<float>(x / s), static_cast<float>(y / s)};
 }

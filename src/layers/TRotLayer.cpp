@@ -11,13 +11,11 @@
 namespace pellucor {
 
 TRotLayer::TRotLayer(PhotoView* view) : m_view(view) {
-    if (m_view)
-        m_view->attach(this);
+    if (m_view) m_view->attach(this);
 }
 
 TRotLayer::~TRotLayer() {
-    if (m_view)
-        m_view->detach(this);
+    if (m_view) m_view->detach(this);
 }
 
 void TRotLayer::SetBitmapSize(int w, int h) {
@@ -31,8 +29,7 @@ void TRotLayer::SetBitmapSize(int w, int h) {
 }
 
 void TRotLayer::Changed() {
-    if (m_view)
-        m_view->Changed();
+    if (m_view) m_view->Changed();
 }
 
 QPointF TRotLayer::rasterToPhoto(QPointF raster) const {
@@ -50,8 +47,7 @@ QPointF TRotLayer::photoToRaster(QPointF photo) const {
 }
 
 QRectF TRotLayer::photoBounds() const {
-    if (Bitmap.isNull())
-        return {};
+    if (Bitmap.isNull()) return {};
     const double w = Bitmap.width(), h = Bitmap.height();
     const QPointF corners[4] = {rasterToPhoto({0, 0}), rasterToPhoto({w, 0}), rasterToPhoto({w, h}),
                                 rasterToPhoto({0, h})};
@@ -66,15 +62,13 @@ QRectF TRotLayer::photoBounds() const {
 }
 
 bool TRotLayer::containsPhotoPoint(QPointF photo) const {
-    if (Bitmap.isNull())
-        return false;
+    if (Bitmap.isNull()) return false;
     const QPointF r = photoToRaster(photo);
     return r.x() >= 0 && r.y() >= 0 && r.x() < Bitmap.width() && r.y() < Bitmap.height();
 }
 
 const QImage& TRotLayer::reducedBitmap(int factor) const {
-    if (Bitmap.isNull() || factor < 2)
-        return Bitmap;
+    if (Bitmap.isNull() || factor < 2) return Bitmap;
     if (m_reducedFactor == factor && m_reducedKey == Bitmap.cacheKey() && !m_reduced.isNull())
         return m_reduced;
     const int w = Bitmap.width(), h = Bitmap.height();
@@ -106,7 +100,8 @@ const QImage& TRotLayer::reducedBitmap(int factor) const {
             }
             const std::uint32_t alpha = (s[0] + area / 2) / area;
             const std::uint32_t half = s[0] / 2;
-            out[rx] = alpha << 24 | ((s[1] + half) / s[0]) << 16 | ((s[2] + half) / s[0]) << 8 | ((s[3] + half) / s[0]);
+            out[rx] = alpha << 24 | ((s[1] + half) / s[0]) << 16 | ((s[2] + half) / s[0]) << 8 |
+                      ((s[3] + half) / s[0]);
         }
     }
     m_reduced = std::move(reduced);

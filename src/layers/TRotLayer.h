@@ -43,8 +43,8 @@ inline constexpr qint64 kMaxRasterPixels = 400'000'000;
 class TRotLayer {
 public:
     // x, y are view-client pixels.
-    using MouseHandler =
-        std::function<void(TRotLayer* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)>;
+    using MouseHandler = std::function<void(TRotLayer* sender, Qt::MouseButton button,
+                                            Qt::KeyboardModifiers shift, int x, int y)>;
 
     // Joins the top of view's stack (view may be null for a layer that is never shown).
     explicit TRotLayer(PhotoView* view);

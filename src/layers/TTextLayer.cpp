@@ -24,12 +24,13 @@ TColor32 withAlpha(TColor32 rgb, int alpha) {
 // layout: it is computed in doubles and rounded into 32 bits with saturation, where the raster cap
 // then refuses the size.
 std::int32_t roundSaturated(double value) {
-    if (std::isnan(value))
-        return 0;
+    if (std::isnan(value)) return 0;
     return static_cast<std::int32_t>(std::clamp(std::nearbyint(value), -2147483648.0, 2147483647.0));
 }
 
-QList<uint> codePoints(const QString& s) { return QStringView(s).toUcs4(); }
+QList<uint> codePoints(const QString& s) {
+    return QStringView(s).toUcs4();
+}
 
 QString codePointText(uint codePoint) {
     const char32_t c = codePoint;
@@ -38,8 +39,7 @@ QString codePointText(uint codePoint) {
 
 TPhotoColumn photoListColumn(const PhotoList* list, QString Photo::*field) {
     return [list, field](int index) -> std::optional<QString> {
-        if (!list || index < 0 || index >= list->count())
-            return std::nullopt;
+        if (!list || index < 0 || index >= list->count()) return std::nullopt;
         return list->at(index).*field;
     };
 }
@@ -66,7 +66,8 @@ TTextLayer::TTextLayer(const QStringList& _Text, PhotoView* _Layer, TRototaBack 
     scolor = withAlpha(0x000000, Alpha - 60);
 
     const auto clock = std::chrono::system_clock::now().time_since_epoch();
-    QRandomGenerator random(static_cast<quint32>(std::chrono::duration_cast<std::chrono::nanoseconds>(clock).count()));
+    QRandomGenerator random(
+        static_cast<quint32>(std::chrono::duration_cast<std::chrono::nanoseconds>(clock).count()));
     for (TColor32& colour : Colors) {
         const quint32 r = random.bounded(255u), g = random.bounded(255u), b = random.bounded(255u);
         colour = 0xFF000000u | r << 16 | g << 8 | b;
@@ -93,8 +94,9 @@ void TTextLayer::ReadPhotoList(const PhotoList* list) {
     list_date = photoListColumn(list, &Photo::date);
 }
 
-QString TTextLayer::SubstitutePlaceholders(const QString& text, const TPhotoColumn& name, const TPhotoColumn& date,
-                                           const TPhotoColumn& reso, const TPhotoColumn& size, int index) {
+QString TTextLayer::SubstitutePlaceholders(const QString& text, const TPhotoColumn& name,
+                                           const TPhotoColumn& date, const TPhotoColumn& reso,
+                                           const TPhotoColumn& size, int index) {
     QString result = text;
     const std::pair<const char*, const TPhotoColumn*> table[] = {
         {kPlaceholderName, &name},
@@ -104,8 +106,7 @@ QString TTextLayer::SubstitutePlaceholders(const QString& text, const TPhotoColu
     };
     for (const auto& [placeholder, column] : table) {
         const QString key = QString::fromLatin1(placeholder);
-        if (!result.contains(key, Qt::CaseSensitive) || !*column)
-            continue;
+        if (!result.contains(key, Qt::CaseSensitive) || !*column) continue;
         // An index outside the list (no photo shown yet) leaves the placeholder as typed.
         if (const std::optional<QString> value = (*column)(index))
             result.replace(key, *value, Qt::CaseSensitive);
@@ -127,8 +128,8 @@ void TTextLayer::SetSize() {
         return;
     }
     const int index = PicFileID ? *PicFileID : -1;
-    const QString joined =
-        SubstitutePlaceholders(texts_bak.join(QLatin1Char('\n')), list_name, list_date, list_reso, list_size, index);
+    const QString joined = SubstitutePlaceholders(texts_bak.join(QLatin1Char('\n')), list_name, list_date,
+                                                  list_reso, list_size, index);
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     texts = joined.split(lineBreak);
 
@@ -151,8 +152,7 @@ void TTextLayer::SetSize() {
             MaxLine = i;
         }
         LineHeight = std::max(LineHeight, ink.height());
-        if (i == 0)
-            rect1 = ink;
+        if (i == 0) rect1 = ink;
     }
     TextCount = n;
 
@@ -164,8 +164,9 @@ void TTextLayer::SetSize() {
         Width = roundSaturated(T + 2 * spaceL + slack);
         LayerW = roundSaturated(std::nearbyint((T + slack) * ScaleX) + 2 * spaceL);
         Height = roundSaturated(lines * lineHeight + (lines - 1) * lineSpace + 2 * spaceT + rect1.bottom);
-        LayerH = roundSaturated(std::nearbyint((lines * lineHeight + rect1.bottom + (lines - 1) * lineSpace) * ScaleY) +
-                                2 * spaceT);
+        LayerH = roundSaturated(
+            std::nearbyint((lines * lineHeight + rect1.bottom + (lines - 1) * lineSpace) * ScaleY) +
+            2 * spaceT);
     } else {
         const QList<uint> widestLine = codePoints(texts[MaxLine]);
         CharWidth = widestLine.isEmpty() ? 0 : text.Measure(codePointText(widestLine.first()), ttfc).width();
@@ -202,8 +203,7 @@ double TTextLayer::LineStart(int l) const {
     const size_t i = static_cast<size_t>(l - 1);
     const int width = i < m_lineWidths.size() ? m_lineWidths[i] : 0;
     int x = SpaceL;
-    if (isCenter)
-        x = (LayerW - width) / 2;
+    if (isCenter) x = (LayerW - width) / 2;
     if (isRight) // checked after centre, so right alignment wins
         x = LayerW - width - SpaceL;
     return x;
@@ -221,11 +221,9 @@ int TTextLayer::RowCount() const {
 }
 
 QString TTextLayer::Cell(int g, int l) const {
-    if (g < 0 || g >= texts.size() || l < 1)
-        return QStringLiteral(" ");
+    if (g < 0 || g >= texts.size() || l < 1) return QStringLiteral(" ");
     const QList<uint> line = codePoints(texts[g]);
-    if (l > line.size())
-        return QStringLiteral(" ");
+    if (l > line.size()) return QStringLiteral(" ");
     return codePointText(line[l - 1]);
 }
 
@@ -246,8 +244,7 @@ std::vector<TTextLayer::Piece> TTextLayer::Pieces() const {
 }
 
 void TTextLayer::Draw() {
-    if (texts_bak.isEmpty())
-        return;
+    if (texts_bak.isEmpty()) return;
     if (MouseDown) {
         // Rendered on release; a drag stays fluid.
         texts = texts_bak;
@@ -260,10 +257,8 @@ void TTextLayer::Draw() {
         SpaceT = 10;
     }
     SetSize();
-    if (!Layer)
-        return;
-    if (!Layer->Bitmap.isNull())
-        Layer->Bitmap.fill(kTextBackground);
+    if (!Layer) return;
+    if (!Layer->Bitmap.isNull()) Layer->Bitmap.fill(kTextBackground);
 
     QImage tile;
     if (isTile) {
@@ -278,18 +273,15 @@ void TTextLayer::Draw() {
     texts = texts_bak;
     text.ClearTransformations();
 
-    if (isTile && !BuildTileCanvas(tile, PhotoSize()))
-        return;
-    if (is_Select && !isTile)
-        DrawSelectBox();
+    if (isTile && !BuildTileCanvas(tile, PhotoSize())) return;
+    if (is_Select && !isTile) DrawSelectBox();
     InstallBlendMode(*this);
 }
 
 void TTextLayer::AutoCalcSize() {
     TLayer::AutoCalcSize();
     const QSize photo = PhotoSize();
-    if (photo.isEmpty())
-        return;
+    if (photo.isEmpty()) return;
     const float W = static_cast<float>(photo.width());
     const float H = static_cast<float>(photo.height());
     auto_size = static_cast<float>(ttfc.Size) / W;
@@ -301,8 +293,7 @@ void TTextLayer::AutoCalcSize() {
 
 void TTextLayer::ReSize() {
     const QSize photo = PhotoSize();
-    if (photo.isEmpty() || !Layer)
-        return;
+    if (photo.isEmpty() || !Layer) return;
     const double W = photo.width(), H = photo.height();
     ttfc.Size = roundSaturated(W * auto_size);
     LineSpace = roundSaturated(H * auto_LineSpace);

@@ -90,8 +90,9 @@ public:
 
     // Replaces every occurrence of each placeholder in text by its column's entry at index; a
     // placeholder whose column has no entry there stays as typed.
-    static QString SubstitutePlaceholders(const QString& text, const TPhotoColumn& name, const TPhotoColumn& date,
-                                          const TPhotoColumn& reso, const TPhotoColumn& size, int index);
+    static QString SubstitutePlaceholders(const QString& text, const TPhotoColumn& name,
+                                          const TPhotoColumn& date, const TPhotoColumn& reso,
+                                          const TPhotoColumn& size, int index);
 
     // Fields, in declaration order.
     const std::int32_t* PicFileID = nullptr;

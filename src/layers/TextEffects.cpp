@@ -23,8 +23,7 @@ void DrawTextPlain(TTextLayer& layer, QImage& target) {
 }
 
 TextEffectFn TextEffect(int id) {
-    if (id < 0 || id >= kTextEffectCount)
-        return DrawTextPlain;
+    if (id < 0 || id >= kTextEffectCount) return DrawTextPlain;
     return kTextEffects[static_cast<size_t>(id)];
 }
 

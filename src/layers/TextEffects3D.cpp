@@ -33,8 +33,7 @@ TColor32 sideColour(TColor32 colour) {
 // a closed range of reals; empty (first > second) when none.
 std::pair<double, double> visibleSteps(int h, double low, double high, double size) {
     constexpr double inf = std::numeric_limits<double>::infinity();
-    if (h == 0)
-        return low < size && high > 0 ? std::pair{-inf, inf} : std::pair{inf, -inf};
+    if (h == 0) return low < size && high > 0 ? std::pair{-inf, inf} : std::pair{inf, -inf};
     // low + m·h/2 < size and high + m·h/2 > 0.
     const double a = 2 * (size - low) / h, b = -2 * high / h;
     return h > 0 ? std::pair{b, a} : std::pair{a, b};
@@ -48,8 +47,8 @@ struct Phases {
     QPoint step;             // half pixels
 
     Phases(const QPainterPath& path, effects::Coverage::Kind kind, QPoint halfStep, const QRect& limit)
-        : whole(path, kind, limit), half(path.translated(halfStep.x() / 2.0, halfStep.y() / 2.0), kind, limit),
-          step(halfStep) {}
+        : whole(path, kind, limit),
+          half(path.translated(halfStep.x() / 2.0, halfStep.y() / 2.0), kind, limit), step(halfStep) {}
 
     // Lays the shape moved by m steps plus (ex, ey) whole pixels.
     void blend(QImage& target, std::int64_t m, int ex, int ey, TColor32 colour) const {
@@ -63,17 +62,17 @@ struct Phases {
 
 void DrawText3D(TTextLayer& layer, QImage& target) {
     const TColor32 side = sideColour(layer.Color);
-    const bool known = layer.D3D_Direction >= 0 && layer.D3D_Direction < static_cast<int>(std::size(kHalfSteps));
+    const bool known =
+        layer.D3D_Direction >= 0 && layer.D3D_Direction < static_cast<int>(std::size(kHalfSteps));
     const QPoint h = known ? kHalfSteps[layer.D3D_Direction] : QPoint(0, 0);
     const std::int64_t repeats = std::max<std::int64_t>(0, std::int64_t{layer.D3D_Depth} + 1);
     // The face lies (2 + repeats) steps away; the extrusion at steps 2 .. repeats + 1.
     const std::int64_t faceStep = 2 + repeats;
 
     for (const TTextLayer::Piece& piece : layer.Pieces()) {
-        const QPainterPath grown =
-            effects::contourPath(layer.text.GetInflated(piece.text, layer.ttfc, piece.x, piece.y, 2), Qt::OddEvenFill);
-        if (grown.isEmpty())
-            continue;
+        const QPainterPath grown = effects::contourPath(
+            layer.text.GetInflated(piece.text, layer.ttfc, piece.x, piece.y, 2), Qt::OddEvenFill);
+        if (grown.isEmpty()) continue;
         // Steps that can reach the target; a huge depth from a damaged template costs only these.
         const QRectF box = grown.boundingRect().adjusted(-3, -3, 3, 3);
         const auto [xLow, xHigh] = visibleSteps(h.x(), box.left(), box.right(), target.width());

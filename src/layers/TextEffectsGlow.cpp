@@ -10,22 +10,23 @@
 namespace pellucor {
 namespace {
 
-TColor32 withAlpha(TColor32 colour, TColor32 alpha) { return alpha << 24 | (colour & 0x00FFFFFFu); }
+TColor32 withAlpha(TColor32 colour, TColor32 alpha) {
+    return alpha << 24 | (colour & 0x00FFFFFFu);
+}
 
 struct GlowPass {
     TColor32 alpha;
     double horizontal; // pen width as a share of the point size, horizontal layout
     double vertical;   // the same, vertical layout
 };
-constexpr GlowPass kGlowPasses[] = {{0x30, 0.3, 0.2}, {0x50, 0.2, 0.15}, {0x90, 0.1, 0.1}, {0xB0, 0.05, 0.05}};
+constexpr GlowPass kGlowPasses[] = {
+    {0x30, 0.3, 0.2}, {0x50, 0.2, 0.15}, {0x90, 0.1, 0.1}, {0xB0, 0.05, 0.05}};
 
 } // namespace
 
 void FourNeighbourAverage(QImage& image) {
-    if (image.isNull())
-        return;
-    if (image.format() != QImage::Format_ARGB32)
-        image = image.convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull()) return;
+    if (image.format() != QImage::Format_ARGB32) image = image.convertToFormat(QImage::Format_ARGB32);
     const int w = image.width(), h = image.height();
     const qsizetype stride = image.bytesPerLine();
     uchar* bits = image.bits();
@@ -43,7 +44,8 @@ void FourNeighbourAverage(QImage& image) {
             const quint32 d = down ? down[x] : 0;
             const quint32 r = x + 1 < w ? row[x + 1] : 0;
             const quint32 even = (u & kLanes) + (d & kLanes) + (left & kLanes) + (r & kLanes);
-            const quint32 odd = (u >> 8 & kLanes) + (d >> 8 & kLanes) + (left >> 8 & kLanes) + (r >> 8 & kLanes);
+            const quint32 odd =
+                (u >> 8 & kLanes) + (d >> 8 & kLanes) + (left >> 8 & kLanes) + (r >> 8 & kLanes);
             left = (even >> 2 & kLanes) | (odd >> 2 & kLanes) << 8;
             row[x] = left;
         }
@@ -58,7 +60,8 @@ void DrawTextGlow(TTextLayer& layer, QImage& target) {
     for (const TTextLayer::Piece& piece : pieces) {
         // Draw-and-outline four times at the same place: the glyphs' coverage is made once.
         const QPainterPath glyphs = layer.text.Outline(piece.text, layer.ttfc, piece.x, piece.y);
-        const effects::Coverage& fill = fills.emplace_back(glyphs, effects::Coverage::Kind::Fill, target.rect());
+        const effects::Coverage& fill =
+            fills.emplace_back(glyphs, effects::Coverage::Kind::Fill, target.rect());
         for (const GlowPass& pass : kGlowPasses) {
             // The pass's alpha stays in Color until the text itself is drawn.
             layer.Color = withAlpha(layer.Color, pass.alpha);

@@ -9,7 +9,9 @@
 namespace pellucor {
 namespace {
 
-QString codePointText(char32_t codePoint) { return QString::fromUcs4(&codePoint, 1); }
+QString codePointText(char32_t codePoint) {
+    return QString::fromUcs4(&codePoint, 1);
+}
 
 } // namespace
 

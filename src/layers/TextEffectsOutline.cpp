@@ -10,9 +10,9 @@ void DrawTextOutline(TTextLayer& layer, QImage& target) {
     for (const TTextLayer::Piece& piece : layer.Pieces()) {
         if (layer.Shadow != 0)
             effects::drawAndOutline(layer, target, piece.x + layer.Shadow, piece.y + layer.Shadow, piece.text,
-                                      layer.Line_Width, layer.scolor, layer.scolor);
+                                    layer.Line_Width, layer.scolor, layer.scolor);
         effects::drawAndOutline(layer, target, piece.x, piece.y, piece.text, layer.Line_Width,
-                                  layer.Color_line, layer.Color);
+                                layer.Color_line, layer.Color);
     }
 }
 

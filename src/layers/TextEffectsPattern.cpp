@@ -29,7 +29,9 @@ QImage transparentTexture() {
 }
 
 // Part of a length n that is ever seen within limit pixels (at least 1).
-int visiblePart(std::int64_t n, int limit) { return static_cast<int>(std::clamp<std::int64_t>(n, 1, std::max(1, limit))); }
+int visiblePart(std::int64_t n, int limit) {
+    return static_cast<int>(std::clamp<std::int64_t>(n, 1, std::max(1, limit)));
+}
 
 // Nearest-neighbour source index of destination index i when n source pixels stretch over m.
 int nearestSource(std::int64_t i, std::int64_t n, std::int64_t m) {
@@ -52,7 +54,8 @@ QImage LoadTexture(const TTextLayer& layer) {
     QImage picture;
     try {
         if (layer.TextureID >= 1)
-            picture = decodeData(textureJpeg(layer.TextureID), QStringLiteral("F%1.jpg").arg(layer.TextureID)).image;
+            picture = decodeData(textureJpeg(layer.TextureID), QStringLiteral("F%1.jpg").arg(layer.TextureID))
+                          .image;
         else if (layer.TextureFile != QLatin1String("Load"))
             picture = decode(layer.TextureFile).image;
         else
@@ -61,28 +64,28 @@ QImage LoadTexture(const TTextLayer& layer) {
         // Unreadable or missing: the glyphs show nothing but their shadow.
         return transparentTexture();
     }
-    if (picture.isNull())
-        return transparentTexture();
-    return picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_ARGB32);
+    if (picture.isNull()) return transparentTexture();
+    return picture.format() == QImage::Format_ARGB32 ? picture
+                                                     : picture.convertToFormat(QImage::Format_ARGB32);
 }
 
 QImage TextureTile(const QImage& picture, int height, QSize visible) {
-    if (picture.isNull())
-        return {};
+    if (picture.isNull()) return {};
     const std::int64_t tileH = std::max(1, height);
     // Kept within 2^40: only the visible part is ever made.
     const double width = std::nearbyint(static_cast<double>(tileH) * picture.width() / picture.height());
     const auto tileW = static_cast<std::int64_t>(std::clamp(width, 1.0, 1099511627776.0));
     const QImage source =
         picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_ARGB32);
-    QImage tile(visiblePart(tileW, visible.width()), visiblePart(tileH, visible.height()), QImage::Format_ARGB32);
-    if (tile.isNull())
-        return {};
+    QImage tile(visiblePart(tileW, visible.width()), visiblePart(tileH, visible.height()),
+                QImage::Format_ARGB32);
+    if (tile.isNull()) return {};
     std::vector<int> columns(static_cast<size_t>(tile.width()));
     for (int x = 0, xEnd = tile.width(); x < xEnd; ++x)
         columns[static_cast<size_t>(x)] = nearestSource(x, source.width(), tileW);
     for (int y = 0; y < tile.height(); ++y) {
-        const auto* from = reinterpret_cast<const quint32*>(source.constScanLine(nearestSource(y, source.height(), tileH)));
+        const auto* from =
+            reinterpret_cast<const quint32*>(source.constScanLine(nearestSource(y, source.height(), tileH)));
         auto* to = reinterpret_cast<quint32*>(tile.scanLine(y));
         for (int x = 0, xEnd = tile.width(); x < xEnd; ++x)
             to[x] = from[columns[static_cast<size_t>(x)]];
@@ -120,11 +123,9 @@ void DrawTextTexture(TTextLayer& layer, QImage& target) {
 }
 
 QImage GradientRaster(QSize size, TColor32 Gradient1, TColor32 Gradient2, int Direction) {
-    if (size.isEmpty())
-        return {};
+    if (size.isEmpty()) return {};
     QImage gradient(size, QImage::Format_ARGB32);
-    if (gradient.isNull())
-        return {};
+    if (gradient.isNull()) return {};
     const int w = size.width(), h = size.height();
     if (Direction != 1) {
         auto* first = reinterpret_cast<quint32*>(gradient.scanLine(0));
@@ -134,7 +135,8 @@ QImage GradientRaster(QSize size, TColor32 Gradient1, TColor32 Gradient2, int Di
             std::copy_n(first, w, reinterpret_cast<quint32*>(gradient.scanLine(y)));
     } else {
         for (int y = 0; y < h; ++y)
-            std::fill_n(reinterpret_cast<quint32*>(gradient.scanLine(y)), w, channelMix(Gradient1, Gradient2, y, h));
+            std::fill_n(reinterpret_cast<quint32*>(gradient.scanLine(y)), w,
+                        channelMix(Gradient1, Gradient2, y, h));
     }
     return gradient;
 }
@@ -144,8 +146,8 @@ void DrawTextGradient(TTextLayer& layer, QImage& target) {
     // single row or column of it, repeated, paints the same pixels.
     const QSize size(layer.LayerW, layer.LayerH);
     const QSize strip = layer.Direction != 1 ? QSize(size.width(), 1) : QSize(1, size.height());
-    const QImage gradient = GradientRaster(size.isEmpty() ? QSize() : strip, layer.Gradient1, layer.Gradient2,
-                                           layer.Direction);
+    const QImage gradient =
+        GradientRaster(size.isEmpty() ? QSize() : strip, layer.Gradient1, layer.Gradient2, layer.Direction);
     const QBrush brush = effects::tileBrush(gradient);
     for (const TTextLayer::Piece& piece : layer.Pieces()) {
         effects::shadowPlain(layer, target, piece);
@@ -161,11 +163,10 @@ void DrawTextGradient(TTextLayer& layer, QImage& target) {
 
 QImage ChalkTile(std::int64_t Line_Width, int chalk_angle, TColor32 colour, QSize visible) {
     const std::int64_t side = 3 * std::clamp<std::int64_t>(Line_Width, 0, std::int64_t{1} << 40);
-    if (side < 1)
-        return {};
-    QImage tile(visiblePart(side, visible.width()), visiblePart(side, visible.height()), QImage::Format_ARGB32);
-    if (tile.isNull())
-        return {};
+    if (side < 1) return {};
+    QImage tile(visiblePart(side, visible.width()), visiblePart(side, visible.height()),
+                QImage::Format_ARGB32);
+    if (tile.isNull()) return {};
     tile.fill(kNoFill);
     const double s = static_cast<double>(side);
     const double theta = chalk_angle * 45.0 * kPi / 180.0;
@@ -175,14 +176,15 @@ QImage ChalkTile(std::int64_t Line_Width, int chalk_angle, TColor32 colour, QSiz
     auto turned = [&](double dy) { return QPointF(dy * sn + s / 2, dy * c + s / 2); };
     QPainter painter(&tile);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(QColor::fromRgba(colour), static_cast<double>(Line_Width), Qt::SolidLine, Qt::SquareCap,
-                        Qt::RoundJoin));
+    painter.setPen(QPen(QColor::fromRgba(colour), static_cast<double>(Line_Width), Qt::SolidLine,
+                        Qt::SquareCap, Qt::RoundJoin));
     painter.drawLine(turned(-1.5 * s), turned(1.5 * s));
     return tile;
 }
 
 void DrawTextChalk(TTextLayer& layer, QImage& target) {
-    const QBrush stripes = effects::tileBrush(ChalkTile(layer.Line_Width, layer.chalk_angle, layer.Color, target.size()));
+    const QBrush stripes =
+        effects::tileBrush(ChalkTile(layer.Line_Width, layer.chalk_angle, layer.Color, target.size()));
     for (const TTextLayer::Piece& piece : layer.Pieces()) {
         effects::hollowPiece(layer, target, piece);
         effects::Painter painter(target);

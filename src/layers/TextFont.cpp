@@ -9,7 +9,9 @@
 namespace pellucor {
 namespace {
 
-QString resolvedFamily(const QString& face) { return QFontInfo(QFont(face)).family(); }
+QString resolvedFamily(const QString& face) {
+    return QFontInfo(QFont(face)).family();
+}
 
 QFont qtFont(const QString& face, bool bold, bool italic) {
     QFont font(face);
@@ -25,15 +27,12 @@ QFont qtFont(const QString& face, bool bold, bool italic) {
 } // namespace
 
 bool TextFont::IsOutlineFace(const QString& face) {
-    if (face.trimmed().isEmpty())
-        return false;
-    if (QFontDatabase::hasFamily(face))
-        return QFontDatabase::isScalable(face);
+    if (face.trimmed().isEmpty()) return false;
+    if (QFontDatabase::hasFamily(face)) return QFontDatabase::isScalable(face);
     // Not installed under this name: accept it only when the configuration maps it to a face of
     // its own, not to the faces every unknown name ends up with.
     const QString resolved = resolvedFamily(face);
-    if (resolved.isEmpty() || !QFontDatabase::isScalable(resolved))
-        return false;
+    if (resolved.isEmpty() || !QFontDatabase::isScalable(resolved)) return false;
     const QString fallbacks[] = {
         resolvedFamily(QStringLiteral("sans-serif")),
         resolvedFamily(QStringLiteral("serif")),
@@ -41,8 +40,7 @@ bool TextFont::IsOutlineFace(const QString& face) {
         resolvedFamily(QStringLiteral("Pellucor-No-Such-Face-0f3a")),
     };
     for (const QString& fallback : fallbacks) {
-        if (resolved.compare(fallback, Qt::CaseInsensitive) == 0)
-            return false;
+        if (resolved.compare(fallback, Qt::CaseInsensitive) == 0) return false;
     }
     return true;
 }
@@ -55,8 +53,7 @@ QString TextFont::DefaultFace() {
 TextFont::TextFont() : m_name(DefaultFace()) {}
 
 bool TextFont::SetName(const QString& face) {
-    if (!IsOutlineFace(face))
-        return false;
+    if (!IsOutlineFace(face)) return false;
     m_name = face;
     return true;
 }
@@ -68,19 +65,16 @@ QString TextFont::Key() const {
 
 void TextFont::Resolve() const {
     const QString key = Key();
-    if (key == m_key)
-        return;
+    if (key == m_key) return;
     m_key = key;
     m_fallback.clear();
     m_raw = QRawFont::fromFont(qtFont(m_name, Bold, Italic));
-    if (m_raw.isValid() && EmPixels() > 0)
-        m_raw.setPixelSize(EmPixels());
+    if (m_raw.isValid() && EmPixels() > 0) m_raw.setPixelSize(EmPixels());
 }
 
 TextFont::Glyph TextFont::GlyphFor(char32_t codePoint) const {
     Resolve();
-    if (!m_raw.isValid() || EmPixels() <= 0)
-        return {};
+    if (!m_raw.isValid() || EmPixels() <= 0) return {};
     const QString text = QString::fromUcs4(&codePoint, 1);
     const QRawFont* font = &m_raw;
     if (!m_raw.supportsCharacter(static_cast<uint>(codePoint))) {
@@ -103,13 +97,11 @@ TextFont::Glyph TextFont::GlyphFor(char32_t codePoint) const {
             }
             it = m_fallback.emplace(codePoint, fallback).first;
         }
-        if (it->second.isValid())
-            font = &it->second;
+        if (it->second.isValid()) font = &it->second;
     }
     quint32 index = 0;
     int count = 1;
-    if (!font->glyphIndexesForChars(text.constData(), text.size(), &index, &count) || count < 1)
-        return {};
+    if (!font->glyphIndexesForChars(text.constData(), text.size(), &index, &count) || count < 1) return {};
     QPointF advance;
     font->advancesForGlyphIndexes(&index, &advance, 1, QRawFont::UseDesignMetrics);
     return {font, index, advance.x()};

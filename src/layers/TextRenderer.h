@@ -49,7 +49,8 @@ public:
 
     // The string's glyph outlines (nonzero winding) with the current spacing and stretch, origin
     // at (x, y). next, when given, receives the insertion point after the last glyph.
-    QPainterPath Outline(const QString& s, const TextFont& font, double x, double y, QPointF* next = nullptr) const;
+    QPainterPath Outline(const QString& s, const TextFont& font, double x, double y,
+                         QPointF* next = nullptr) const;
 
     // Fills the outlines in colour, antialiased, over target; remembers the insertion point.
     void Draw(QImage& target, double x, double y, const QString& s, const TextFont& font, TColor32 colour);
@@ -57,14 +58,15 @@ public:
     void Draw(QImage& target, const QString& s, const TextFont& font, TColor32 colour);
     // Fills the outlines when fill has alpha above 0, then strokes every contour as a closed
     // line of penWidth centred on it, in outline.
-    void DrawAndOutline(QImage& target, double x, double y, const QString& s, const TextFont& font, double penWidth,
-                        TColor32 outline, TColor32 fill);
+    void DrawAndOutline(QImage& target, double x, double y, const QString& s, const TextFont& font,
+                        double penWidth, TColor32 outline, TColor32 fill);
 
     // The outlines as closed contours in 16.16 fixed point; next receives the insertion point.
     TArrayOfArrayOfFixedPoint Get(const QString& s, const TextFont& font, double x, double y,
                                   QPointF* next = nullptr) const;
     // The same contours grown outwards by d pixels: outer contours grow, holes shrink.
-    TArrayOfArrayOfFixedPoint GetInflated(const QString& s, const TextFont& font, double x, double y, double d) const;
+    TArrayOfArrayOfFixedPoint GetInflated(const QString& s, const TextFont& font, double x, double y,
+                                          double d) const;
 
     // Ink bounds of the string at origin (0, 0), unstretched, rounded outwards to whole pixels;
     // all zero for a string without ink.

@@ -22,11 +22,12 @@ QString installationConfigPath(const QString& programFolder) {
 std::optional<LegacyPasswordKey> readLegacyPasswordKey(const QString& configPath) {
     const QString key = readValue(configPath, "FtpLegacyPassword", "Key");
     const QString fallback = readValue(configPath, "FtpLegacyPassword", "Fallback");
-    if (key.isEmpty() || fallback.size() != 1)
-        return std::nullopt;
+    if (key.isEmpty() || fallback.size() != 1) return std::nullopt;
     return LegacyPasswordKey{key, fallback[0]};
 }
 
-QString readUpdateServer(const QString& configPath) { return readValue(configPath, "Update", "Server"); }
+QString readUpdateServer(const QString& configPath) {
+    return readValue(configPath, "Update", "Server");
+}
 
 } // namespace pellucor

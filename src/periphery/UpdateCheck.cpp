@@ -23,13 +23,11 @@ UpdateCheck::UpdateCheck(Prompts& prompts, QString serverAddress, QLocale locale
 }
 
 QString UpdateCheck::updateUrl() const {
-    if (m_server.isEmpty())
-        return {};
+    if (m_server.isEmpty()) return {};
     QString server = m_server;
     while (server.endsWith(u'/'))
         server.chop(1);
-    if (!server.contains(QLatin1String("://")))
-        server.prepend(QLatin1String("https://"));
+    if (!server.contains(QLatin1String("://"))) server.prepend(QLatin1String("https://"));
     return server + QLatin1String(kUpdateFilePath);
 }
 
@@ -37,8 +35,7 @@ void UpdateCheck::CheckNew(bool automatic) {
     const QString url = updateUrl();
     const std::optional<QByteArray> data = url.isEmpty() ? std::nullopt : httpGet(url, m_http);
     if (!data || data->isEmpty()) {
-        if (!automatic)
-            m_prompts.message(QString::fromLatin1(kUpdateNoData), Prompts::Icon::Error);
+        if (!automatic) m_prompts.message(QString::fromLatin1(kUpdateNoData), Prompts::Icon::Error);
         return;
     }
     try {
@@ -48,18 +45,15 @@ void UpdateCheck::CheckNew(bool automatic) {
         const double announced = versionNumber(firstLine, m_locale);
         const double own = versionNumber(QString::fromLatin1(kOwnVersion), m_locale);
         if (!(announced > own)) {
-            if (!automatic)
-                m_prompts.message(QString::fromLatin1(kUpdateLatest), Prompts::Icon::Information);
+            if (!automatic) m_prompts.message(QString::fromLatin1(kUpdateLatest), Prompts::Icon::Information);
             return;
         }
         const QString rest = lineFeed < 0 ? QString() : text.mid(lineFeed + 1);
         const qsizetype download = rest.indexOf(QLatin1String("<download>"));
-        if (download < 0)
-            return;
+        if (download < 0) return;
         QString announcement = rest.left(download);
         const qsizetype link = announcement.indexOf(QLatin1String("<link>"));
-        if (link >= 0)
-            announcement.truncate(link);
+        if (link >= 0) announcement.truncate(link);
         m_prompts.message(announcement, Prompts::Icon::Information);
     } catch (const std::exception&) {
         if (!automatic)

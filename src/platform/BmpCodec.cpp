@@ -17,30 +17,31 @@ struct Header {
     double dpiX = 0, dpiY = 0;
 };
 
-quint32 u32(const uchar* p) { return qFromLittleEndian<quint32>(p); }
-qint32 s32(const uchar* p) { return qFromLittleEndian<qint32>(p); }
-quint16 u16(const uchar* p) { return qFromLittleEndian<quint16>(p); }
+quint32 u32(const uchar* p) {
+    return qFromLittleEndian<quint32>(p);
+}
+qint32 s32(const uchar* p) {
+    return qFromLittleEndian<qint32>(p);
+}
+quint16 u16(const uchar* p) {
+    return qFromLittleEndian<quint16>(p);
+}
 
 bool readHeader(const ByteView& in, Header* h) {
-    if (in.size < kFileHeader + 40 || std::memcmp(in.data, "BM", 2) != 0)
-        return false;
+    if (in.size < kFileHeader + 40 || std::memcmp(in.data, "BM", 2) != 0) return false;
     const uchar* dib = in.data + kFileHeader;
     const quint32 dibSize = u32(dib);
-    if (dibSize != 40 && dibSize != 52 && dibSize != 56 && dibSize != 108 && dibSize != 124)
-        return false;
-    if (in.size < kFileHeader + dibSize || u16(dib + 12) != 1 || u16(dib + 14) != 32)
-        return false;
+    if (dibSize != 40 && dibSize != 52 && dibSize != 56 && dibSize != 108 && dibSize != 124) return false;
+    if (in.size < kFileHeader + dibSize || u16(dib + 12) != 1 || u16(dib + 14) != 32) return false;
     const quint32 compression = u32(dib + 16);
     if (compression == 3) { // BI_BITFIELDS: masks after a 40-byte header or inside a bigger one
-        if (in.size < kFileHeader + 40 + 12)
-            return false;
+        if (in.size < kFileHeader + 40 + 12) return false;
         const uchar* masks = dib + 40;
         if (u32(masks) != 0x00FF0000u || u32(masks + 4) != 0x0000FF00u || u32(masks + 8) != 0x000000FFu)
             return false;
         const bool hasAlphaField = dibSize >= 56 && in.size >= kFileHeader + 56;
         h->alphaMask = hasAlphaField && u32(masks + 12) == 0xFF000000u;
-        if (hasAlphaField && u32(masks + 12) != 0 && !h->alphaMask)
-            return false;
+        if (hasAlphaField && u32(masks + 12) != 0 && !h->alphaMask) return false;
     } else if (compression != 0) {
         return false;
     }
@@ -66,8 +67,7 @@ const uchar* checkedPixels(const ByteView& in, const Header& h) {
 
 bool anyAlpha(const uchar* pixels, size_t count) {
     for (size_t i = 0; i < count; ++i)
-        if (pixels[4 * i + 3])
-            return true;
+        if (pixels[4 * i + 3]) return true;
     return false;
 }
 
@@ -80,8 +80,7 @@ bool isPlain32(const ByteView& in) {
 
 ImageInfo probe(const ByteView& in) {
     Header h;
-    if (!readHeader(in, &h))
-        fail(QStringLiteral("not a 32-bit uncompressed BMP"));
+    if (!readHeader(in, &h)) fail(QStringLiteral("not a 32-bit uncompressed BMP"));
     const uchar* pixels = checkedPixels(in, h);
     ImageInfo info;
     info.format = ImageFormat::Bmp;
@@ -96,8 +95,7 @@ ImageInfo probe(const ByteView& in) {
 
 DecodedImage decode(const ByteView& in) {
     Header h;
-    if (!readHeader(in, &h))
-        fail(QStringLiteral("not a 32-bit uncompressed BMP"));
+    if (!readHeader(in, &h)) fail(QStringLiteral("not a 32-bit uncompressed BMP"));
     const uchar* pixels = checkedPixels(in, h);
     const int w = int(h.width), rows = int(h.height < 0 ? -h.height : h.height);
     DecodedImage result;

@@ -7,8 +7,7 @@
 namespace pellucor::codec {
 
 QString pixelProblem(qint64 width, qint64 height, size_t dataBytes, qint64 pixelsPerByte) {
-    if (width <= 0 || height <= 0)
-        return QStringLiteral("the picture has no width or height");
+    if (width <= 0 || height <= 0) return QStringLiteral("the picture has no width or height");
     if (width > kMaxPixels || height > kMaxPixels || width * height > kMaxPixels)
         return QStringLiteral("the picture is too large (%1 x %2 pixels)").arg(width).arg(height);
     // 64 K pixels of slack for tiny pictures whose headers outweigh their data.
@@ -20,14 +19,12 @@ QString pixelProblem(qint64 width, qint64 height, size_t dataBytes, qint64 pixel
 
 void checkPixels(qint64 width, qint64 height, size_t dataBytes, qint64 pixelsPerByte) {
     const QString problem = pixelProblem(width, height, dataBytes, pixelsPerByte);
-    if (!problem.isEmpty())
-        fail(problem);
+    if (!problem.isEmpty()) fail(problem);
 }
 
 QImage tryAllocateArgb(int width, int height) {
     QImage image(width, height, QImage::Format_ARGB32);
-    if (image.isNull())
-        return image;
+    if (image.isNull()) return image;
     // A 12-megapixel picture is 48 MB of fresh pages; touched 4 KB at a time their faults cost
     // several times the JPEG decode itself on virtual machines. Transparent huge pages cut the
     // faults 512-fold where the kernel offers them on request.
@@ -35,8 +32,7 @@ QImage tryAllocateArgb(int width, int height) {
     const auto begin = reinterpret_cast<uintptr_t>(image.bits());
     const uintptr_t end = begin + uintptr_t(image.sizeInBytes());
     const uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1), last = end & ~(kHuge - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
     return image;
 }
 
@@ -48,13 +44,16 @@ QImage allocateArgb(int width, int height) {
 }
 
 double toDpi(double value, int unit) {
-    if (value <= 0)
-        return 0;
+    if (value <= 0) return 0;
     switch (unit) {
-    case 1: return value;
-    case 2: return value * 2.54;
-    case 3: return value * 0.0254;
-    default: return 0;
+    case 1:
+        return value;
+    case 2:
+        return value * 2.54;
+    case 3:
+        return value * 0.0254;
+    default:
+        return 0;
     }
 }
 

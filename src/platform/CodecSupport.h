@@ -24,17 +24,19 @@ struct ByteView {
 
 struct NeedMoreData {};
 
-[[noreturn]] inline void fail(const QString& reason) { throw Error(reason); }
+[[noreturn]] inline void fail(const QString& reason) {
+    throw Error(reason);
+}
 
 // Largest decoded picture per input byte that a well-formed file of the format can reach (the
 // best case of its compression, with margin). A header that declares more pixels than its data
 // could describe is refused before anything is allocated.
 namespace ratio {
-inline constexpr qint64 kJpeg = 1024;   // >= 2 bits per 8x8 block even with 1-bit Huffman codes
-inline constexpr qint64 kPng = 8300;    // deflate 1032:1 on 1-bit rows
-inline constexpr qint64 kGif = 4096;    // 12-bit LZW codes of at most 4096 pixels
-inline constexpr qint64 kRle = 1024;    // run-length coders (TGA, PCX, BMP RLE, PackBits)
-inline constexpr qint64 kAny = 8300;    // formats with deflate or wavelet coding (TIFF, JPEG 2000)
+inline constexpr qint64 kJpeg = 1024; // >= 2 bits per 8x8 block even with 1-bit Huffman codes
+inline constexpr qint64 kPng = 8300;  // deflate 1032:1 on 1-bit rows
+inline constexpr qint64 kGif = 4096;  // 12-bit LZW codes of at most 4096 pixels
+inline constexpr qint64 kRle = 1024;  // run-length coders (TGA, PCX, BMP RLE, PackBits)
+inline constexpr qint64 kAny = 8300;  // formats with deflate or wavelet coding (TIFF, JPEG 2000)
 } // namespace ratio
 
 // Why width x height cannot be decoded, or empty when it can (for code that must not throw).

@@ -10,7 +10,9 @@ namespace {
 
 constexpr int kCells = 32 * 32 * 32;
 
-int cellOf(QRgb c) { return (qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | (qBlue(c) >> 3); }
+int cellOf(QRgb c) {
+    return (qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | (qBlue(c) >> 3);
+}
 
 struct Cell {
     uint64_t count = 0, r = 0, g = 0, b = 0;
@@ -21,7 +23,9 @@ struct Box {
     uint64_t count = 0;
 };
 
-bool transparentPixel(QRgb c, bool alpha) { return alpha && qAlpha(c) < 128; }
+bool transparentPixel(QRgb c, bool alpha) {
+    return alpha && qAlpha(c) < 128;
+}
 
 // The exact colours when there are at most maxColours of them, else empty.
 QVector<QRgb> exactPalette(const QImage& picture, int maxColours, bool alpha) {
@@ -30,12 +34,10 @@ QVector<QRgb> exactPalette(const QImage& picture, int maxColours, bool alpha) {
     for (int y = 0; y < picture.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         for (int x = 0, xEnd = picture.width(); x < xEnd; ++x) {
-            if (transparentPixel(row[x], alpha))
-                continue;
+            if (transparentPixel(row[x], alpha)) continue;
             const QRgb c = row[x] | 0xFF000000u;
             if (seen.emplace(c, int(palette.size())).second) {
-                if (palette.size() == maxColours)
-                    return {};
+                if (palette.size() == maxColours) return {};
                 palette.append(c);
             }
         }
@@ -50,8 +52,7 @@ void shrink(Box& box, const std::vector<Cell>& cells) {
         for (int g = box.lo[1]; g <= box.hi[1]; ++g)
             for (int b = box.lo[2]; b <= box.hi[2]; ++b) {
                 const Cell& c = cells[size_t(r << 10 | g << 5 | b)];
-                if (!c.count)
-                    continue;
+                if (!c.count) continue;
                 count += c.count;
                 const int v[3] = {r, g, b};
                 for (int i = 0; i < 3; ++i) {
@@ -71,10 +72,8 @@ void shrink(Box& box, const std::vector<Cell>& cells) {
 bool split(Box& box, Box& other, const std::vector<Cell>& cells) {
     int axis = 0;
     for (int i = 1; i < 3; ++i)
-        if (box.hi[i] - box.lo[i] > box.hi[axis] - box.lo[axis])
-            axis = i;
-    if (box.hi[axis] == box.lo[axis])
-        return false;
+        if (box.hi[i] - box.lo[i] > box.hi[axis] - box.lo[axis]) axis = i;
+    if (box.hi[axis] == box.lo[axis]) return false;
     std::array<uint64_t, 32> slab{};
     for (int r = box.lo[0]; r <= box.hi[0]; ++r)
         for (int g = box.lo[1]; g <= box.hi[1]; ++g)
@@ -87,8 +86,7 @@ bool split(Box& box, Box& other, const std::vector<Cell>& cells) {
     for (int v = box.lo[axis]; v < box.hi[axis]; ++v) {
         running += slab[size_t(v)];
         cut = v;
-        if (running * 2 >= box.count)
-            break;
+        if (running * 2 >= box.count) break;
     }
     other = box;
     box.hi[axis] = cut;
@@ -109,36 +107,30 @@ QRgb meanColour(const Box& box, const std::vector<Cell>& cells) {
                 g += c.g;
                 b += c.b;
             }
-    if (!n)
-        return qRgb(0, 0, 0);
+    if (!n) return qRgb(0, 0, 0);
     return qRgb(int((r + n / 2) / n), int((g + n / 2) / n), int((b + n / 2) / n));
 }
 
 QVector<QRgb> medianCut(const std::vector<Cell>& cells, int maxColours) {
     std::vector<Box> boxes(1, Box{{0, 0, 0}, {31, 31, 31}, 0});
     shrink(boxes[0], cells);
-    if (!boxes[0].count)
-        return {qRgb(0, 0, 0)};
+    if (!boxes[0].count) return {qRgb(0, 0, 0)};
     while (int(boxes.size()) < maxColours) {
         // Split the most populous box that can still be split.
         int best = -1;
         for (int i = 0; i < int(boxes.size()); ++i) {
             const Box& b = boxes[size_t(i)];
             const bool splittable = b.hi[0] > b.lo[0] || b.hi[1] > b.lo[1] || b.hi[2] > b.lo[2];
-            if (splittable && (best < 0 || b.count > boxes[size_t(best)].count))
-                best = i;
+            if (splittable && (best < 0 || b.count > boxes[size_t(best)].count)) best = i;
         }
-        if (best < 0)
-            break;
+        if (best < 0) break;
         Box other{};
-        if (!split(boxes[size_t(best)], other, cells))
-            break;
+        if (!split(boxes[size_t(best)], other, cells)) break;
         boxes.push_back(other);
     }
     QVector<QRgb> palette;
     for (const Box& b : boxes)
-        if (b.count)
-            palette.append(meanColour(b, cells));
+        if (b.count) palette.append(meanColour(b, cells));
     return palette;
 }
 
@@ -158,7 +150,8 @@ int nearest(const QVector<QRgb>& palette, int count, int r, int g, int b) {
 } // namespace
 
 IndexedImage quantize(const QImage& source, int maxColours, bool alpha) {
-    const QImage picture = source.format() == QImage::Format_ARGB32 ? source : source.convertToFormat(QImage::Format_ARGB32);
+    const QImage picture =
+        source.format() == QImage::Format_ARGB32 ? source : source.convertToFormat(QImage::Format_ARGB32);
     IndexedImage out;
     out.width = picture.width();
     out.height = picture.height();
@@ -188,8 +181,7 @@ IndexedImage quantize(const QImage& source, int maxColours, bool alpha) {
         for (int y = 0; y < picture.height(); ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
             for (int x = 0, xEnd = picture.width(); x < xEnd; ++x) {
-                if (transparentPixel(row[x], anyTransparent))
-                    continue;
+                if (transparentPixel(row[x], anyTransparent)) continue;
                 Cell& c = cells[size_t(cellOf(row[x]))];
                 ++c.count;
                 c.r += uint64_t(qRed(row[x]));
@@ -200,8 +192,7 @@ IndexedImage quantize(const QImage& source, int maxColours, bool alpha) {
         palette = medianCut(cells, colours);
         cellIndex.assign(kCells, -1);
     }
-    if (palette.isEmpty())
-        palette.append(qRgb(0, 0, 0));
+    if (palette.isEmpty()) palette.append(qRgb(0, 0, 0));
     const int opaqueCount = int(palette.size());
     if (anyTransparent) {
         out.transparentIndex = int(palette.size());
@@ -221,7 +212,8 @@ IndexedImage quantize(const QImage& source, int maxColours, bool alpha) {
                 // Nearest colour per 5-bit cell, measured from the cell's centre.
                 int16_t& cached = cellIndex[size_t(cellOf(c))];
                 if (cached < 0)
-                    cached = int16_t(nearest(palette, opaqueCount, (qRed(c) & 0xF8) + 4, (qGreen(c) & 0xF8) + 4, (qBlue(c) & 0xF8) + 4));
+                    cached = int16_t(nearest(palette, opaqueCount, (qRed(c) & 0xF8) + 4,
+                                             (qGreen(c) & 0xF8) + 4, (qBlue(c) & 0xF8) + 4));
                 dst[x] = uint8_t(cached);
             }
         }
@@ -246,22 +238,28 @@ QImage reduceToBlackWhite(const QImage& source, bool stucki) {
         for (int x = 0; x < w; ++x) {
             const QRgb c = row[x];
             float value = 0.299f * float(qRed(c)) + 0.587f * float(qGreen(c)) + 0.114f * float(qBlue(c));
-            if (stucki)
-                value += rowErr(0, y)[x];
+            if (stucki) value += rowErr(0, y)[x];
             const bool white = value >= 127.5f;
             row[x] = white ? qRgba(255, 255, 255, qAlpha(c)) : qRgba(0, 0, 0, qAlpha(c));
-            if (!stucki)
-                continue;
+            if (!stucki) continue;
             const float e = (value - (white ? 255.0f : 0.0f)) / 42.0f;
             float* r0 = rowErr(0, y);
             float* r1 = rowErr(1, y);
             float* r2 = rowErr(2, y);
-            r0[x + 1] += 8 * e; r0[x + 2] += 4 * e;
-            r1[x - 2] += 2 * e; r1[x - 1] += 4 * e; r1[x] += 8 * e; r1[x + 1] += 4 * e; r1[x + 2] += 2 * e;
-            r2[x - 2] += 1 * e; r2[x - 1] += 2 * e; r2[x] += 4 * e; r2[x + 1] += 2 * e; r2[x + 2] += 1 * e;
+            r0[x + 1] += 8 * e;
+            r0[x + 2] += 4 * e;
+            r1[x - 2] += 2 * e;
+            r1[x - 1] += 4 * e;
+            r1[x] += 8 * e;
+            r1[x + 1] += 4 * e;
+            r1[x + 2] += 2 * e;
+            r2[x - 2] += 1 * e;
+            r2[x - 1] += 2 * e;
+            r2[x] += 4 * e;
+            r2[x + 1] += 2 * e;
+            r2[x + 2] += 1 * e;
         }
-        if (stucki)
-            std::fill(rowErr(0, y) - 2, rowErr(0, y) + w + 2, 0.0f);
+        if (stucki) std::fill(rowErr(0, y) - 2, rowErr(0, y) + w + 2, 0.0f);
     }
     return picture;
 }
@@ -272,8 +270,7 @@ QImage clearColour(const QImage& source, QRgb rgb) {
     for (int y = 0; y < picture.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
         for (int x = 0, xEnd = picture.width(); x < xEnd; ++x)
-            if ((row[x] & 0x00FFFFFFu) == key)
-                row[x] = key;
+            if ((row[x] & 0x00FFFFFFu) == key) row[x] = key;
     }
     return picture;
 }

@@ -22,8 +22,7 @@ public:
     // The value of a SHORT or LONG entry (count 1, stored in the entry itself).
     bool integer(size_t entry, quint32* out) const {
         const quint32 type = u16(entry + 2), count = u32(entry + 4);
-        if (count != 1)
-            return false;
+        if (count != 1) return false;
         if (type == 3)
             *out = u16(entry + 8);
         else if (type == 4)
@@ -35,14 +34,11 @@ public:
 
     // The value of a RATIONAL entry (count 1, stored at an offset).
     bool rational(size_t entry, double* out) const {
-        if (u16(entry + 2) != 5 || u32(entry + 4) != 1)
-            return false;
+        if (u16(entry + 2) != 5 || u32(entry + 4) != 1) return false;
         const size_t at = u32(entry + 8);
-        if (!has(at, 8))
-            return false;
+        if (!has(at, 8)) return false;
         const quint32 num = u32(at), den = u32(at + 4);
-        if (den == 0)
-            return false;
+        if (den == 0) return false;
         *out = double(num) / double(den);
         return true;
     }
@@ -57,8 +53,7 @@ private:
 
 ExifFacts readExifFacts(const uchar* block, size_t size) {
     ExifFacts facts;
-    if (size < 8)
-        return facts;
+    if (size < 8) return facts;
     bool little;
     if (block[0] == 'I' && block[1] == 'I')
         little = true;
@@ -67,16 +62,13 @@ ExifFacts readExifFacts(const uchar* block, size_t size) {
     else
         return facts;
     const TiffReader r(block, size, little);
-    if (r.u16(2) != 42)
-        return facts;
+    if (r.u16(2) != 42) return facts;
 
     size_t ifd = r.u32(4);
     for (int index = 0; index < 2; ++index) {
-        if (ifd < 8 || !r.has(ifd, 2))
-            return facts;
+        if (ifd < 8 || !r.has(ifd, 2)) return facts;
         const size_t count = r.u16(ifd);
-        if (!r.has(ifd + 2, count * 12 + 4))
-            return facts;
+        if (!r.has(ifd + 2, count * 12 + 4)) return facts;
         quint32 jpegOffset = 0, jpegLength = 0, compression = 6;
         for (size_t i = 0; i < count; ++i) {
             const size_t e = ifd + 2 + i * 12;
@@ -103,8 +95,7 @@ ExifFacts readExifFacts(const uchar* block, size_t size) {
         if (index == 0) {
             facts.valid = true;
             ifd = r.u32(ifd + 2 + count * 12);
-            if (ifd == 0)
-                return facts;
+            if (ifd == 0) return facts;
         } else if (compression == 6 && jpegOffset >= 8 && jpegLength > 0 && r.has(jpegOffset, jpegLength)) {
             facts.thumbnailOffset = jpegOffset;
             facts.thumbnailLength = jpegLength;

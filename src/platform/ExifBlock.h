@@ -24,7 +24,10 @@ struct ExifFacts {
 
 private:
     double dpi(double resolution) const {
-        return resolution <= 0 ? 0 : resolutionUnit == 2 ? resolution : resolutionUnit == 3 ? resolution * 2.54 : 0;
+        return resolution <= 0       ? 0
+               : resolutionUnit == 2 ? resolution
+               : resolutionUnit == 3 ? resolution * 2.54
+                                     : 0;
     }
 };
 

@@ -25,8 +25,7 @@ void initialise() {
 
 Exiv2::URational rational(double value) {
     const double whole = std::nearbyint(value);
-    if (std::abs(value - whole) < 1e-6)
-        return {uint32_t(whole), 1};
+    if (std::abs(value - whole) < 1e-6) return {uint32_t(whole), 1};
     return {uint32_t(std::nearbyint(value * 1000)), 1000};
 }
 
@@ -35,10 +34,12 @@ QImage thumbnailOf(const QImage& picture) {
     const QImage argb = picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_RGB32
                             ? picture
                             : picture.convertToFormat(QImage::Format_ARGB32);
-    const QImage opaque(argb.constBits(), argb.width(), argb.height(), argb.bytesPerLine(), QImage::Format_RGB32);
+    const QImage opaque(argb.constBits(), argb.width(), argb.height(), argb.bytesPerLine(),
+                        QImage::Format_RGB32);
     QSize size = argb.size();
     if (size.width() > kExifThumbnailSide || size.height() > kExifThumbnailSide)
-        size = size.scaled(kExifThumbnailSide, kExifThumbnailSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        size =
+            size.scaled(kExifThumbnailSide, kExifThumbnailSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     // A large picture is first sampled down to four times the thumbnail: a smooth pass over all of
     // a 12 MP picture costs several times the rest of the thumbnail. The smooth pass after it
     // still averages 16 samples per thumbnail pixel.
@@ -58,8 +59,7 @@ QByteArray encodeBlock(Exiv2::ByteOrder order, const Exiv2::ExifData& data) {
 } // namespace
 
 QByteArray exifWithFreshThumbnail(const QByteArray& exif, const QImage& picture, double dpiX, double dpiY) {
-    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
-        return exif;
+    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) return exif;
     initialise();
     Exiv2::ExifData data;
     Exiv2::ByteOrder order = Exiv2::littleEndian;
@@ -67,8 +67,7 @@ QByteArray exifWithFreshThumbnail(const QByteArray& exif, const QImage& picture,
         if (!exif.isEmpty()) {
             order = Exiv2::ExifParser::decode(data, reinterpret_cast<const Exiv2::byte*>(exif.constData()),
                                               uint32_t(exif.size()));
-            if (order == Exiv2::invalidByteOrder)
-                return exif;
+            if (order == Exiv2::invalidByteOrder) return exif;
         }
     } catch (const std::exception&) {
         return exif;
@@ -109,8 +108,7 @@ QByteArray exifWithFreshThumbnail(const QByteArray& exif, const QImage& picture,
             thumb.setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()), long(jpeg.size()),
                                    Exiv2::URational(72, 1), Exiv2::URational(72, 1), 2);
             const QByteArray block = encodeBlock(order, data);
-            if (!block.isEmpty() && block.size() <= kMaxBlock)
-                return block;
+            if (!block.isEmpty() && block.size() <= kMaxBlock) return block;
         }
         Exiv2::ExifThumb(data).erase();
         return encodeBlock(order, data);

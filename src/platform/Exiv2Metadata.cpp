@@ -28,12 +28,10 @@ QByteArray bytesOf(const Exiv2::byte* data, long size) {
 Blocks read(const ByteView& in) {
     initialise();
     Blocks blocks;
-    if (in.size > size_t(std::numeric_limits<long>::max()))
-        return blocks;
+    if (in.size > size_t(std::numeric_limits<long>::max())) return blocks;
     try {
         auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(in.data), long(in.size));
-        if (!image.get())
-            return blocks;
+        if (!image.get()) return blocks;
         image->readMetadata();
         if (!image->exifData().empty()) {
             Exiv2::Blob blob;

@@ -27,23 +27,19 @@ void initCurlOnce() {
 
 bool hasControlCharacter(const QString& text) {
     for (QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return true;
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
     return false;
 }
 
 // The host part of a URL for what the user typed, or empty when it is not a plain host name or
 // address (anything that could smuggle a path, credentials or another port into the URL).
 QString urlHost(const QString& host) {
-    if (host.isEmpty() || hasControlCharacter(host))
-        return {};
+    if (host.isEmpty() || hasControlCharacter(host)) return {};
     static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9._-]+$"));
     static const QRegularExpression ipv6(QStringLiteral("^\\[?([0-9A-Fa-f:.]+)\\]?$"));
-    if (name.match(host).hasMatch())
-        return host;
+    if (name.match(host).hasMatch()) return host;
     const QRegularExpressionMatch m = ipv6.match(host);
-    if (m.hasMatch() && host.contains(u':'))
-        return u'[' + m.captured(1) + u']';
+    if (m.hasMatch() && host.contains(u':')) return u'[' + m.captured(1) + u']';
     return {};
 }
 
@@ -60,8 +56,7 @@ QString parentFolder(const QString& path) {
     while (p.size() > 1 && p.endsWith(u'/'))
         p.chop(1);
     const qsizetype slash = p.lastIndexOf(u'/');
-    if (slash <= 0)
-        return QStringLiteral("/");
+    if (slash <= 0) return QStringLiteral("/");
     return p.left(slash);
 }
 
@@ -69,8 +64,7 @@ QString parentFolder(const QString& path) {
 
 std::optional<FtpListEntry> parseMlsdLine(const QString& line) {
     const qsizetype space = line.indexOf(u' ');
-    if (space <= 0 || space + 1 >= line.size())
-        return std::nullopt;
+    if (space <= 0 || space + 1 >= line.size()) return std::nullopt;
     FtpListEntry entry;
     entry.name = line.mid(space + 1);
     const QStringList facts = line.left(space).split(u';', Qt::SkipEmptyParts);
@@ -79,20 +73,20 @@ std::optional<FtpListEntry> parseMlsdLine(const QString& line) {
         if (eq > 0 && fact.left(eq).compare(QLatin1String("type"), Qt::CaseInsensitive) == 0)
             entry.isFolder = fact.mid(eq + 1).compare(QLatin1String("dir"), Qt::CaseInsensitive) == 0;
     }
-    if (entry.name == u"." || entry.name == u"..")
-        entry.isFolder = false;
+    if (entry.name == u"." || entry.name == u"..") entry.isFolder = false;
     return entry;
 }
 
 std::optional<FtpListEntry> parseListLine(const QString& line) {
     // Unix: mode, links, owner, [group], size, month, day, time or year, name. The date is
     // the anchor, since some servers leave out the group.
-    static const QRegularExpression unixForm(QStringLiteral(
-        "^([-dlcbps])\\S{9}\\S*\\s.*?\\s(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)\\s+\\d{1,2}\\s+"
-        "(?:\\d{1,2}:\\d{2}|\\d{4}) (.+)$"),
+    static const QRegularExpression unixForm(
+        QStringLiteral("^([-dlcbps])\\S{9}\\S*\\s.*?\\s(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)"
+                       "\\s+\\d{1,2}\\s+"
+                       "(?:\\d{1,2}:\\d{2}|\\d{4}) (.+)$"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression dosForm(QStringLiteral(
-        "^\\d{2}-\\d{2}-\\d{2,4}\\s+\\d{1,2}:\\d{2}(?:[AaPp][Mm])?\\s+(<DIR>|\\d+)\\s+(.+)$"));
+    static const QRegularExpression dosForm(
+        QStringLiteral("^\\d{2}-\\d{2}-\\d{2,4}\\s+\\d{1,2}:\\d{2}(?:[AaPp][Mm])?\\s+(<DIR>|\\d+)\\s+(.+)$"));
     FtpListEntry entry;
     if (const QRegularExpressionMatch m = unixForm.match(line); m.hasMatch()) {
         entry.name = m.captured(2);
@@ -103,17 +97,14 @@ std::optional<FtpListEntry> parseListLine(const QString& line) {
     } else {
         return std::nullopt;
     }
-    if (entry.name == u"." || entry.name == u"..")
-        entry.isFolder = false;
+    if (entry.name == u"." || entry.name == u"..") entry.isFolder = false;
     return entry;
 }
 
 std::optional<QString> parsePwdReply(const QString& line) {
-    if (!line.startsWith(QLatin1String("257")))
-        return std::nullopt;
+    if (!line.startsWith(QLatin1String("257"))) return std::nullopt;
     qsizetype i = line.indexOf(u'"');
-    if (i < 0)
-        return std::nullopt;
+    if (i < 0) return std::nullopt;
     QString path;
     for (++i; i < line.size(); ++i) {
         if (line[i] != u'"') {
@@ -138,10 +129,8 @@ struct FtpClient::Curl {
     QFile* upload = nullptr;
 
     ~Curl() {
-        if (multi)
-            curl_multi_cleanup(multi); // closes the cached connection (QUIT)
-        if (easy)
-            curl_easy_cleanup(easy);
+        if (multi) curl_multi_cleanup(multi); // closes the cached connection (QUIT)
+        if (easy) curl_easy_cleanup(easy);
     }
 
     static size_t onReply(char* data, size_t size, size_t count, void* self) {
@@ -154,8 +143,7 @@ struct FtpClient::Curl {
     static size_t onBody(char* data, size_t size, size_t count, void* self) {
         auto* c = static_cast<Curl*>(self);
         const qsizetype n = qsizetype(size * count);
-        if (c->body.size() + n > kMaxListingBytes)
-            return 0; // ends the request
+        if (c->body.size() + n > kMaxListingBytes) return 0; // ends the request
         c->body.append(data, n);
         return size * count;
     }
@@ -175,13 +163,15 @@ struct FtpProgressHook {
     }
 };
 
-FtpClient::FtpClient() { initCurlOnce(); }
+FtpClient::FtpClient() {
+    initCurlOnce();
+}
 
 FtpClient::~FtpClient() = default;
 
-bool FtpClient::InitFTP(const QString& host, const QString& port, const QString& user, const QString& password) {
-    if (m_busy)
-        return false;
+bool FtpClient::InitFTP(const QString& host, const QString& port, const QString& user,
+                        const QString& password) {
+    if (m_busy) return false;
     FreeFTP();
     m_lastError.clear();
 
@@ -257,8 +247,7 @@ bool FtpClient::InitFTP(const QString& host, const QString& port, const QString&
     m_cwd = entry && *entry == '/' ? QString::fromUtf8(entry) : QStringLiteral("/");
     m_mlsd = false;
     for (const QString& reply : probe.replies)
-        if (reply.trimmed().startsWith(QLatin1String("MLST"), Qt::CaseInsensitive))
-            m_mlsd = true;
+        if (reply.trimmed().startsWith(QLatin1String("MLST"), Qt::CaseInsensitive)) m_mlsd = true;
     m_connected = true;
     return true;
 }
@@ -268,13 +257,11 @@ QString FtpClient::urlFor(const QString& folder, const QString& fileName) const 
     QString url = m_baseUrl + QStringLiteral("/%2F");
     const QStringList segments = folder.split(u'/', Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < segments.size(); ++i) {
-        if (i > 0)
-            url += u'/';
+        if (i > 0) url += u'/';
         url += escapeSegment(m_curl->easy, segments[i]);
     }
     url += u'/';
-    if (!fileName.isEmpty())
-        url += escapeSegment(m_curl->easy, fileName);
+    if (!fileName.isEmpty()) url += escapeSegment(m_curl->easy, fileName);
     return url;
 }
 
@@ -320,8 +307,7 @@ FtpClient::Outcome FtpClient::perform(Request request, const QString& url, const
         bool done = false;
         while (!done) {
             int running = 0;
-            if (curl_multi_perform(m_curl->multi, &running) != CURLM_OK)
-                break;
+            if (curl_multi_perform(m_curl->multi, &running) != CURLM_OK) break;
             int left = 0;
             while (CURLMsg* msg = curl_multi_info_read(m_curl->multi, &left)) {
                 if (msg->msg == CURLMSG_DONE) {
@@ -329,8 +315,7 @@ FtpClient::Outcome FtpClient::perform(Request request, const QString& url, const
                     done = true;
                 }
             }
-            if (done || running == 0)
-                break;
+            if (done || running == 0) break;
             curl_multi_poll(m_curl->multi, nullptr, 0, kPollMs, nullptr);
             if (request == Request::Upload && m_pump && !pumpError) {
                 try {
@@ -366,39 +351,34 @@ FtpClient::Outcome FtpClient::perform(Request request, const QString& url, const
 
 bool FtpClient::enterFolder(const QString& absolutePath) {
     const Outcome outcome = perform(Request::ChangeFolder, urlFor(absolutePath));
-    if (!outcome.ok)
-        return false;
+    if (!outcome.ok) return false;
     std::optional<QString> reported;
     for (const QString& reply : outcome.replies)
-        if (auto path = parsePwdReply(reply))
-            reported = path;
+        if (auto path = parsePwdReply(reply)) reported = path;
     m_cwd = reported && reported->startsWith(u'/') ? *reported : absolutePath;
     m_entries.clear(); // the last listing was of another folder
     return true;
 }
 
 bool FtpClient::ChangeDir(const QString& folder) {
-    if (!m_connected || m_busy || hasControlCharacter(folder))
-        return false;
-    if (folder.isEmpty())
-        return true;
-    if (folder.startsWith(u'/'))
-        return enterFolder(folder);
+    if (!m_connected || m_busy || hasControlCharacter(folder)) return false;
+    if (folder.isEmpty()) return true;
+    if (folder.startsWith(u'/')) return enterFolder(folder);
     return enterFolder(m_cwd.endsWith(u'/') ? m_cwd + folder : m_cwd + u'/' + folder);
 }
 
 bool FtpClient::ChangeDirUp() {
-    if (!m_connected || m_busy)
-        return false;
+    if (!m_connected || m_busy) return false;
     return enterFolder(parentFolder(m_cwd));
 }
 
-QString FtpClient::RetrieveCurrentDir() const { return m_connected ? m_cwd : QString(); }
+QString FtpClient::RetrieveCurrentDir() const {
+    return m_connected ? m_cwd : QString();
+}
 
 int FtpClient::GetFTPDirCount() {
     m_entries.clear();
-    if (!m_connected || m_busy)
-        return 0;
+    if (!m_connected || m_busy) return 0;
     Outcome outcome = perform(Request::List, urlFor(m_cwd));
     bool mlsd = m_mlsd;
     if (!outcome.ok && m_mlsd) {
@@ -407,31 +387,25 @@ int FtpClient::GetFTPDirCount() {
         mlsd = false;
         outcome = perform(Request::List, urlFor(m_cwd));
     }
-    if (!outcome.ok)
-        return 0;
+    if (!outcome.ok) return 0;
     const QStringList lines = QString::fromUtf8(outcome.body).split(u'\n');
     for (QString line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.isEmpty())
-            continue;
-        if (auto entry = mlsd ? parseMlsdLine(line) : parseListLine(line))
-            m_entries.append(*entry);
+        if (line.endsWith(u'\r')) line.chop(1);
+        if (line.isEmpty()) continue;
+        if (auto entry = mlsd ? parseMlsdLine(line) : parseListLine(line)) m_entries.append(*entry);
     }
     return int(m_entries.size());
 }
 
 bool FtpClient::GetFTPDirName(int index, QString& name) const {
-    if (index < 0 || index >= m_entries.size() || !m_entries[index].isFolder)
-        return false;
+    if (index < 0 || index >= m_entries.size() || !m_entries[index].isFolder) return false;
     name = m_entries[index].name;
     return true;
 }
 
 bool FtpClient::FTPPUT(const QString& localPath) {
     m_sent = 0;
-    if (!m_connected || m_busy)
-        return false;
+    if (!m_connected || m_busy) return false;
     const QString name = QFileInfo(localPath).fileName();
     if (name.isEmpty() || hasControlCharacter(name)) {
         m_lastError = QStringLiteral("unsuitable file name");
@@ -441,14 +415,12 @@ bool FtpClient::FTPPUT(const QString& localPath) {
     const Outcome outcome = perform(Request::Upload, urlFor(m_cwd, name), localPath);
     const bool stopped = m_stop;
     m_stop = false;
-    if (m_freeAfterRequest)
-        FreeFTP();
+    if (m_freeAfterRequest) FreeFTP();
     return outcome.ok && !stopped;
 }
 
 void FtpClient::StopFtp() {
-    if (m_busy)
-        m_stop = true;
+    if (m_busy) m_stop = true;
 }
 
 void FtpClient::FreeFTP() {

@@ -112,13 +112,13 @@ private:
     std::function<void()> m_pump;
 
     bool m_connected = false;
-    QString m_baseUrl;       // scheme://host:port
+    QString m_baseUrl; // scheme://host:port
     bool m_requireTls = false;
-    bool m_mlsd = false;     // the server announced MLST in its FEAT reply
-    QString m_cwd;           // remote current folder, absolute
+    bool m_mlsd = false; // the server announced MLST in its FEAT reply
+    QString m_cwd;       // remote current folder, absolute
     QList<FtpListEntry> m_entries;
 
-    bool m_busy = false;     // a request is running (the pump may call back into us)
+    bool m_busy = false; // a request is running (the pump may call back into us)
     bool m_stop = false;
     bool m_freeAfterRequest = false;
     qint64 m_sent = 0;

@@ -50,8 +50,7 @@ using Decoder = std::unique_ptr<GifFileType, DecoderCloser>;
 
 QVector<QRgb> paletteOf(const ColorMapObject* map) {
     QVector<QRgb> palette;
-    if (!map || !map->Colors)
-        return palette;
+    if (!map || !map->Colors) return palette;
     const int count = std::clamp(map->ColorCount, 0, 256);
     palette.reserve(count);
     for (int i = 0; i < count; ++i)
@@ -71,13 +70,11 @@ struct Walk {
 void readExtension(GifFileType* gif, Walk& walk, GraphicsControlBlock& pending, bool& havePending) {
     int code = 0;
     GifByteType* block = nullptr;
-    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
-        gifFail(gif->Error);
+    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) gifFail(gif->Error);
     bool first = true, looping = false;
     while (block) {
         if (code == GRAPHICS_EXT_FUNC_CODE && first) {
-            if (DGifExtensionToGCB(block[0], block + 1, &pending) == GIF_OK)
-                havePending = true;
+            if (DGifExtensionToGCB(block[0], block + 1, &pending) == GIF_OK) havePending = true;
         } else if (code == APPLICATION_EXT_FUNC_CODE) {
             if (first)
                 looping = block[0] == 11 && (std::memcmp(block + 1, "NETSCAPE2.0", 11) == 0 ||
@@ -86,19 +83,16 @@ void readExtension(GifFileType* gif, Walk& walk, GraphicsControlBlock& pending, 
                 walk.animation.loopCount = block[2] | block[3] << 8;
         }
         first = false;
-        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
-            gifFail(gif->Error);
+        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) gifFail(gif->Error);
     }
 }
 
 void skipImageData(GifFileType* gif) {
     int codeSize = 0;
     GifByteType* block = nullptr;
-    if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR)
-        gifFail(gif->Error);
+    if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR) gifFail(gif->Error);
     while (block)
-        if (DGifGetCodeNext(gif, &block) == GIF_ERROR)
-            gifFail(gif->Error);
+        if (DGifGetCodeNext(gif, &block) == GIF_ERROR) gifFail(gif->Error);
 }
 
 GifFrame readFrame(GifFileType* gif, const Reader& reader, const Walk& walk, const GraphicsControlBlock& gcb,
@@ -115,8 +109,7 @@ GifFrame readFrame(GifFileType* gif, const Reader& reader, const Walk& walk, con
                     gifFail(gif->Error);
     } else {
         for (int y = 0; y < h; ++y)
-            if (DGifGetLine(gif, indices.data() + size_t(y) * size_t(w), w) == GIF_ERROR)
-                gifFail(gif->Error);
+            if (DGifGetLine(gif, indices.data() + size_t(y) * size_t(w), w) == GIF_ERROR) gifFail(gif->Error);
     }
 
     GifFrame frame;
@@ -124,7 +117,8 @@ GifFrame readFrame(GifFileType* gif, const Reader& reader, const Walk& walk, con
     frame.hasControl = hasControl;
     frame.delayCs = gcb.DelayTime;
     frame.disposal = std::clamp(gcb.DisposalMode, 0, 3);
-    frame.transparentIndex = gcb.TransparentColor >= 0 && gcb.TransparentColor < 256 ? gcb.TransparentColor : -1;
+    frame.transparentIndex =
+        gcb.TransparentColor >= 0 && gcb.TransparentColor < 256 ? gcb.TransparentColor : -1;
     frame.palette = desc.ColorMap ? paletteOf(desc.ColorMap) : walk.animation.globalPalette;
     if (frame.palette.isEmpty())
         frame.palette = {qRgb(0, 0, 0), qRgb(255, 255, 255)}; // no colour table at all
@@ -133,8 +127,7 @@ GifFrame readFrame(GifFileType* gif, const Reader& reader, const Walk& walk, con
     QRgb lut[256];
     for (int i = 0; i < 256; ++i)
         lut[i] = i < frame.palette.size() ? frame.palette[i] : qRgb(0, 0, 0);
-    if (frame.transparentIndex >= 0)
-        lut[frame.transparentIndex] = qRgba(0, 0, 0, 0);
+    if (frame.transparentIndex >= 0) lut[frame.transparentIndex] = qRgba(0, 0, 0, 0);
     frame.image = allocateArgb(w, h);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<QRgb*>(frame.image.scanLine(y));
@@ -149,17 +142,17 @@ Walk walk(const ByteView& in, Mode mode) {
     Reader reader{&in};
     int error = 0;
     Decoder gif(DGifOpen(&reader, readBytes, &error));
-    if (!gif)
-        gifFail(error);
+    if (!gif) gifFail(error);
     Walk walk;
     GifAnimation& animation = walk.animation;
     animation.canvas = QSize(gif->SWidth, gif->SHeight);
     if (qint64(gif->SWidth) * gif->SHeight > kMaxPixels)
-        fail(QStringLiteral("the GIF screen is too large (%1 x %2 pixels)").arg(gif->SWidth).arg(gif->SHeight));
+        fail(QStringLiteral("the GIF screen is too large (%1 x %2 pixels)")
+                 .arg(gif->SWidth)
+                 .arg(gif->SHeight));
     animation.globalPalette = paletteOf(gif->SColorMap);
     animation.backgroundIndex = gif->SBackGroundColor;
-    if (gif->SColorMap)
-        walk.bitsPerPixel = gif->SColorMap->BitsPerPixel;
+    if (gif->SColorMap) walk.bitsPerPixel = gif->SColorMap->BitsPerPixel;
 
     const GraphicsControlBlock none{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     GraphicsControlBlock pending = none;
@@ -169,15 +162,15 @@ Walk walk(const ByteView& in, Mode mode) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) {
             // A file cut after a whole frame (no trailer) still holds complete pictures.
-            if (walk.frameCount > 0 && reader.remaining() == 0)
-                break;
+            if (walk.frameCount > 0 && reader.remaining() == 0) break;
             gifFail(gif->Error);
         }
         switch (type) {
-        case EXTENSION_RECORD_TYPE: readExtension(gif.get(), walk, pending, havePending); break;
+        case EXTENSION_RECORD_TYPE:
+            readExtension(gif.get(), walk, pending, havePending);
+            break;
         case IMAGE_DESC_RECORD_TYPE: {
-            if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
-                gifFail(gif->Error);
+            if (DGifGetImageDesc(gif.get()) == GIF_ERROR) gifFail(gif->Error);
             if (++walk.frameCount > kMaxFrames)
                 fail(QStringLiteral("the GIF has more than %1 frames").arg(kMaxFrames));
             const GraphicsControlBlock gcb = havePending ? pending : none;
@@ -186,8 +179,7 @@ Walk walk(const ByteView& in, Mode mode) {
             havePending = false;
             if (walk.frameCount == 1) {
                 walk.firstFrameTransparent = gcb.TransparentColor >= 0;
-                if (gif->Image.ColorMap)
-                    walk.bitsPerPixel = gif->Image.ColorMap->BitsPerPixel;
+                if (gif->Image.ColorMap) walk.bitsPerPixel = gif->Image.ColorMap->BitsPerPixel;
             }
             const qint64 pixels = qint64(gif->Image.Width) * gif->Image.Height;
             if (mode == Mode::Probe || pixels == 0) {
@@ -195,14 +187,16 @@ Walk walk(const ByteView& in, Mode mode) {
                 break;
             }
             totalPixels += pixels;
-            if (totalPixels > kMaxPixels)
-                fail(QStringLiteral("the GIF animation is too large"));
+            if (totalPixels > kMaxPixels) fail(QStringLiteral("the GIF animation is too large"));
             animation.frames.push_back(readFrame(gif.get(), reader, walk, gcb, hasControl));
             done = mode == Mode::FirstFrame;
             break;
         }
-        case TERMINATE_RECORD_TYPE: done = true; break;
-        default: fail(QStringLiteral("GIF: unknown block"));
+        case TERMINATE_RECORD_TYPE:
+            done = true;
+            break;
+        default:
+            fail(QStringLiteral("GIF: unknown block"));
         }
     }
     if (walk.frameCount == 0 || (mode != Mode::Probe && animation.frames.empty()))
@@ -246,8 +240,7 @@ std::unique_ptr<ColorMapObject, MapCloser> makeMap(const QVector<QRgb>& palette)
         colours[size_t(i)] = GifColorType{GifByteType(qRed(palette[i])), GifByteType(qGreen(palette[i])),
                                           GifByteType(qBlue(palette[i]))};
     std::unique_ptr<ColorMapObject, MapCloser> map(GifMakeMapObject(size, colours.data()));
-    if (!map)
-        fail(QStringLiteral("not enough memory for a GIF colour table"));
+    if (!map) fail(QStringLiteral("not enough memory for a GIF colour table"));
     return map;
 }
 
@@ -260,7 +253,9 @@ struct OutFrame {
 
 void checkScreen(QSize canvas) {
     if (canvas.width() <= 0 || canvas.height() <= 0 || canvas.width() > 65535 || canvas.height() > 65535)
-        fail(QStringLiteral("GIF cannot hold a picture of %1 x %2 pixels").arg(canvas.width()).arg(canvas.height()));
+        fail(QStringLiteral("GIF cannot hold a picture of %1 x %2 pixels")
+                 .arg(canvas.width())
+                 .arg(canvas.height()));
 }
 
 // One GIF being written: the screen and the looping extension at once, then frame after frame.
@@ -271,15 +266,15 @@ public:
         checkScreen(canvas);
         int error = 0;
         m_gif.reset(EGifOpen(out, writeBytes, &error));
-        if (!m_gif)
-            gifFail(error);
+        if (!m_gif) gifFail(error);
         EGifSetGifVersion(m_gif.get(), true);
         auto global = globalPalette ? makeMap(*globalPalette) : nullptr;
         if (EGifPutScreenDesc(m_gif.get(), canvas.width(), canvas.height(), 8, 0, global.get()) == GIF_ERROR)
             gifFail(m_gif->Error);
         if (loopCount >= 0) {
             const GifByteType app[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-            const GifByteType loop[] = {1, GifByteType(loopCount & 0xFF), GifByteType((loopCount >> 8) & 0xFF)};
+            const GifByteType loop[] = {1, GifByteType(loopCount & 0xFF),
+                                        GifByteType((loopCount >> 8) & 0xFF)};
             if (EGifPutExtensionLeader(m_gif.get(), APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
                 EGifPutExtensionBlock(m_gif.get(), sizeof app, app) == GIF_ERROR ||
                 EGifPutExtensionBlock(m_gif.get(), sizeof loop, loop) == GIF_ERROR ||
@@ -296,27 +291,26 @@ public:
             frame.position.y() + image.height > 65535)
             fail(QStringLiteral("a GIF frame lies outside the screen"));
         if (control) {
-            GraphicsControlBlock gcb{std::clamp(frame.disposal, 0, 3), false, std::clamp(frame.delayCs, 0, 65535),
-                                     image.transparentIndex};
+            GraphicsControlBlock gcb{std::clamp(frame.disposal, 0, 3), false,
+                                     std::clamp(frame.delayCs, 0, 65535), image.transparentIndex};
             GifByteType extension[4];
             const size_t length = EGifGCBToExtension(&gcb, extension);
             if (EGifPutExtension(m_gif.get(), GRAPHICS_EXT_FUNC_CODE, int(length), extension) == GIF_ERROR)
                 gifFail(m_gif->Error);
         }
         auto local = localMap ? makeMap(image.palette) : nullptr;
-        if (EGifPutImageDesc(m_gif.get(), frame.position.x(), frame.position.y(), image.width, image.height, false,
-                             local.get()) == GIF_ERROR)
+        if (EGifPutImageDesc(m_gif.get(), frame.position.x(), frame.position.y(), image.width, image.height,
+                             false, local.get()) == GIF_ERROR)
             gifFail(m_gif->Error);
         for (int y = 0; y < image.height; ++y)
-            if (EGifPutLine(m_gif.get(), image.indices.data() + size_t(y) * size_t(image.width), image.width) ==
-                GIF_ERROR)
+            if (EGifPutLine(m_gif.get(), image.indices.data() + size_t(y) * size_t(image.width),
+                            image.width) == GIF_ERROR)
                 gifFail(m_gif->Error);
     }
 
     void close() {
         int error = 0;
-        if (EGifCloseFile(m_gif.release(), &error) == GIF_ERROR)
-            gifFail(error);
+        if (EGifCloseFile(m_gif.release(), &error) == GIF_ERROR) gifFail(error);
     }
 
 private:
@@ -324,9 +318,9 @@ private:
 };
 
 QImage argbOf(const QImage& picture) {
-    QImage image = picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_ARGB32);
-    if (image.isNull())
-        fail(QStringLiteral("not enough memory to convert the picture"));
+    QImage image =
+        picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull()) fail(QStringLiteral("not enough memory to convert the picture"));
     return image;
 }
 
@@ -341,8 +335,7 @@ ImageInfo probe(const ByteView& in) {
     info.frameCount = w.frameCount;
     info.hasAlpha = w.firstFrameTransparent;
     info.bitsPerPixel = w.bitsPerPixel;
-    if (info.width <= 0 || info.height <= 0)
-        fail(QStringLiteral("the GIF screen has no width or height"));
+    if (info.width <= 0 || info.height <= 0) fail(QStringLiteral("the GIF screen has no width or height"));
     return info;
 }
 
@@ -361,15 +354,17 @@ DecodedImage decode(const ByteView& in) {
         result.image = allocateArgb(canvas.width(), canvas.height());
         result.image.fill(0);
         for (int y = 0; y < frame.image.height(); ++y)
-            std::memcpy(result.image.scanLine(area.top() + y) + size_t(area.left()) * 4, frame.image.constScanLine(y),
-                        size_t(frame.image.width()) * 4);
+            std::memcpy(result.image.scanLine(area.top() + y) + size_t(area.left()) * 4,
+                        frame.image.constScanLine(y), size_t(frame.image.width()) * 4);
     }
     result.params.format = ImageFormat::Gif;
     result.params.bitsPerPixel = w.bitsPerPixel;
     return result;
 }
 
-GifAnimation decodeFrames(const ByteView& in) { return walk(in, Mode::AllFrames).animation; }
+GifAnimation decodeFrames(const ByteView& in) {
+    return walk(in, Mode::AllFrames).animation;
+}
 
 QByteArray encode(const QImage& picture, bool alpha, const EncodeOptions& options) {
     QImage argb = argbOf(picture);
@@ -410,10 +405,8 @@ AnimationWriter::AnimationWriter(QIODevice* out, QSize canvas, int loopCount) : 
 AnimationWriter::~AnimationWriter() = default;
 
 void AnimationWriter::add(const GifFrame& frame) {
-    if (!d->stream)
-        fail(QStringLiteral("the GIF is closed"));
-    if (frame.image.isNull() || frame.image.width() <= 0 || frame.image.height() <= 0)
-        return;
+    if (!d->stream) fail(QStringLiteral("the GIF is closed"));
+    if (frame.image.isNull() || frame.image.width() <= 0 || frame.image.height() <= 0) return;
     OutFrame out;
     out.indexed = quantize(argbOf(frame.image), 256, true);
     out.position = frame.position;
@@ -424,22 +417,23 @@ void AnimationWriter::add(const GifFrame& frame) {
 }
 
 void AnimationWriter::finish() {
-    if (!d->stream)
-        fail(QStringLiteral("the GIF is closed"));
-    if (d->frames == 0)
-        fail(QStringLiteral("an animation needs at least one frame"));
+    if (!d->stream) fail(QStringLiteral("the GIF is closed"));
+    if (d->frames == 0) fail(QStringLiteral("an animation needs at least one frame"));
     d->stream->close();
     d->stream.reset();
 }
 
-int AnimationWriter::frameCount() const { return d->frames; }
+int AnimationWriter::frameCount() const {
+    return d->frames;
+}
 
 QByteArray encodeAnimation(const GifAnimation& animation) {
     // The screen covers every frame; it is written before the first one.
     QSize canvas = animation.canvas;
     for (const GifFrame& f : animation.frames)
         if (!f.image.isNull())
-            canvas = canvas.expandedTo(QSize(f.position.x() + f.image.width(), f.position.y() + f.image.height()));
+            canvas =
+                canvas.expandedTo(QSize(f.position.x() + f.image.width(), f.position.y() + f.image.height()));
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);

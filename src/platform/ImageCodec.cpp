@@ -35,8 +35,7 @@ namespace {
 constexpr qint64 kProbeHead = 128 * 1024;
 constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 
-template <class F>
-auto guarded(const QString& name, F&& body) -> decltype(body()) {
+template <class F> auto guarded(const QString& name, F&& body) -> decltype(body()) {
     try {
         return body();
     } catch (const Error& e) {
@@ -53,28 +52,22 @@ auto guarded(const QString& name, F&& body) -> decltype(body()) {
 // Reads at most limit bytes (the whole file when limit < 0); *complete tells whether that was all.
 QByteArray readFile(const QString& path, qint64 limit, bool* complete) {
     const QFileInfo fileInfo(path);
-    if (!fileInfo.exists())
-        fail(QStringLiteral("the file does not exist"));
+    if (!fileInfo.exists()) fail(QStringLiteral("the file does not exist"));
     // A FIFO or device would block or never end.
-    if (!fileInfo.isFile())
-        fail(QStringLiteral("not a regular file"));
+    if (!fileInfo.isFile()) fail(QStringLiteral("not a regular file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(QStringLiteral("cannot open the file (%1)").arg(file.errorString()));
     const qint64 size = file.size();
-    if (size == 0)
-        fail(QStringLiteral("the file is empty"));
+    if (size == 0) fail(QStringLiteral("the file is empty"));
     const qint64 wanted = limit < 0 ? size : std::min(limit, size);
-    if (wanted > kMaxFileBytes)
-        fail(QStringLiteral("the file is too large (%1 bytes)").arg(size));
+    if (wanted > kMaxFileBytes) fail(QStringLiteral("the file is too large (%1 bytes)").arg(size));
     QByteArray bytes(wanted, Qt::Uninitialized);
     qint64 got = 0;
     while (got < wanted) {
         const qint64 n = file.read(bytes.data() + got, wanted - got);
-        if (n < 0)
-            fail(QStringLiteral("cannot read the file (%1)").arg(file.errorString()));
-        if (n == 0)
-            break; // shrank while reading
+        if (n < 0) fail(QStringLiteral("cannot read the file (%1)").arg(file.errorString()));
+        if (n == 0) break; // shrank while reading
         got += n;
     }
     bytes.truncate(got);
@@ -91,62 +84,72 @@ ImageFormat sniff(const QByteArray& bytes, const QString& name) {
                        QFileInfo(name).suffix());
 }
 
-[[noreturn]] void failUnknown() { fail(QStringLiteral("the file is not a picture in a format Pellucor reads")); }
+[[noreturn]] void failUnknown() {
+    fail(QStringLiteral("the file is not a picture in a format Pellucor reads"));
+}
 
 ImageInfo probeView(const ByteView& in, ImageFormat format) {
     switch (format) {
-    case ImageFormat::Jpeg: return codec::jpeg::probe(in);
-    case ImageFormat::Png: return codec::png::probe(in);
-    case ImageFormat::Unknown: failUnknown();
-    default: break;
+    case ImageFormat::Jpeg:
+        return codec::jpeg::probe(in);
+    case ImageFormat::Png:
+        return codec::png::probe(in);
+    case ImageFormat::Unknown:
+        failUnknown();
+    default:
+        break;
     }
-    if (!in.complete)
-        throw NeedMoreData{};
+    if (!in.complete) throw NeedMoreData{};
     switch (format) {
-    case ImageFormat::Gif: return codec::gif::probe(in);
-    case ImageFormat::CameraRaw: return codec::raw::probe(in);
-    case ImageFormat::Pnm: return codec::pnm::probe(in);
+    case ImageFormat::Gif:
+        return codec::gif::probe(in);
+    case ImageFormat::CameraRaw:
+        return codec::raw::probe(in);
+    case ImageFormat::Pnm:
+        return codec::pnm::probe(in);
     case ImageFormat::Bmp:
-        if (codec::bmp::isPlain32(in))
-            return codec::bmp::probe(in);
+        if (codec::bmp::isPlain32(in)) return codec::bmp::probe(in);
         return codec::magick::probe(in, format);
-    default: return codec::magick::probe(in, format);
+    default:
+        return codec::magick::probe(in, format);
     }
 }
 
 DecodedImage decodeView(const ByteView& in, ImageFormat format, QSize sizeHint) {
     switch (format) {
-    case ImageFormat::Jpeg: return codec::jpeg::decode(in, sizeHint);
-    case ImageFormat::Png: return codec::png::decode(in);
-    case ImageFormat::Gif: return codec::gif::decode(in);
-    case ImageFormat::CameraRaw: return codec::raw::decode(in);
-    case ImageFormat::Pnm: return codec::pnm::decode(in);
+    case ImageFormat::Jpeg:
+        return codec::jpeg::decode(in, sizeHint);
+    case ImageFormat::Png:
+        return codec::png::decode(in);
+    case ImageFormat::Gif:
+        return codec::gif::decode(in);
+    case ImageFormat::CameraRaw:
+        return codec::raw::decode(in);
+    case ImageFormat::Pnm:
+        return codec::pnm::decode(in);
     case ImageFormat::Bmp:
-        if (codec::bmp::isPlain32(in))
-            return codec::bmp::decode(in);
+        if (codec::bmp::isPlain32(in)) return codec::bmp::decode(in);
         return codec::magick::decode(in, format);
-    case ImageFormat::Unknown: failUnknown();
-    default: return codec::magick::decode(in, format);
+    case ImageFormat::Unknown:
+        failUnknown();
+    default:
+        return codec::magick::decode(in, format);
     }
 }
 
 ImageInfo probeBytes(const QByteArray& bytes, bool complete, const QString& name) {
-    if (bytes.isEmpty())
-        fail(QStringLiteral("the file is empty"));
+    if (bytes.isEmpty()) fail(QStringLiteral("the file is empty"));
     return probeView(viewOf(bytes, complete), sniff(bytes, name));
 }
 
 DecodedImage decodeBytes(const QByteArray& bytes, const QString& name, QSize sizeHint) {
-    if (bytes.isEmpty())
-        fail(QStringLiteral("the file is empty"));
+    if (bytes.isEmpty()) fail(QStringLiteral("the file is empty"));
     return decodeView(viewOf(bytes, true), sniff(bytes, name), sizeHint);
 }
 
 GifAnimation gifFrames(const QByteArray& bytes, const QString& name) {
-    if (bytes.isEmpty())
-        fail(QStringLiteral("the file is empty"));
-    if (sniff(bytes, name) != ImageFormat::Gif)
-        fail(QStringLiteral("not a GIF file"));
+    if (bytes.isEmpty()) fail(QStringLiteral("the file is empty"));
+    if (sniff(bytes, name) != ImageFormat::Gif) fail(QStringLiteral("not a GIF file"));
     return codec::gif::decodeFrames(viewOf(bytes, true));
 }
 
@@ -160,8 +163,7 @@ void writeAtomically(const QString& path, const QByteArray& bytes) {
         file.cancelWriting();
         fail(QStringLiteral("cannot write the file (%1)").arg(why));
     }
-    if (!file.commit())
-        fail(QStringLiteral("cannot write the file (%1)").arg(file.errorString()));
+    if (!file.commit()) fail(QStringLiteral("cannot write the file (%1)").arg(file.errorString()));
 }
 
 QByteArray encodeIn(const QImage& picture, bool alpha, const EncodingParams& params, ImageFormat format,
@@ -171,25 +173,31 @@ QByteArray encodeIn(const QImage& picture, bool alpha, const EncodingParams& par
     if (options.monochrome != EncodeOptions::Monochrome::None) {
         EncodeOptions rest = options;
         rest.monochrome = EncodeOptions::Monochrome::None;
-        return encodeIn(codec::reduceToBlackWhite(picture, options.monochrome == EncodeOptions::Monochrome::Stucki),
-                        alpha, params, format, rest);
+        return encodeIn(
+            codec::reduceToBlackWhite(picture, options.monochrome == EncodeOptions::Monochrome::Stucki),
+            alpha, params, format, rest);
     }
     switch (format) {
     case ImageFormat::Jpeg:
         if (options.jpegExifThumbnail) {
             EncodingParams withThumbnail = params;
-            withThumbnail.exif = codec::exifWithFreshThumbnail(params.exif, picture, params.dpiX, params.dpiY);
+            withThumbnail.exif =
+                codec::exifWithFreshThumbnail(params.exif, picture, params.dpiX, params.dpiY);
             return codec::jpeg::encode(picture, withThumbnail, options);
         }
         return codec::jpeg::encode(picture, params, options);
-    case ImageFormat::Png: return codec::png::encode(picture, alpha, params, options);
-    case ImageFormat::Gif: return codec::gif::encode(picture, alpha, options);
+    case ImageFormat::Png:
+        return codec::png::encode(picture, alpha, params, options);
+    case ImageFormat::Gif:
+        return codec::gif::encode(picture, alpha, options);
     case ImageFormat::Bmp:
     case ImageFormat::Tga:
     case ImageFormat::Tiff:
     case ImageFormat::Pcx:
-    case ImageFormat::Ico: return codec::magick::encode(picture, alpha, params, format, options);
-    default: fail(QStringLiteral("Pellucor does not write %1 files").arg(formatName(format)));
+    case ImageFormat::Ico:
+        return codec::magick::encode(picture, alpha, params, format, options);
+    default:
+        fail(QStringLiteral("Pellucor does not write %1 files").arg(formatName(format)));
     }
 }
 
@@ -208,7 +216,9 @@ ImageInfo probe(const QString& path) {
     });
 }
 
-DecodedImage decode(const QString& path) { return decode(path, QSize()); }
+DecodedImage decode(const QString& path) {
+    return decode(path, QSize());
+}
 
 DecodedImage decode(const QString& path, QSize sizeHint) {
     return guarded(path, [&] {
@@ -246,20 +256,17 @@ DecodedImage decodeExifThumbnail(const QString& path) {
             try {
                 const ByteView in = viewOf(bytes, complete);
                 const ImageFormat format = sniff(bytes, path);
-                if (format != ImageFormat::Jpeg)
-                    fail(QStringLiteral("the file carries no EXIF thumbnail"));
+                if (format != ImageFormat::Jpeg) fail(QStringLiteral("the file carries no EXIF thumbnail"));
                 exif = codec::jpeg::exifBlock(in);
                 break;
             } catch (const NeedMoreData&) {
-                if (complete)
-                    throw;
+                if (complete) throw;
                 bytes = readFile(path, -1, &complete);
             }
         }
         const auto* block = reinterpret_cast<const uchar*>(exif.constData());
         const codec::ExifFacts facts = codec::readExifFacts(block, size_t(exif.size()));
-        if (facts.thumbnailLength == 0)
-            fail(QStringLiteral("the file carries no EXIF thumbnail"));
+        if (facts.thumbnailLength == 0) fail(QStringLiteral("the file carries no EXIF thumbnail"));
         const ByteView thumb{block + facts.thumbnailOffset, facts.thumbnailLength, true};
         DecodedImage result = codec::jpeg::decode(thumb, QSize());
         result.params = EncodingParams{};
@@ -315,8 +322,7 @@ GifAnimationWriter::~GifAnimationWriter() = default;
 
 void GifAnimationWriter::add(const GifFrame& frame) {
     guarded(d->path, [&] {
-        if (!d->writer)
-            fail(QStringLiteral("the GIF is closed"));
+        if (!d->writer) fail(QStringLiteral("the GIF is closed"));
         d->writer->add(frame);
         d->frames = d->writer->frameCount();
         if (d->file.error() != QFileDevice::NoError)
@@ -326,15 +332,15 @@ void GifAnimationWriter::add(const GifFrame& frame) {
 
 void GifAnimationWriter::finish() {
     guarded(d->path, [&] {
-        if (!d->writer)
-            fail(QStringLiteral("the GIF is closed"));
+        if (!d->writer) fail(QStringLiteral("the GIF is closed"));
         d->writer->finish();
         d->writer.reset();
-        if (!d->file.commit())
-            fail(QStringLiteral("cannot write the file (%1)").arg(d->file.errorString()));
+        if (!d->file.commit()) fail(QStringLiteral("cannot write the file (%1)").arg(d->file.errorString()));
     });
 }
 
-int GifAnimationWriter::frameCount() const { return d->frames; }
+int GifAnimationWriter::frameCount() const {
+    return d->frames;
+}
 
 } // namespace pellucor

@@ -75,9 +75,9 @@ struct EncodingParams {
     QByteArray xmp;  // XMP packet, or empty
     QByteArray icc;  // ICC profile, or empty
     // Per-format parameters of the source.
-    int jpegQuality = 0;         // estimated from the quantisation tables; 0 when unknown
+    int jpegQuality = 0; // estimated from the quantisation tables; 0 when unknown
     bool jpegProgressive = false;
-    int tiffCompression = 0;     // TIFF compression tag value; 0 when not a TIFF
+    int tiffCompression = 0; // TIFF compression tag value; 0 when not a TIFF
 };
 
 struct DecodedImage {
@@ -92,7 +92,7 @@ struct GifFrame {
     int delayCs = 0;  // delay in hundredths of a second
     int disposal = 0; // GIF disposal method 0..3
     int transparentIndex = -1;
-    QVector<QRgb> palette; // the frame's colour table (local, else global)
+    QVector<QRgb> palette;   // the frame's colour table (local, else global)
     bool hasControl = false; // the frame had a graphic control extension (delay, disposal, transparency)
 };
 
@@ -133,11 +133,11 @@ void encode(const QImage& picture, bool alpha, const EncodingParams& params, con
 // Writer settings that are not facts of the source (the batch window's option groups). The
 // defaults give each format's plain form.
 struct EncodeOptions {
-    int jpegQuality = 90;          // 1..100
+    int jpegQuality = 90; // 1..100
     bool jpegProgressive = false;
-    bool jpegChroma444 = false;    // false: 4:2:0 chroma subsampling
+    bool jpegChroma444 = false; // false: 4:2:0 chroma subsampling
     bool jpegOptimizeHuffman = false;
-    int pngCompressionLevel = 6;   // zlib level 0..9
+    int pngCompressionLevel = 6; // zlib level 0..9
 
     // A reduction to black and white done before anything else (BMP's "B/W" choices).
     enum class Monochrome { None, Nearest, Stucki };

@@ -18,8 +18,7 @@ IniFile::IniFile(const QString& path) : m_path(path), m_ini(std::make_unique<Dat
     m_ini->SetUnicode(true);
     m_ini->SetMultiKey(false);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return; // missing or unreadable: every read gives its default
+    if (!file.open(QIODevice::ReadOnly)) return; // missing or unreadable: every read gives its default
     const QByteArray bytes = file.readAll();
     m_ini->LoadData(bytes.constData(), size_t(bytes.size()));
 }
@@ -27,8 +26,7 @@ IniFile::IniFile(const QString& path) : m_path(path), m_ini(std::make_unique<Dat
 IniFile::~IniFile() = default;
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const {
-    const char* value =
-        m_ini->GetValue(section.toUtf8().constData(), key.toUtf8().constData(), nullptr);
+    const char* value = m_ini->GetValue(section.toUtf8().constData(), key.toUtf8().constData(), nullptr);
     return value ? QString::fromUtf8(value) : defaultValue;
 }
 
@@ -48,29 +46,24 @@ void IniFile::writeInteger(const QString& section, const QString& key, int value
 
 void IniFile::save() {
     std::string text;
-    if (m_ini->Save(text) < 0)
-        throw Error(QStringLiteral("%1: cannot format the settings").arg(m_path));
+    if (m_ini->Save(text) < 0) throw Error(QStringLiteral("%1: cannot format the settings").arg(m_path));
     QSaveFile file(m_path);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit())
         throw Error(QStringLiteral("%1: cannot write the settings: %2").arg(m_path, file.errorString()));
 }
 
 bool parseDecimalInt(const QString& text, int& value) {
     const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
+    if (t.isEmpty()) return false;
     int i = (t[0] == u'+' || t[0] == u'-') ? 1 : 0;
-    if (i == t.size())
-        return false;
+    if (i == t.size()) return false;
     for (int j = i; j < t.size(); ++j)
-        if (t[j] < u'0' || t[j] > u'9')
-            return false;
+        if (t[j] < u'0' || t[j] > u'9') return false;
     bool ok = false;
     const int v = t.toInt(&ok, 10);
-    if (!ok)
-        return false;
+    if (!ok) return false;
     value = v;
     return true;
 }

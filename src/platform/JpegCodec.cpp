@@ -50,41 +50,30 @@ struct HeaderFacts {
 // header (no frame header before the scan or the end); throws NeedMoreData for incomplete views.
 bool walkHeader(const uchar* d, size_t n, bool complete, HeaderFacts* facts) {
     auto needMore = [&]() -> bool {
-        if (!complete)
-            throw NeedMoreData{};
+        if (!complete) throw NeedMoreData{};
         return false;
     };
-    if (n < 2)
-        return needMore();
-    if (d[0] != 0xFF || d[1] != 0xD8)
-        return false;
+    if (n < 2) return needMore();
+    if (d[0] != 0xFF || d[1] != 0xD8) return false;
     size_t pos = 2;
     for (;;) {
-        if (pos >= n)
-            return needMore();
-        if (d[pos] != 0xFF)
-            return false;
+        if (pos >= n) return needMore();
+        if (d[pos] != 0xFF) return false;
         while (pos < n && d[pos] == 0xFF)
             ++pos;
-        if (pos >= n)
-            return needMore();
+        if (pos >= n) return needMore();
         const int marker = d[pos++];
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
-            continue; // standalone markers
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue; // standalone markers
         if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA || marker == 0x00)
             return false; // SOI, EOI or a scan before any frame header
-        if (pos + 2 > n)
-            return needMore();
+        if (pos + 2 > n) return needMore();
         const size_t length = size_t(d[pos] << 8 | d[pos + 1]);
-        if (length < 2)
-            return false;
+        if (length < 2) return false;
         const uchar* body = d + pos + 2;
         const size_t bodyLen = length - 2;
         if (isFrameMarker(marker)) {
-            if (pos + 8 > n)
-                return needMore();
-            if (bodyLen < 6)
-                return false;
+            if (pos + 8 > n) return needMore();
+            if (bodyLen < 6) return false;
             facts->precision = body[0];
             facts->height = body[1] << 8 | body[2];
             facts->width = body[3] << 8 | body[4];
@@ -98,8 +87,7 @@ bool walkHeader(const uchar* d, size_t n, bool complete, HeaderFacts* facts) {
             facts->xDensity = body[8] << 8 | body[9];
             facts->yDensity = body[10] << 8 | body[11];
         } else if (marker == 0xE1 && !facts->exif && bodyLen >= kExifIdLen) {
-            if (!whole)
-                return needMore();
+            if (!whole) return needMore();
             if (std::memcmp(body, kExifId, kExifIdLen) == 0) {
                 facts->exif = body + kExifIdLen;
                 facts->exifSize = bodyLen - kExifIdLen;
@@ -111,13 +99,11 @@ bool walkHeader(const uchar* d, size_t n, bool complete, HeaderFacts* facts) {
 
 double estimateQuality(const JQUANT_TBL* table) {
     // IJG scaling of the Annex K luminance table (natural order); the closest quality wins.
-    static const int kLuminance[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,
-                                       58, 60, 55, 14, 13,  16,  24,  40,  57, 69, 56, 14, 17,
-                                       22, 29, 51, 87, 80,  62,  18,  22,  37, 56, 68, 109, 103,
-                                       77, 24, 35, 55, 64,  81,  104, 113, 92, 49, 64, 78,  87,
-                                       103, 121, 120, 101, 72, 92, 95,  98,  112, 100, 103, 99};
-    if (!table)
-        return 0;
+    static const int kLuminance[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+                                       14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+                                       18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+                                       49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+    if (!table) return 0;
     int best = 0;
     qint64 bestError = -1;
     for (int q = 1; q <= 100; ++q) {
@@ -151,8 +137,7 @@ void onError(j_common_ptr cinfo) {
 }
 
 void onMessage(j_common_ptr cinfo, int level) {
-    if (level >= 0)
-        return; // trace messages
+    if (level >= 0) return; // trace messages
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
     const int code = cinfo->err->msg_code;
     // Premature end of data: libjpeg would fill the rest grey; a truncated file is an error.
@@ -168,8 +153,7 @@ struct ProgressManager {
 };
 
 void onProgress(j_common_ptr cinfo) {
-    if (!cinfo->is_decompressor)
-        return;
+    if (!cinfo->is_decompressor) return;
     auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (d->input_scan_number > kMaxScans) {
         auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
@@ -197,12 +181,13 @@ struct DecodeJob {
 
 void collectMarkers(DecodeJob& job) {
     for (jpeg_saved_marker_ptr m = job.cinfo.marker_list; m; m = m->next) {
-        if (m->marker != JPEG_APP0 + 1)
-            continue;
+        if (m->marker != JPEG_APP0 + 1) continue;
         const char* p = reinterpret_cast<const char*>(m->data);
-        if (job.params.exif.isEmpty() && m->data_length > kExifIdLen && std::memcmp(p, kExifId, kExifIdLen) == 0)
+        if (job.params.exif.isEmpty() && m->data_length > kExifIdLen &&
+            std::memcmp(p, kExifId, kExifIdLen) == 0)
             job.params.exif = QByteArray(p + kExifIdLen, qsizetype(m->data_length - kExifIdLen));
-        else if (job.params.xmp.isEmpty() && m->data_length > kXmpIdLen && std::memcmp(p, kXmpId, kXmpIdLen) == 0)
+        else if (job.params.xmp.isEmpty() && m->data_length > kXmpIdLen &&
+                 std::memcmp(p, kXmpId, kXmpIdLen) == 0)
             job.params.xmp = QByteArray(p + kXmpIdLen, qsizetype(m->data_length - kXmpIdLen));
     }
     JOCTET* icc = nullptr;
@@ -215,8 +200,7 @@ void collectMarkers(DecodeJob& job) {
 
 void chooseScale(DecodeJob& job) {
     jpeg_decompress_struct& c = job.cinfo;
-    if (!job.hint.isValid() || job.hint.isEmpty())
-        return;
+    if (!job.hint.isValid() || job.hint.isEmpty()) return;
     const qint64 w = c.image_width, h = c.image_height;
     for (int num = 1; num < 8; ++num) {
         // libjpeg rounds scaled dimensions up (jdiv_round_up).
@@ -232,8 +216,7 @@ void chooseScale(DecodeJob& job) {
 }
 
 bool runDecode(DecodeJob& job) {
-    if (setjmp(job.err.jump))
-        return false;
+    if (setjmp(job.err.jump)) return false;
     jpeg_decompress_struct& c = job.cinfo;
     jpeg_create_decompress(&c);
     job.created = true;
@@ -245,8 +228,7 @@ bool runDecode(DecodeJob& job) {
 
     const qint64 w = c.image_width, h = c.image_height;
     job.failure = pixelProblem(w, h, job.in->size, ratio::kJpeg);
-    if (!job.failure.isEmpty())
-        return false;
+    if (!job.failure.isEmpty()) return false;
     collectMarkers(job);
     job.params.format = ImageFormat::Jpeg;
     job.params.jpegProgressive = c.progressive_mode;
@@ -352,8 +334,7 @@ struct EncodeJob {
 };
 
 bool runEncode(EncodeJob& job) {
-    if (setjmp(job.err.jump))
-        return false;
+    if (setjmp(job.err.jump)) return false;
     jpeg_compress_struct& c = job.cinfo;
     jpeg_create_compress(&c);
     job.created = true;
@@ -369,10 +350,8 @@ bool runEncode(EncodeJob& job) {
     c.in_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, std::clamp(job.options->jpegQuality, 1, 100), TRUE);
-    if (job.options->jpegChroma444)
-        c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
-    if (job.options->jpegProgressive)
-        jpeg_simple_progression(&c);
+    if (job.options->jpegChroma444) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
+    if (job.options->jpegProgressive) jpeg_simple_progression(&c);
     c.optimize_coding = job.options->jpegOptimizeHuffman ? TRUE : FALSE;
     c.write_JFIF_header = TRUE;
     if (job.params->dpiX > 0 && job.params->dpiY > 0) {
@@ -416,22 +395,19 @@ void setUpErrors(ErrorManager& err, jpeg_error_mgr** slot) {
 
 QSize frameSize(const uchar* data, size_t size) {
     HeaderFacts facts;
-    if (!walkHeader(data, size, true, &facts) || facts.width <= 0 || facts.height <= 0)
-        return {};
+    if (!walkHeader(data, size, true, &facts) || facts.width <= 0 || facts.height <= 0) return {};
     return QSize(facts.width, facts.height);
 }
 
 QByteArray exifBlock(const ByteView& in) {
     HeaderFacts facts;
-    if (!walkHeader(in.data, in.size, in.complete, &facts) || !facts.exif)
-        return {};
+    if (!walkHeader(in.data, in.size, in.complete, &facts) || !facts.exif) return {};
     return QByteArray(reinterpret_cast<const char*>(facts.exif), qsizetype(facts.exifSize));
 }
 
 ImageInfo probe(const ByteView& in) {
     HeaderFacts facts;
-    if (!walkHeader(in.data, in.size, in.complete, &facts))
-        fail(QStringLiteral("no JPEG frame header"));
+    if (!walkHeader(in.data, in.size, in.complete, &facts)) fail(QStringLiteral("no JPEG frame header"));
     if (facts.width <= 0 || facts.height <= 0)
         fail(QStringLiteral("the JPEG frame header gives no width or height"));
     ImageInfo info;
@@ -464,15 +440,12 @@ DecodedImage decode(const ByteView& in, QSize sizeHint) {
     job->progress.pub.progress_monitor = onProgress;
     job->progress.err = &job->err;
     const bool ok = runDecode(*job);
-    if (job->created)
-        jpeg_destroy_decompress(&job->cinfo);
+    if (job->created) jpeg_destroy_decompress(&job->cinfo);
     if (!ok) {
-        if (!job->failure.isEmpty())
-            fail(job->failure);
+        if (!job->failure.isEmpty()) fail(job->failure);
         fail(QStringLiteral("JPEG: %1").arg(QString::fromLocal8Bit(job->err.message)));
     }
-    if (job->cmyk)
-        cmykToArgb(job->image, job->invertedCmyk);
+    if (job->cmyk) cmykToArgb(job->image, job->invertedCmyk);
     DecodedImage result;
     result.image = std::move(job->image);
     result.hasAlpha = false;
@@ -481,10 +454,11 @@ DecodedImage decode(const ByteView& in, QSize sizeHint) {
 }
 
 QByteArray encode(const QImage& picture, const EncodingParams& params, const EncodeOptions& options) {
-    if (picture.isNull())
-        fail(QStringLiteral("no picture to write"));
+    if (picture.isNull()) fail(QStringLiteral("no picture to write"));
     if (picture.width() > 65500 || picture.height() > 65500)
-        fail(QStringLiteral("JPEG cannot hold a picture of %1 x %2 pixels").arg(picture.width()).arg(picture.height()));
+        fail(QStringLiteral("JPEG cannot hold a picture of %1 x %2 pixels")
+                 .arg(picture.width())
+                 .arg(picture.height()));
     if (params.exif.size() + qsizetype(kExifIdLen) > qsizetype(kMaxMarkerPayload))
         fail(QStringLiteral("the EXIF block is too large for a JPEG APP1 segment"));
     if (params.xmp.size() + qsizetype(kXmpIdLen) > qsizetype(kMaxMarkerPayload))
@@ -493,16 +467,13 @@ QByteArray encode(const QImage& picture, const EncodingParams& params, const Enc
     job->source = picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_RGB32
                       ? picture
                       : picture.convertToFormat(QImage::Format_ARGB32);
-    if (job->source.isNull())
-        fail(QStringLiteral("not enough memory to convert the picture"));
+    if (job->source.isNull()) fail(QStringLiteral("not enough memory to convert the picture"));
     job->params = &params;
     job->options = &options;
     setUpErrors(job->err, &job->cinfo.err);
     const bool ok = runEncode(*job);
-    if (job->created)
-        jpeg_destroy_compress(&job->cinfo);
-    if (!ok)
-        fail(QStringLiteral("JPEG: %1").arg(QString::fromLocal8Bit(job->err.message)));
+    if (job->created) jpeg_destroy_compress(&job->cinfo);
+    if (!ok) fail(QStringLiteral("JPEG: %1").arg(QString::fromLocal8Bit(job->err.message)));
     return std::move(job->out);
 }
 

@@ -52,19 +52,27 @@ struct Coder {
 // The ImageMagick coder for a format our sniffing identified; nothing else is ever passed.
 Coder coderFor(const ByteView& in, ImageFormat format) {
     switch (format) {
-    case ImageFormat::Bmp: return {"BMP", ratio::kRle};
-    case ImageFormat::Tga: return {"TGA", ratio::kRle};
-    case ImageFormat::Pcx: return {"PCX", ratio::kRle};
-    case ImageFormat::Wbmp: return {"WBMP", ratio::kRle};
-    case ImageFormat::Ico: return {"ICO", ratio::kPng};
-    case ImageFormat::Cur: return {"CUR", ratio::kPng};
+    case ImageFormat::Bmp:
+        return {"BMP", ratio::kRle};
+    case ImageFormat::Tga:
+        return {"TGA", ratio::kRle};
+    case ImageFormat::Pcx:
+        return {"PCX", ratio::kRle};
+    case ImageFormat::Wbmp:
+        return {"WBMP", ratio::kRle};
+    case ImageFormat::Ico:
+        return {"ICO", ratio::kPng};
+    case ImageFormat::Cur:
+        return {"CUR", ratio::kPng};
     case ImageFormat::Psd:
         // Version 2 is the large document format.
         return {in.size > 5 && in.data[5] == 2 ? "PSB" : "PSD", ratio::kAny};
-    case ImageFormat::Tiff: return {"TIFF", kSparseRatio};
+    case ImageFormat::Tiff:
+        return {"TIFF", kSparseRatio};
     case ImageFormat::Jpeg2000:
         return {in.size > 0 && in.data[0] == 0xFF ? "J2K" : "JP2", kSparseRatio};
-    default: fail(QStringLiteral("%1 is not read through ImageMagick").arg(formatName(format)));
+    default:
+        fail(QStringLiteral("%1 is not read through ImageMagick").arg(formatName(format)));
     }
 }
 
@@ -72,8 +80,7 @@ QString describe(const Magick::Exception& e) {
     QString what = QString::fromLocal8Bit(e.what());
     // "ImageMagick: reason `file' @ error/coder.c/Function/line": keep the reason.
     const qsizetype at = what.indexOf(QLatin1String(" @ "));
-    if (at > 0)
-        what.truncate(at);
+    if (at > 0) what.truncate(at);
     what.remove(QLatin1String("Magick: "));
     return what.trimmed();
 }
@@ -106,8 +113,7 @@ void checkPsdLength(const ByteView& in) {
     const uchar* d = in.data;
     const size_t n = in.size;
     auto ends = [] { fail(QStringLiteral("the PSD data ends early")); };
-    if (n < 26)
-        ends();
+    if (n < 26) ends();
     const bool big = qFromBigEndian<quint16>(d + 4) == 2;
     const quint64 channels = qFromBigEndian<quint16>(d + 12);
     const quint64 height = qFromBigEndian<quint32>(d + 14), width = qFromBigEndian<quint32>(d + 18);
@@ -116,44 +122,36 @@ void checkPsdLength(const ByteView& in) {
     for (int section = 0; section < 3; ++section) {
         // colour mode data, image resources, layer and mask information (8-byte length in PSB)
         const bool wide = big && section == 2;
-        if (n - pos < (wide ? 8u : 4u))
-            ends();
+        if (n - pos < (wide ? 8u : 4u)) ends();
         const quint64 length = wide ? qFromBigEndian<quint64>(d + pos) : qFromBigEndian<quint32>(d + pos);
         pos += wide ? 8 : 4;
-        if (length > n - pos)
-            ends();
+        if (length > n - pos) ends();
         pos += size_t(length);
     }
-    if (n - pos < 2)
-        ends();
+    if (n - pos < 2) ends();
     const int compression = qFromBigEndian<quint16>(d + pos);
     pos += 2;
     const quint64 rows = channels * height, rowBytes = (width * depth + 7) / 8;
     if (compression == 0) {
-        if (rowBytes && rows > (n - pos) / rowBytes)
-            ends();
+        if (rowBytes && rows > (n - pos) / rowBytes) ends();
     } else if (compression == 1) {
         // PackBits: a table of the packed length of every row, then the rows.
         const size_t countSize = big ? 4 : 2;
-        if (rows > (n - pos) / countSize)
-            ends();
+        if (rows > (n - pos) / countSize) ends();
         quint64 packed = 0;
         for (quint64 i = 0; i < rows; ++i)
-            packed += big ? qFromBigEndian<quint32>(d + pos + i * 4) : qFromBigEndian<quint16>(d + pos + i * 2);
-        if (packed > n - pos - rows * countSize)
-            ends();
+            packed +=
+                big ? qFromBigEndian<quint32>(d + pos + i * 4) : qFromBigEndian<quint16>(d + pos + i * 2);
+        if (packed > n - pos - rows * countSize) ends();
     }
 }
 
 double dpiOf(double resolution, Magick::ResolutionType units) {
-    if (resolution <= 0)
-        return 0;
-    if (units == Magick::PixelsPerInchResolution)
-        return resolution;
+    if (resolution <= 0) return 0;
+    if (units == Magick::PixelsPerInchResolution) return resolution;
     // Metric resolutions are whole pixels per metre or centimetre in most files (BMP stores 2835
     // per metre for 72 dpi); the whole number of dots per inch is what was meant.
-    if (units == Magick::PixelsPerCentimeterResolution)
-        return double(qRound(resolution * 2.54));
+    if (units == Magick::PixelsPerCentimeterResolution) return double(qRound(resolution * 2.54));
     return 0;
 }
 
@@ -165,8 +163,7 @@ int bitsPerPixel(const Magick::Image& image) {
     }
     const Magick::ColorspaceType space = image.colorSpace();
     int channels = space == Magick::GRAYColorspace ? 1 : space == Magick::CMYKColorspace ? 4 : 3;
-    if (image.matte())
-        ++channels;
+    if (image.matte()) ++channels;
     return int(image.depth()) * channels;
 }
 
@@ -201,8 +198,7 @@ ImageInfo probe(const ByteView& in, ImageFormat format) {
         readFirst(image, in, coder, true);
         checkPixels(qint64(image.columns()), qint64(image.rows()), in.size, coder.ratio);
         ImageInfo info = infoOf(image, format);
-        if (hasOwnMetadataLayout(format))
-            info.hasExif = !exiv2::read(in).exif.isEmpty();
+        if (hasOwnMetadataLayout(format)) info.hasExif = !exiv2::read(in).exif.isEmpty();
         return info;
     } catch (const Magick::Exception& e) {
         fail(describe(e));
@@ -219,8 +215,7 @@ DecodedImage decode(const ByteView& in, ImageFormat format) {
             readFirst(header, in, coder, true);
             checkPixels(qint64(header.columns()), qint64(header.rows()), in.size, coder.ratio);
         }
-        if (format == ImageFormat::Psd)
-            checkPsdLength(in);
+        if (format == ImageFormat::Psd) checkPsdLength(in);
         Magick::Image image;
         readFirst(image, in, coder, false);
         const qint64 w = qint64(image.columns()), h = qint64(image.rows());
@@ -237,37 +232,48 @@ DecodedImage decode(const ByteView& in, ImageFormat format) {
         if (format == ImageFormat::Tiff) {
             // As the TIFF compression tag, for a later save in the same form.
             switch (image.compressType()) {
-            case Magick::LZWCompression: result.params.tiffCompression = 5; break;
-            case Magick::JPEGCompression: result.params.tiffCompression = 7; break;
-            case Magick::ZipCompression: result.params.tiffCompression = 8; break;
-            default: result.params.tiffCompression = 1; break;
+            case Magick::LZWCompression:
+                result.params.tiffCompression = 5;
+                break;
+            case Magick::JPEGCompression:
+                result.params.tiffCompression = 7;
+                break;
+            case Magick::ZipCompression:
+                result.params.tiffCompression = 8;
+                break;
+            default:
+                result.params.tiffCompression = 1;
+                break;
             }
         }
         QByteArray exif = blobBytes(image.profile("exif"));
-        if (exif.startsWith(QByteArray("Exif\0\0", 6)))
-            exif.remove(0, 6);
+        if (exif.startsWith(QByteArray("Exif\0\0", 6))) exif.remove(0, 6);
         result.params.exif = exif;
         if (hasOwnMetadataLayout(format)) {
             const exiv2::Blocks blocks = exiv2::read(in);
-            if (result.params.exif.isEmpty())
-                result.params.exif = blocks.exif;
-            if (result.params.xmp.isEmpty())
-                result.params.xmp = blocks.xmp;
-            if (result.params.icc.isEmpty())
-                result.params.icc = blocks.icc;
+            if (result.params.exif.isEmpty()) result.params.exif = blocks.exif;
+            if (result.params.xmp.isEmpty()) result.params.xmp = blocks.xmp;
+            if (result.params.icc.isEmpty()) result.params.icc = blocks.icc;
         }
 
         const Magick::ColorspaceType space = image.colorSpace();
-        if (space != Magick::sRGBColorspace && space != Magick::RGBColorspace && space != Magick::GRAYColorspace &&
-            space != Magick::TransparentColorspace)
+        if (space != Magick::sRGBColorspace && space != Magick::RGBColorspace &&
+            space != Magick::GRAYColorspace && space != Magick::TransparentColorspace)
             image.colorSpace(Magick::sRGBColorspace);
         // The TGA coder reports the stored row order as an orientation instead of applying it.
         if (format == ImageFormat::Tga) {
             switch (image.orientation()) {
-            case Magick::BottomLeftOrientation: image.flip(); break;
-            case Magick::TopRightOrientation: image.flop(); break;
-            case Magick::BottomRightOrientation: image.rotate(180); break;
-            default: break;
+            case Magick::BottomLeftOrientation:
+                image.flip();
+                break;
+            case Magick::TopRightOrientation:
+                image.flop();
+                break;
+            case Magick::BottomRightOrientation:
+                image.rotate(180);
+                break;
+            default:
+                break;
             }
         }
         result.image = allocateArgb(int(w), int(h));
@@ -296,8 +302,7 @@ void toPalette(Magick::Image& image, size_t colours, bool alpha) {
     image.quantize();
     // The plain palette type drops the alpha channel an icon's mask is made from.
     image.type(alpha ? Magick::PaletteMatteType : Magick::PaletteType);
-    if (image.colorMapSize() < colours)
-        image.colorMapSize(colours);
+    if (image.colorMapSize() < colours) image.colorMapSize(colours);
 }
 
 } // namespace
@@ -305,9 +310,9 @@ void toPalette(Magick::Image& image, size_t colours, bool alpha) {
 QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& params, ImageFormat format,
                   const EncodeOptions& options) {
     initialise();
-    QImage source = picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_ARGB32);
-    if (source.isNull())
-        fail(QStringLiteral("not enough memory to convert the picture"));
+    QImage source =
+        picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_ARGB32);
+    if (source.isNull()) fail(QStringLiteral("not enough memory to convert the picture"));
     const char* coder = nullptr;
     switch (format) {
     case ImageFormat::Bmp:
@@ -315,8 +320,12 @@ QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& param
         // alpha, the version 5 header and its alpha mask.
         coder = alpha && options.bitsPerPixel == 0 ? "BMP" : "BMP3";
         break;
-    case ImageFormat::Tga: coder = "TGA"; break;
-    case ImageFormat::Tiff: coder = "TIFF"; break;
+    case ImageFormat::Tga:
+        coder = "TGA";
+        break;
+    case ImageFormat::Tiff:
+        coder = "TIFF";
+        break;
     case ImageFormat::Pcx:
         coder = "PCX";
         alpha = false; // a fourth plane is not part of the plain form
@@ -325,8 +334,10 @@ QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& param
         coder = "ICO";
         // An icon entry holds at most 256 x 256 pixels.
         if (options.icoSize > 0)
-            source = source.scaled(options.icoSize, options.icoSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                         .convertToFormat(QImage::Format_ARGB32);
+            source =
+                source
+                    .scaled(options.icoSize, options.icoSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .convertToFormat(QImage::Format_ARGB32);
         else if (source.width() > 256 || source.height() > 256)
             source = source.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                          .convertToFormat(QImage::Format_ARGB32);
@@ -335,7 +346,8 @@ QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& param
             alpha = true;
         }
         break;
-    default: fail(QStringLiteral("%1 is not written through ImageMagick").arg(formatName(format)));
+    default:
+        fail(QStringLiteral("%1 is not written through ImageMagick").arg(formatName(format)));
     }
     try {
         Magick::Image image(size_t(source.width()), size_t(source.height()), "BGRA", Magick::CharPixel,
@@ -345,13 +357,17 @@ QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& param
         image.depth(8);
         image.matte(alpha);
         image.compressType(Magick::NoCompression);
-        if (format == ImageFormat::Tga && options.tgaRle)
-            image.compressType(Magick::RLECompression);
+        if (format == ImageFormat::Tga && options.tgaRle) image.compressType(Magick::RLECompression);
         if (format == ImageFormat::Tiff) {
             switch (options.tiffCompression) {
-            case EncodeOptions::TiffCompression::None: break;
-            case EncodeOptions::TiffCompression::Lzw: image.compressType(Magick::LZWCompression); break;
-            case EncodeOptions::TiffCompression::Zip: image.compressType(Magick::ZipCompression); break;
+            case EncodeOptions::TiffCompression::None:
+                break;
+            case EncodeOptions::TiffCompression::Lzw:
+                image.compressType(Magick::LZWCompression);
+                break;
+            case EncodeOptions::TiffCompression::Zip:
+                image.compressType(Magick::ZipCompression);
+                break;
             case EncodeOptions::TiffCompression::Jpeg:
                 image.compressType(Magick::JPEGCompression);
                 image.quality(size_t(std::clamp(options.tiffJpegQuality, 1, 100)));
@@ -372,9 +388,14 @@ QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& param
             image.matte(alpha && format == ImageFormat::Ico);
             toPalette(image, 256, alpha && format == ImageFormat::Ico);
             break;
-        case 24: image.matte(false); break;
-        case 32: image.matte(true); break;
-        default: break;
+        case 24:
+            image.matte(false);
+            break;
+        case 32:
+            image.matte(true);
+            break;
+        default:
+            break;
         }
         // Rows go out top first; the TGA coder writes the origin from this (else it claims
         // lower left and other readers show the picture upside down).
@@ -388,8 +409,7 @@ QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& param
         image.magick(coder);
         Magick::Blob blob;
         image.write(&blob);
-        if (blob.length() == 0)
-            fail(QStringLiteral("%1: the encoder wrote nothing").arg(formatName(format)));
+        if (blob.length() == 0) fail(QStringLiteral("%1: the encoder wrote nothing").arg(formatName(format)));
         return blobBytes(blob);
     } catch (const Magick::Exception& e) {
         fail(describe(e));

@@ -15,7 +15,8 @@
 
 #include <png.h>
 
-static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "PNG rows are read as B,G,R,A bytes = ARGB32 on little-endian");
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN,
+              "PNG rows are read as B,G,R,A bytes = ARGB32 on little-endian");
 
 namespace pellucor::codec::png {
 
@@ -28,27 +29,39 @@ constexpr double kInchesPerMetre = 0.0254;
 
 // pHYs counts pixels per metre, an integer, so 150 dpi is stored as 5906 (150.01 dpi); the
 // whole number of dots per inch is what was meant.
-double dpiOf(quint32 pixelsPerMetre) { return double(qRound(pixelsPerMetre * kInchesPerMetre)); }
+double dpiOf(quint32 pixelsPerMetre) {
+    return double(qRound(pixelsPerMetre * kInchesPerMetre));
+}
 
-quint32 be32(const uchar* p) { return qFromBigEndian<quint32>(p); }
+quint32 be32(const uchar* p) {
+    return qFromBigEndian<quint32>(p);
+}
 
 bool validDepth(int colorType, int depth) {
     switch (colorType) {
-    case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-    case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case 0:
+        return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case 3:
+        return depth == 1 || depth == 2 || depth == 4 || depth == 8;
     case 2:
     case 4:
-    case 6: return depth == 8 || depth == 16;
-    default: return false;
+    case 6:
+        return depth == 8 || depth == 16;
+    default:
+        return false;
     }
 }
 
 int channelsOf(int colorType) {
     switch (colorType) {
-    case 2: return 3;
-    case 4: return 2;
-    case 6: return 4;
-    default: return 1;
+    case 2:
+        return 3;
+    case 4:
+        return 2;
+    case 6:
+        return 4;
+    default:
+        return 1;
     }
 }
 
@@ -81,8 +94,7 @@ struct ReadJob {
 
 void readData(png_structp png, png_bytep out, size_t length) {
     auto* job = static_cast<ReadJob*>(png_get_io_ptr(png));
-    if (length > job->in->size - job->pos)
-        png_error(png, "the data ends early");
+    if (length > job->in->size - job->pos) png_error(png, "the data ends early");
     std::memcpy(out, job->in->data + job->pos, length);
     job->pos += length;
 }
@@ -112,7 +124,7 @@ void readMetadata(ReadJob& job) {
         for (int i = 0; i < count; ++i) {
             if (texts[i].key && std::strcmp(texts[i].key, kXmpKey) == 0 && texts[i].text) {
                 const size_t len = texts[i].compression >= PNG_ITXT_COMPRESSION_NONE ? texts[i].itxt_length
-                                                                                      : texts[i].text_length;
+                                                                                     : texts[i].text_length;
                 job.params.xmp = QByteArray(texts[i].text, qsizetype(len));
             }
         }
@@ -120,8 +132,7 @@ void readMetadata(ReadJob& job) {
 }
 
 bool runDecode(ReadJob& job) {
-    if (setjmp(png_jmpbuf(job.png)))
-        return false;
+    if (setjmp(png_jmpbuf(job.png))) return false;
     png_structp png = job.png;
     png_infop info = job.info;
     png_set_read_fn(png, &job, readData);
@@ -133,27 +144,20 @@ bool runDecode(ReadJob& job) {
     int depth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &w, &h, &depth, &colorType, &interlace, nullptr, nullptr);
     job.problem = pixelProblem(w, h, job.in->size, ratio::kPng);
-    if (!job.problem.isEmpty())
-        return false;
+    if (!job.problem.isEmpty()) return false;
     const bool trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     job.hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) || trns;
     job.params.format = ImageFormat::Png;
     job.params.bitsPerPixel = depth * channelsOf(colorType);
     readMetadata(job);
 
-    if (colorType == PNG_COLOR_TYPE_PALETTE)
-        png_set_palette_to_rgb(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8)
-        png_set_expand_gray_1_2_4_to_8(png);
-    if (trns)
-        png_set_tRNS_to_alpha(png);
-    if (depth == 16)
-        png_set_scale_16(png);
-    if (!(colorType & PNG_COLOR_MASK_COLOR))
-        png_set_gray_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (trns) png_set_tRNS_to_alpha(png);
+    if (depth == 16) png_set_scale_16(png);
+    if (!(colorType & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
     png_set_bgr(png);
-    if (!job.hasAlpha)
-        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    if (!job.hasAlpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != size_t(w) * 4) {
@@ -195,8 +199,7 @@ void writeData(png_structp png, png_bytep data, size_t length) {
 void flushData(png_structp) {}
 
 bool runEncode(WriteJob& job) {
-    if (setjmp(png_jmpbuf(job.png)))
-        return false;
+    if (setjmp(png_jmpbuf(job.png))) return false;
     png_structp png = job.png;
     png_infop info = job.info;
     png_set_write_fn(png, &job, writeData, flushData);
@@ -226,8 +229,7 @@ bool runEncode(WriteJob& job) {
     }
     png_write_info(png, info);
     png_set_bgr(png);
-    if (!job.alpha)
-        png_set_filler(png, 0, PNG_FILLER_AFTER); // drops the fourth byte of each pixel
+    if (!job.alpha) png_set_filler(png, 0, PNG_FILLER_AFTER); // drops the fourth byte of each pixel
     for (int y = 0; y < h; ++y)
         png_write_row(png, const_cast<png_bytep>(job.source.constScanLine(y)));
     png_write_end(png, info);
@@ -240,15 +242,13 @@ ImageInfo probe(const ByteView& in) {
     const uchar* d = in.data;
     const size_t n = in.size;
     auto needMore = [&]() {
-        if (!in.complete)
-            throw NeedMoreData{};
+        if (!in.complete) throw NeedMoreData{};
     };
     if (n < 8 + 8 + 13) {
         needMore();
         fail(QStringLiteral("the PNG header is incomplete"));
     }
-    if (std::memcmp(d, "\x89PNG\r\n\x1A\n", 8) != 0)
-        fail(QStringLiteral("not a PNG signature"));
+    if (std::memcmp(d, "\x89PNG\r\n\x1A\n", 8) != 0) fail(QStringLiteral("not a PNG signature"));
     if (be32(d + 8) != 13 || std::memcmp(d + 12, "IHDR", 4) != 0)
         fail(QStringLiteral("the PNG header chunk is missing"));
     const uchar* ihdr = d + 16;
@@ -274,11 +274,9 @@ ImageInfo probe(const ByteView& in) {
             fail(QStringLiteral("the PNG data ends before the image data"));
         }
         const quint32 length = be32(d + pos);
-        if (length > 0x7FFFFFFFu)
-            fail(QStringLiteral("invalid PNG chunk length"));
+        if (length > 0x7FFFFFFFu) fail(QStringLiteral("invalid PNG chunk length"));
         const uchar* type = d + pos + 4;
-        if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0)
-            break;
+        if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0) break;
         const uchar* body = d + pos + 8;
         const bool whole = length <= n - pos - 8;
         if (std::memcmp(type, "tRNS", 4) == 0) {
@@ -297,7 +295,8 @@ ImageInfo probe(const ByteView& in) {
                 const ExifFacts facts = readExifFacts(body, length);
                 info.hasExif = facts.valid;
                 if (facts.thumbnailLength > 0)
-                    info.exifThumbnailSize = jpeg::frameSize(body + facts.thumbnailOffset, facts.thumbnailLength);
+                    info.exifThumbnailSize =
+                        jpeg::frameSize(body + facts.thumbnailOffset, facts.thumbnailLength);
             }
         }
         if (length > n - pos - 8 || n - pos - 8 - length < 4) {
@@ -313,8 +312,7 @@ DecodedImage decode(const ByteView& in) {
     auto job = std::make_unique<ReadJob>();
     job->in = &in;
     job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job->failure, onError, onWarning);
-    if (!job->png)
-        fail(QStringLiteral("PNG: cannot start the decoder"));
+    if (!job->png) fail(QStringLiteral("PNG: cannot start the decoder"));
     job->info = png_create_info_struct(job->png);
     if (!job->info) {
         png_destroy_read_struct(&job->png, nullptr, nullptr);
@@ -323,8 +321,7 @@ DecodedImage decode(const ByteView& in) {
     const bool ok = runDecode(*job);
     png_destroy_read_struct(&job->png, &job->info, nullptr);
     if (!ok) {
-        if (!job->problem.isEmpty())
-            fail(job->problem);
+        if (!job->problem.isEmpty()) fail(job->problem);
         fail(QStringLiteral("PNG: %1").arg(QString::fromLatin1(job->failure.message)));
     }
     DecodedImage result;
@@ -334,21 +331,20 @@ DecodedImage decode(const ByteView& in) {
     return result;
 }
 
-QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& params, const EncodeOptions& options) {
-    if (picture.isNull())
-        fail(QStringLiteral("no picture to write"));
+QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& params,
+                  const EncodeOptions& options) {
+    if (picture.isNull()) fail(QStringLiteral("no picture to write"));
     auto job = std::make_unique<WriteJob>();
-    job->source = picture.format() == QImage::Format_ARGB32 || (!alpha && picture.format() == QImage::Format_RGB32)
-                      ? picture
-                      : picture.convertToFormat(QImage::Format_ARGB32);
-    if (job->source.isNull())
-        fail(QStringLiteral("not enough memory to convert the picture"));
+    job->source =
+        picture.format() == QImage::Format_ARGB32 || (!alpha && picture.format() == QImage::Format_RGB32)
+            ? picture
+            : picture.convertToFormat(QImage::Format_ARGB32);
+    if (job->source.isNull()) fail(QStringLiteral("not enough memory to convert the picture"));
     job->alpha = alpha;
     job->params = &params;
     job->options = &options;
     job->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job->failure, onError, onWarning);
-    if (!job->png)
-        fail(QStringLiteral("PNG: cannot start the encoder"));
+    if (!job->png) fail(QStringLiteral("PNG: cannot start the encoder"));
     job->info = png_create_info_struct(job->png);
     if (!job->info) {
         png_destroy_write_struct(&job->png, nullptr);
@@ -356,8 +352,7 @@ QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& param
     }
     const bool ok = runEncode(*job);
     png_destroy_write_struct(&job->png, &job->info);
-    if (!ok)
-        fail(QStringLiteral("PNG: %1").arg(QString::fromLatin1(job->failure.message)));
+    if (!ok) fail(QStringLiteral("PNG: %1").arg(QString::fromLatin1(job->failure.message)));
     return std::move(job->out);
 }
 

@@ -14,6 +14,7 @@ ImageInfo probe(const ByteView& in);
 
 DecodedImage decode(const ByteView& in);
 
-QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& params, const EncodeOptions& options);
+QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& params,
+                  const EncodeOptions& options);
 
 } // namespace pellucor::codec::png

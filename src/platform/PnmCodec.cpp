@@ -8,15 +8,17 @@ namespace pellucor::codec::pnm {
 namespace {
 
 struct Header {
-    int kind = 0;    // 1..7 from "P1".."P7"
+    int kind = 0; // 1..7 from "P1".."P7"
     qint64 width = 0, height = 0;
     int maxval = 1;
-    int depth = 1;   // samples per pixel
+    int depth = 1; // samples per pixel
     bool alpha = false;
     size_t dataStart = 0;
 };
 
-bool isSpace(uchar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isSpace(uchar c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 class Scanner {
 public:
@@ -43,13 +45,11 @@ public:
     // A decimal number after optional white space; -1 when there is none or it exceeds limit.
     qint64 number(qint64 limit) {
         skipSpace();
-        if (m_pos >= m_n || m_p[m_pos] < '0' || m_p[m_pos] > '9')
-            return -1;
+        if (m_pos >= m_n || m_p[m_pos] < '0' || m_p[m_pos] > '9') return -1;
         qint64 value = 0;
         while (m_pos < m_n && m_p[m_pos] >= '0' && m_p[m_pos] <= '9') {
             value = value * 10 + (m_p[m_pos++] - '0');
-            if (value > limit)
-                return -1;
+            if (value > limit) return -1;
         }
         return value;
     }
@@ -67,8 +67,7 @@ public:
     void skipLine() {
         while (m_pos < m_n && m_p[m_pos] != '\n')
             ++m_pos;
-        if (m_pos < m_n)
-            ++m_pos;
+        if (m_pos < m_n) ++m_pos;
     }
 
     uchar byte() { return m_p[m_pos++]; }
@@ -79,7 +78,9 @@ private:
     size_t m_pos = 0;
 };
 
-[[noreturn]] void bad(const char* what) { fail(QStringLiteral("PNM: %1").arg(QLatin1String(what))); }
+[[noreturn]] void bad(const char* what) {
+    fail(QStringLiteral("PNM: %1").arg(QLatin1String(what)));
+}
 
 Header readHeader(const ByteView& in) {
     if (in.size < 3 || in.data[0] != 'P' || in.data[1] < '1' || in.data[1] > '7')
@@ -96,8 +97,7 @@ Header readHeader(const ByteView& in) {
         QByteArray tupleType;
         s.skipLine();
         for (int lines = 0;; ++lines) {
-            if (s.atEnd() || lines > 1000)
-                bad("the header does not end");
+            if (s.atEnd() || lines > 1000) bad("the header does not end");
             const QByteArray key = s.word();
             if (key.isEmpty() || key.startsWith('#')) {
                 s.skipLine();
@@ -119,8 +119,7 @@ Header readHeader(const ByteView& in) {
                 tupleType = s.word();
             s.skipLine();
         }
-        if (h.depth < 1 || h.depth > 4)
-            bad("unsupported PAM depth");
+        if (h.depth < 1 || h.depth > 4) bad("unsupported PAM depth");
         h.alpha = h.depth == 2 || h.depth == 4;
         h.dataStart = s.pos();
     } else {
@@ -132,30 +131,30 @@ Header readHeader(const ByteView& in) {
             h.maxval = int(s.number(65535));
         h.depth = (h.kind == 3 || h.kind == 6) ? 3 : 1;
         // Exactly one white-space character separates the header from binary data.
-        if (s.atEnd() || !isSpace(s.byte()))
-            bad("the header is incomplete");
+        if (s.atEnd() || !isSpace(s.byte())) bad("the header is incomplete");
         h.dataStart = s.pos();
     }
-    if (h.width <= 0 || h.height <= 0)
-        bad("the header gives no width or height");
-    if (h.maxval < 1)
-        bad("invalid maximum value");
+    if (h.width <= 0 || h.height <= 0) bad("the header gives no width or height");
+    if (h.maxval < 1) bad("invalid maximum value");
     return h;
 }
 
 int bitsPerPixel(const Header& h) {
-    if (h.kind == 1 || h.kind == 4)
-        return 1;
+    if (h.kind == 1 || h.kind == 4) return 1;
     return h.depth * (h.maxval > 255 ? 16 : 8);
 }
 
 // Builds the pixel from depth samples already scaled to 0..255.
 QRgb pixelOf(const int* v, int depth) {
     switch (depth) {
-    case 1: return qRgb(v[0], v[0], v[0]);
-    case 2: return qRgba(v[0], v[0], v[0], v[1]);
-    case 3: return qRgb(v[0], v[1], v[2]);
-    default: return qRgba(v[0], v[1], v[2], v[3]);
+    case 1:
+        return qRgb(v[0], v[0], v[0]);
+    case 2:
+        return qRgba(v[0], v[0], v[0], v[1]);
+    case 3:
+        return qRgb(v[0], v[1], v[2]);
+    default:
+        return qRgba(v[0], v[1], v[2], v[3]);
     }
 }
 
@@ -181,9 +180,9 @@ DecodedImage decode(const ByteView& in) {
     const bool binary = h.kind >= 4;
     const size_t sampleBytes = h.maxval > 255 ? 2 : 1;
     if (binary) {
-        const quint64 rowBytes = h.kind == 4 ? (quint64(w) + 7) / 8 : quint64(w) * quint64(h.depth) * sampleBytes;
-        if (rowBytes * quint64(rows) > remaining)
-            bad("the picture data ends early");
+        const quint64 rowBytes =
+            h.kind == 4 ? (quint64(w) + 7) / 8 : quint64(w) * quint64(h.depth) * sampleBytes;
+        if (rowBytes * quint64(rows) > remaining) bad("the picture data ends early");
     }
     // 0..maxval to 0..255, rounded.
     std::vector<uchar> scale;
@@ -193,8 +192,7 @@ DecodedImage decode(const ByteView& in) {
             scale[size_t(v)] = uchar((v * 255 + h.maxval / 2) / h.maxval);
     }
     auto scaled = [&](int v) {
-        if (v > h.maxval)
-            bad("a sample exceeds the maximum value");
+        if (v > h.maxval) bad("a sample exceeds the maximum value");
         return h.maxval <= 255 ? int(scale[size_t(v)]) : int((qint64(v) * 255 + h.maxval / 2) / h.maxval);
     };
 
@@ -217,11 +215,9 @@ DecodedImage decode(const ByteView& in) {
             if (h.kind == 1) {
                 // Digits may follow each other without white space.
                 ascii.skipSpace();
-                if (ascii.atEnd())
-                    bad("the picture data ends early");
+                if (ascii.atEnd()) bad("the picture data ends early");
                 const uchar c = ascii.byte();
-                if (c != '0' && c != '1')
-                    bad("invalid bit");
+                if (c != '0' && c != '1') bad("invalid bit");
                 row[x] = c == '1' ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
                 continue;
             }
@@ -232,8 +228,7 @@ DecodedImage decode(const ByteView& in) {
                     at += sampleBytes;
                 } else {
                     const qint64 n = ascii.number(65535);
-                    if (n < 0)
-                        bad("the picture data ends early or is not a number");
+                    if (n < 0) bad("the picture data ends early or is not a number");
                     sample = int(n);
                 }
                 v[i] = scaled(sample);

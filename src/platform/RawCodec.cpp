@@ -20,7 +20,9 @@ struct Session {
     bool dataError = false;
 };
 
-void onDataError(void* data, const char*, const int) { static_cast<Session*>(data)->dataError = true; }
+void onDataError(void* data, const char*, const int) {
+    static_cast<Session*>(data)->dataError = true;
+}
 
 [[noreturn]] void rawFail(int code) {
     fail(QStringLiteral("RAW: %1").arg(QString::fromLatin1(libraw_strerror(code))));
@@ -34,8 +36,7 @@ void open(Session& s, const ByteView& in) {
     s.raw->imgdata.params.output_color = 1; // sRGB
     s.raw->imgdata.params.max_raw_memory_mb = kMaxRawMemoryMb;
     const int rc = s.raw->open_buffer(const_cast<uchar*>(in.data), in.size);
-    if (rc != LIBRAW_SUCCESS)
-        rawFail(rc);
+    if (rc != LIBRAW_SUCCESS) rawFail(rc);
     const libraw_image_sizes_t& sizes = s.raw->imgdata.sizes;
     checkPixels(sizes.raw_width, sizes.raw_height, in.size, kRawRatio);
     checkPixels(sizes.width, sizes.height, in.size, kRawRatio);
@@ -70,16 +71,12 @@ DecodedImage decode(const ByteView& in) {
     Session s;
     open(s, in);
     int rc = s.raw->unpack();
-    if (rc != LIBRAW_SUCCESS)
-        rawFail(rc);
-    if (s.dataError)
-        fail(QStringLiteral("RAW: the sensor data ends early or is damaged"));
+    if (rc != LIBRAW_SUCCESS) rawFail(rc);
+    if (s.dataError) fail(QStringLiteral("RAW: the sensor data ends early or is damaged"));
     rc = s.raw->dcraw_process();
-    if (rc != LIBRAW_SUCCESS)
-        rawFail(rc);
+    if (rc != LIBRAW_SUCCESS) rawFail(rc);
     std::unique_ptr<libraw_processed_image_t, ImageDeleter> processed(s.raw->dcraw_make_mem_image(&rc));
-    if (!processed || rc != LIBRAW_SUCCESS)
-        rawFail(rc);
+    if (!processed || rc != LIBRAW_SUCCESS) rawFail(rc);
     const libraw_processed_image_t& p = *processed;
     if (p.type != LIBRAW_IMAGE_BITMAP || p.bits != 8 || (p.colors != 3 && p.colors != 1))
         fail(QStringLiteral("RAW: unexpected output layout"));

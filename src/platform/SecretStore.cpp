@@ -20,8 +20,7 @@ namespace pellucor {
 namespace {
 
 void initSodium() {
-    if (sodium_init() < 0)
-        throw Error(QStringLiteral("cannot initialise libsodium"));
+    if (sodium_init() < 0) throw Error(QStringLiteral("cannot initialise libsodium"));
 }
 
 // The key bytes, wiped when they go out of scope.
@@ -42,8 +41,7 @@ bool readKey(const QString& path, Key& key) {
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
-        if (errno == ENOENT)
-            return false;
+        if (errno == ENOENT) return false;
         throw Error(systemError(path, errno));
     }
     struct stat st {};
@@ -53,8 +51,7 @@ bool readKey(const QString& path, Key& key) {
         while (got < sizeof key.bytes) {
             const ssize_t n = ::read(fd, key.bytes + got, sizeof key.bytes - got);
             if (n <= 0) {
-                if (n < 0 && errno == EINTR)
-                    continue;
+                if (n < 0 && errno == EINTR) continue;
                 ok = false;
                 break;
             }
@@ -62,8 +59,7 @@ bool readKey(const QString& path, Key& key) {
         }
     }
     ::close(fd);
-    if (!ok)
-        throw Error(QStringLiteral("%1: not a key file of %2 bytes").arg(path).arg(sizeof key.bytes));
+    if (!ok) throw Error(QStringLiteral("%1: not a key file of %2 bytes").arg(path).arg(sizeof key.bytes));
     return true;
 }
 
@@ -79,8 +75,7 @@ void createKey(const QString& path) {
 
     QByteArray temp = QFile::encodeName(path + QStringLiteral(".XXXXXX"));
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC); // mode 0600
-    if (fd < 0)
-        throw Error(systemError(folder, errno));
+    if (fd < 0) throw Error(systemError(folder, errno));
     Key key;
     randombytes_buf(key.bytes, sizeof key.bytes);
     bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 &&
@@ -104,23 +99,21 @@ SecretStore::SecretStore(QString keyPath) : m_keyPath(std::move(keyPath)) {}
 
 QString SecretStore::defaultKeyPath() {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!QDir::isAbsolutePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
+    if (!QDir::isAbsolutePath(config)) config = QDir::homePath() + QStringLiteral("/.config");
     return QDir::cleanPath(config) + QStringLiteral("/pellucor/key");
 }
 
 QString SecretStore::protect(const QString& clear) const {
-    if (clear.isEmpty())
-        return {};
+    if (clear.isEmpty()) return {};
     initSodium();
     Key key;
     if (!readKey(m_keyPath, key)) {
         createKey(m_keyPath);
-        if (!readKey(m_keyPath, key))
-            throw Error(QStringLiteral("%1: the key file vanished").arg(m_keyPath));
+        if (!readKey(m_keyPath, key)) throw Error(QStringLiteral("%1: the key file vanished").arg(m_keyPath));
     }
     const QByteArray message = clear.toUtf8();
-    QByteArray sealed(qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + message.size(), '\0');
+    QByteArray sealed(qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + message.size(),
+                      '\0');
     auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
     crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
@@ -130,8 +123,7 @@ QString SecretStore::protect(const QString& clear) const {
 }
 
 std::optional<QString> SecretStore::unprotect(const QString& stored) const {
-    if (!isProtected(stored))
-        return std::nullopt;
+    if (!isProtected(stored)) return std::nullopt;
     const QByteArray::FromBase64Result result = QByteArray::fromBase64Encoding(
         stored.mid(qsizetype(std::strlen(kPrefix))).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     const qsizetype overhead = qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES);
@@ -141,17 +133,16 @@ std::optional<QString> SecretStore::unprotect(const QString& stored) const {
     Key key;
     try {
         initSodium();
-        if (!readKey(m_keyPath, key))
-            return std::nullopt;
+        if (!readKey(m_keyPath, key)) return std::nullopt;
     } catch (const Error&) {
         return std::nullopt; // an unusable key opens nothing
     }
     const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.constData());
     QByteArray message(sealed.size() - overhead, '\0');
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()),
-                                   nonce + crypto_secretbox_NONCEBYTES,
-                                   static_cast<unsigned long long>(sealed.size()) - crypto_secretbox_NONCEBYTES,
-                                   nonce, key.bytes) != 0)
+    if (crypto_secretbox_open_easy(
+            reinterpret_cast<unsigned char*>(message.data()), nonce + crypto_secretbox_NONCEBYTES,
+            static_cast<unsigned long long>(sealed.size()) - crypto_secretbox_NONCEBYTES, nonce,
+            key.bytes) != 0)
         return std::nullopt;
     return QString::fromUtf8(message);
 }

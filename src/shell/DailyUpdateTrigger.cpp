@@ -18,13 +18,11 @@ bool runDailyUpdateTrigger(const QString& settingsPath, const QDate& today,
             ini.writeInteger(kSection, kDateCount, count);
             ini.writeString(kSection, kDate, todayText);
         }
-        if (count > 0)
-            ini.writeInteger(kSection, kDateCount, 0);
+        if (count > 0) ini.writeInteger(kSection, kDateCount, 0);
     } catch (const Error&) {
         // Unwritable settings only mean the check runs again at the next start.
     }
-    if (count <= 0)
-        return false;
+    if (count <= 0) return false;
     silentCheck();
     return true;
 }

@@ -8,9 +8,7 @@
 
 namespace pellucor {
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 void prepareExifReading() {
     static std::once_flag once;
@@ -30,8 +28,7 @@ const Exiv2::Exifdatum* find(const Exiv2::ExifData& data, const char* key) {
 
 QString text(const Exiv2::ExifData& data, const char* key) {
     const Exiv2::Exifdatum* d = find(data, key);
-    if (!d)
-        return {};
+    if (!d) return {};
     // EXIF ASCII fields are often padded with NULs or blanks.
     return QString::fromUtf8(d->toString().c_str()).trimmed().remove(QChar(0));
 }
@@ -43,8 +40,7 @@ long integer(const Exiv2::ExifData& data, const char* key) {
 
 double decimal(const Exiv2::ExifData& data, const char* key) {
     const Exiv2::Exifdatum* d = find(data, key);
-    if (!d)
-        return 0;
+    if (!d) return 0;
     const Exiv2::Rational r = d->toRational(0);
     if (d->typeId() == Exiv2::unsignedRational || d->typeId() == Exiv2::signedRational)
         return r.second == 0 ? 0.0 : double(r.first) / double(r.second);
@@ -53,8 +49,7 @@ double decimal(const Exiv2::ExifData& data, const char* key) {
 
 QString userComment(const Exiv2::ExifData& data) {
     const Exiv2::Exifdatum* d = find(data, "Exif.Photo.UserComment");
-    if (!d)
-        return {};
+    if (!d) return {};
     if (const auto* comment = dynamic_cast<const Exiv2::CommentValue*>(&d->value()))
         return QString::fromUtf8(comment->comment().c_str()).remove(QChar(0)).trimmed();
     return QString::fromUtf8(d->toString().c_str()).trimmed();
@@ -64,17 +59,14 @@ QString userComment(const Exiv2::ExifData& data) {
 
 TMyExif readMyExif(const QString& path, QString* dateTime) {
     TMyExif e;
-    if (dateTime)
-        dateTime->clear();
+    if (dateTime) dateTime->clear();
     prepareExifReading();
     try {
         auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
-        if (!image.get())
-            return e;
+        if (!image.get()) return e;
         image->readMetadata();
         const Exiv2::ExifData& data = image->exifData();
-        if (data.empty())
-            return e;
+        if (data.empty()) return e;
         e.exif_ishave = true;
         e.exif_make = text(data, "Exif.Image.Make");
         e.exif_model = text(data, "Exif.Image.Model");
@@ -100,8 +92,7 @@ TMyExif readMyExif(const QString& path, QString* dateTime) {
         e.EXIF_YResolution = decimal(data, "Exif.Image.YResolution");
         e.exif_Original_DateTime = text(data, "Exif.Photo.DateTimeOriginal");
         e.exif_Created_DateTime = text(data, "Exif.Photo.DateTimeDigitized");
-        if (dateTime)
-            *dateTime = text(data, "Exif.Image.DateTime");
+        if (dateTime) *dateTime = text(data, "Exif.Image.DateTime");
     } catch (const std::exception&) {
         // Unreadable metadata never rejects a photo whose pixels are fine.
         return TMyExif{};

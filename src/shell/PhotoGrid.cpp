@@ -4,13 +4,17 @@
 
 namespace pellucor::grid {
 
-int columns(int gridWidth) { return std::max(0, gridWidth) / kPitchX; }
+int columns(int gridWidth) {
+    return std::max(0, gridWidth) / kPitchX;
+}
 
 int rows(int photoCount, int columns) {
     return columns <= 0 ? 0 : (photoCount + columns - 1) / columns;
 }
 
-int listAreaHeight(int clientHeight) { return std::max(0, clientHeight - kListBottomGap); }
+int listAreaHeight(int clientHeight) {
+    return std::max(0, clientHeight - kListBottomGap);
+}
 
 int gridHeight(int photoCount, int columns, int visibleHeight) {
     return std::max(rows(photoCount, columns) * kPitchY + kMargin, visibleHeight);
@@ -23,7 +27,9 @@ VisibleRange visibleRange(int photoCount, int columns, int scrollOffset, int vis
     return r;
 }
 
-int offscreenTop(int first, int columns) { return columns <= 0 ? 0 : (first / columns) * kPitchY; }
+int offscreenTop(int first, int columns) {
+    return columns <= 0 ? 0 : (first / columns) * kPitchY;
+}
 
 std::vector<QPoint> tilePositions(int count, int pictureWidth) {
     std::vector<QPoint> out;
@@ -46,11 +52,9 @@ QString tileName(const QString& fileName) {
 }
 
 std::optional<int> cellIndex(QPoint p, int columns) {
-    if (columns <= 0 || p.x() < 0 || p.y() < 0)
-        return std::nullopt;
+    if (columns <= 0 || p.x() < 0 || p.y() < 0) return std::nullopt;
     const int column = p.x() / kPitchX;
-    if (column >= columns)
-        return std::nullopt;
+    if (column >= columns) return std::nullopt;
     return (p.y() / kPitchY) * columns + column;
 }
 
@@ -58,10 +62,8 @@ PressResult press(QPoint p, int columns, int photoCount, int current) {
     PressResult r;
     r.current = current;
     const std::optional<int> index = cellIndex(p, columns);
-    if (!index)
-        return r; // right of the last column: nothing hit, nothing selected
-    if (*index < photoCount)
-        r.current = *index;
+    if (!index) return r; // right of the last column: nothing hit, nothing selected
+    if (*index < photoCount) r.current = *index;
     r.selected = r.current;
     return r;
 }
@@ -72,10 +74,8 @@ bool releaseShowsContextMenu(QPoint p, int columns, int photoCount) {
 }
 
 int wheelScroll(int wheelDelta) {
-    if (wheelDelta == 120)
-        return -kPitchY;
-    if (wheelDelta == -120)
-        return kPitchY;
+    if (wheelDelta == 120) return -kPitchY;
+    if (wheelDelta == -120) return kPitchY;
     return 0;
 }
 

@@ -16,8 +16,8 @@ inline constexpr int kTileWidth = 150;
 inline constexpr int kTileHeight = 135;
 inline constexpr int kThumbWidth = 140;
 inline constexpr int kThumbHeight = 105;
-inline constexpr int kListTop = 55;         // below the top bar
-inline constexpr int kListBottomGap = 125;  // bottom bar and status bar
+inline constexpr int kListTop = 55;        // below the top bar
+inline constexpr int kListBottomGap = 125; // bottom bar and status bar
 inline constexpr int kScrollBarWidth = 19;
 inline constexpr int kOffscreenExtra = 450; // rows drawn beyond the visible height
 

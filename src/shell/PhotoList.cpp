@@ -11,8 +11,9 @@
 
 namespace pellucor {
 
-const QString PhotoList::kExtensionMask = QStringLiteral(
-    "*.BMP;*.JPG;*.JPEG;*.JP2;*.GIF;*.TGA;*.PNG;*.TIF;*.TIFF;*.PSD;*.PCX;*.ICO;*.CUR;*.PXM;*.WBMP;*.CRW;*.RAW");
+const QString PhotoList::kExtensionMask =
+    QStringLiteral("*.BMP;*.JPG;*.JPEG;*.JP2;*.GIF;*.TGA;*.PNG;*.TIF;*.TIFF;*.PSD;*.PCX;*.ICO;*.CUR;*.PXM;*."
+                   "WBMP;*.CRW;*.RAW");
 const QString PhotoList::kProgressTitle = QStringLiteral("Please Wait...");
 
 PhotoList::PhotoList(QObject* parent) : QObject(parent) {}
@@ -25,8 +26,7 @@ PhotoList::~PhotoList() {
 
 int PhotoList::indexOfPath(const QString& path) const {
     for (int i = 0; i < count(); ++i)
-        if (m_photos[size_t(i)].path.compare(path, Qt::CaseInsensitive) == 0)
-            return i;
+        if (m_photos[size_t(i)].path.compare(path, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
@@ -37,8 +37,7 @@ QString PhotoList::fileSizeText(qint64 bytes) {
     int fraction = int(hundredths % 100);
     if (fraction != 0) {
         QString digits = QStringLiteral("%1").arg(fraction, 2, 10, QLatin1Char('0'));
-        if (digits.endsWith(u'0'))
-            digits.chop(1);
+        if (digits.endsWith(u'0')) digits.chop(1);
         text += QLocale().decimalPoint() + digits;
     }
     return text + QStringLiteral(" MB");
@@ -46,12 +45,11 @@ QString PhotoList::fileSizeText(qint64 bytes) {
 
 QString PhotoList::dateText(const QString& exifDateTime, const QDateTime& fileCreated, const QDateTime& now) {
     static const QString pattern = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-    if (exifDateTime.isEmpty())
-        return fileCreated.toLocalTime().toString(pattern);
-    for (const char* form : {"yyyy:MM:dd hh:mm:ss", "yyyy-MM-dd hh:mm:ss", "yyyy:M:d h:m:s", "yyyy-M-d h:m:s"}) {
+    if (exifDateTime.isEmpty()) return fileCreated.toLocalTime().toString(pattern);
+    for (const char* form :
+         {"yyyy:MM:dd hh:mm:ss", "yyyy-MM-dd hh:mm:ss", "yyyy:M:d h:m:s", "yyyy-M-d h:m:s"}) {
         const QDateTime parsed = QDateTime::fromString(exifDateTime.trimmed(), QLatin1String(form));
-        if (parsed.isValid())
-            return parsed.toString(pattern);
+        if (parsed.isValid()) return parsed.toString(pattern);
     }
     return now.toString(pattern);
 }
@@ -59,21 +57,17 @@ QString PhotoList::dateText(const QString& exifDateTime, const QDateTime& fileCr
 bool PhotoList::admit(const QString& path) {
     const QFileInfo info(path);
     const int dot = info.fileName().lastIndexOf(u'.');
-    if (dot < 0)
-        return false;
+    if (dot < 0) return false;
     const QString extension = info.fileName().mid(dot).toUpper();
-    if (extension.size() < 2 || !kExtensionMask.contains(extension))
-        return false;
-    if (indexOfPath(path) >= 0)
-        return false;
+    if (extension.size() < 2 || !kExtensionMask.contains(extension)) return false;
+    if (indexOfPath(path) >= 0) return false;
     ImageInfo header;
     try {
         header = probe(path);
     } catch (const Error&) {
         return false;
     }
-    if (header.width <= 0 || header.height <= 0)
-        return false;
+    if (header.width <= 0 || header.height <= 0) return false;
 
     Photo photo;
     photo.path = path;
@@ -81,19 +75,16 @@ bool PhotoList::admit(const QString& path) {
     photo.size = QStringLiteral("%1 x %2").arg(header.width).arg(header.height);
     photo.fileSize = fileSizeText(info.size());
     QString exifDateTime;
-    if (header.hasExif)
-        photo.exif = readMyExif(path, &exifDateTime);
+    if (header.hasExif) photo.exif = readMyExif(path, &exifDateTime);
     QDateTime created = info.birthTime();
-    if (!created.isValid())
-        created = info.lastModified();
+    if (!created.isValid()) created = info.lastModified();
     photo.date = dateText(exifDateTime, created, QDateTime::currentDateTime());
     photo.exif.exif_datetime = photo.date;
     photo.exif.EXIF_PixelXDimension = header.width;
     photo.exif.EXIF_PixelYDimension = header.height;
     photo.id = m_nextId++;
     m_photos.push_back(photo);
-    if (makeThumbnails)
-        startThumbnailTask(m_photos.back());
+    if (makeThumbnails) startThumbnailTask(m_photos.back());
     return true;
 }
 
@@ -104,19 +95,15 @@ void PhotoList::appendAdmitted(const Photo& photo) {
 
 int PhotoList::addCandidates(const QStringList& candidates, const AddProgressFn& progress) {
     AddProgress p{kProgressTitle, QString(), 0, int(candidates.size())};
-    if (progress)
-        progress(p);
+    if (progress) progress(p);
     int added = 0;
     for (const QString& candidate : candidates) {
         const QFileInfo info(candidate);
-        if (!info.exists())
-            continue; // vanished since it was listed
+        if (!info.exists()) continue; // vanished since it was listed
         ++p.value;
         p.text = info.fileName();
-        if (progress)
-            progress(p);
-        if (admit(candidate))
-            ++added;
+        if (progress) progress(p);
+        if (admit(candidate)) ++added;
     }
     if (m_selection.isEmpty() && count() > 0) {
         m_selection = {0};
@@ -128,25 +115,22 @@ int PhotoList::addCandidates(const QStringList& candidates, const AddProgressFn&
 QStringList PhotoList::folderCandidates(const QString& folder) {
     QStringList out;
     const QDir dir(folder);
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
     for (const QFileInfo& e : entries)
-        if (!e.fileName().startsWith(u'.'))
-            out << e.filePath();
+        if (!e.fileName().startsWith(u'.')) out << e.filePath();
     return out;
 }
 
 void PhotoList::removeSelected() {
-    if (m_selection.isEmpty())
-        return;
+    if (m_selection.isEmpty()) return;
     QStringList paths;
     for (int i : std::as_const(m_selection))
-        if (i >= 0 && i < count())
-            paths << m_photos[size_t(i)].path;
+        if (i >= 0 && i < count()) paths << m_photos[size_t(i)].path;
     const int remembered = m_selection.last();
     for (const QString& path : std::as_const(paths)) {
         const int i = indexOfPath(path);
-        if (i < 0)
-            continue;
+        if (i < 0) continue;
         m_photos.erase(m_photos.begin() + i);
         emit photoRemoved(i);
     }
@@ -167,8 +151,7 @@ void PhotoList::clear() {
 }
 
 void PhotoList::replacePath(int i, const QString& path) {
-    if (i >= 0 && i < count())
-        m_photos[size_t(i)].path = path;
+    if (i >= 0 && i < count()) m_photos[size_t(i)].path = path;
 }
 
 QImage PhotoList::thumbnailSource(const QString& path) {
@@ -213,8 +196,8 @@ void PhotoList::startThumbnailTask(const Photo& photo) {
     // The task owns copies of what it reads; only the queued hand-over touches the list.
     m_pool.start([this, id, path] {
         const QImage thumbnail = composeThumbnail(thumbnailSource(path));
-        QMetaObject::invokeMethod(this, [this, id, thumbnail] { deliverThumbnail(id, thumbnail); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, id, thumbnail] { deliverThumbnail(id, thumbnail); }, Qt::QueuedConnection);
     });
 }
 

@@ -9,22 +9,24 @@ inline constexpr const char* kFileName = "Setup.ini";
 inline constexpr const char* kSection = "Setup";
 
 // Keys, with the default a reader supplies when the key is missing.
-inline constexpr const char* kOutputDir = "OutputDir";         // default: data folder + "OutputPic/"
-inline constexpr const char* kOutputFormat = "OutputFormat";   // index 0..8 into the output format list
-inline constexpr int kOutputFormatDefault = 1;                 // JPEG
-inline constexpr const char* kOpenPicDir = "OpenPicDir";       // last Add images folder, ends with "/"
-inline constexpr const char* kDirectory = "Directory";         // last Add folder choice
+inline constexpr const char* kOutputDir = "OutputDir";       // default: data folder + "OutputPic/"
+inline constexpr const char* kOutputFormat = "OutputFormat"; // index 0..8 into the output format list
+inline constexpr int kOutputFormatDefault = 1;               // JPEG
+inline constexpr const char* kOpenPicDir = "OpenPicDir";     // last Add images folder, ends with "/"
+inline constexpr const char* kDirectory = "Directory";       // last Add folder choice
 inline constexpr const char* kFtpHostname = "FtpHostname";
 inline constexpr const char* kFtpPort = "FtpPort";
 inline constexpr const char* kFtpPortDefault = "21";
 inline constexpr const char* kFtpUsername = "Ftpusername";
 inline constexpr const char* kFtpDir = "FtpDir";
-inline constexpr const char* kFtpPassword = "Ftppassword";     // protected form only
-inline constexpr const char* kDate = "Date";                   // "yyyy-MM-dd" of the last start
+inline constexpr const char* kFtpPassword = "Ftppassword"; // protected form only
+inline constexpr const char* kDate = "Date";               // "yyyy-MM-dd" of the last start
 inline constexpr const char* kDateDefault = "2010-02-02";
 inline constexpr const char* kDateCount = "Date_count";
 inline constexpr int kDateCountDefault = 0;
 
-inline QString filePath(const QString& dataFolder) { return dataFolder + QLatin1String(kFileName); }
+inline QString filePath(const QString& dataFolder) {
+    return dataFolder + QLatin1String(kFileName);
+}
 
 } // namespace pellucor::settings

@@ -29,11 +29,11 @@ TEST(BoxResample, AveragesTheAreaEachTargetPixelCovers) {
         int width;
         std::vector<int> expected;
     } cases[] = {
-        {greyRow({10, 20, 30, 41}), 2, {15, 36}},   // (30 + 41) / 2 = 35.5 -> 36
-        {greyRow({0, 255, 90}), 2, {85, 145}},      // 0·2/3 + 255·1/3, 255·1/3 + 90·2/3
-        {greyRow({0, 255}), 4, {0, 0, 255, 255}},   // doubling repeats pixels
-        {greyRow({0, 255}), 3, {0, 128, 255}},      // the middle one straddles both halves
-        {greyRow({7, 7, 7, 7, 7}), 3, {7, 7, 7}},   // flat stays flat
+        {greyRow({10, 20, 30, 41}), 2, {15, 36}}, // (30 + 41) / 2 = 35.5 -> 36
+        {greyRow({0, 255, 90}), 2, {85, 145}},    // 0·2/3 + 255·1/3, 255·1/3 + 90·2/3
+        {greyRow({0, 255}), 4, {0, 0, 255, 255}}, // doubling repeats pixels
+        {greyRow({0, 255}), 3, {0, 128, 255}},    // the middle one straddles both halves
+        {greyRow({7, 7, 7, 7, 7}), 3, {7, 7, 7}}, // flat stays flat
     };
     for (const auto& c : cases)
         EXPECT_EQ(row(boxResample(c.src, QSize(c.width, 1))), c.expected) << c.width;

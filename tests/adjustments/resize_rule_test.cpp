@@ -23,8 +23,8 @@ TEST(ResizeRule, OutputSize) {
         QSize unresized;
         QSize expected;
     } cases[] = {
-        {rule(ResizeUnit::Pixels, "800", "600"), {1000, 1500}, {800, 600}}, // stretched
-        {rule(ResizeUnit::Pixels, "", "x7"), {1000, 1500}, {1000, 1500}},   // not numbers: the photo's
+        {rule(ResizeUnit::Pixels, "800", "600"), {1000, 1500}, {800, 600}},  // stretched
+        {rule(ResizeUnit::Pixels, "", "x7"), {1000, 1500}, {1000, 1500}},    // not numbers: the photo's
         {rule(ResizeUnit::Percentage, "33", "33"), {1001, 999}, {330, 329}}, // integer division
         {rule(ResizeUnit::Percentage, "", "50"), {1001, 999}, {1001, 499}},
         {rule(ResizeUnit::Percentage, "200", "150"), {10, 10}, {20, 15}},

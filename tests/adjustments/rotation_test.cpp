@@ -29,7 +29,7 @@ TEST(Rotation, QuarterTurnsMovePixelsExactly) {
 TEST(Rotation, FreeAngleGrowsThePictureAndFillsTheCorners) {
     QImage src(400, 200, QImage::Format_ARGB32);
     src.fill(0xFF204060u);
-    EXPECT_EQ(rotatedSize(QSize(400, 200), 45), QSize(424, 424)); // 600 · √½ = 424.26
+    EXPECT_EQ(rotatedSize(QSize(400, 200), 45), QSize(424, 424));  // 600 · √½ = 424.26
     EXPECT_EQ(rotatedSize(QSize(400, 200), -30), QSize(446, 373)); // 346.4 + 100, 200 + 173.2
     const QImage out = rotatePicture(src, 45, 0xFF0000FFu, true);
     ASSERT_EQ(out.size(), QSize(424, 424));
@@ -49,7 +49,8 @@ TEST(Rotation, OnlyTheAntialiasedTurnMixesColoursAtTheEdges) {
         }
         return seen;
     };
-    EXPECT_EQ(colours(rotatePicture(src, 10, 0xFFFFFFFFu, false)), (std::set<quint32>{0xFFFF0000u, 0xFFFFFFFFu}));
+    EXPECT_EQ(colours(rotatePicture(src, 10, 0xFFFFFFFFu, false)),
+              (std::set<quint32>{0xFFFF0000u, 0xFFFFFFFFu}));
     EXPECT_GT(colours(rotatePicture(src, 10, 0xFFFFFFFFu, true)).size(), 2u);
 }
 

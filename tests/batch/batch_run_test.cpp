@@ -50,8 +50,7 @@ struct BatchFixture {
         const QString path = dir.filePath("photos/" + name);
         QDir().mkpath(dir.filePath("photos"));
         encode(image, false, {}, path.endsWith(".JPEG") ? dir.filePath("photos/tmp.jpg") : path);
-        if (path.endsWith(".JPEG"))
-            QFile::rename(dir.filePath("photos/tmp.jpg"), path);
+        if (path.endsWith(".JPEG")) QFile::rename(dir.filePath("photos/tmp.jpg"), path);
         EXPECT_TRUE(photos.admit(path)) << path.toStdString();
         return path;
     }
@@ -86,7 +85,8 @@ TEST(BatchRun, FolderErrorsStopBeforeAnyPhoto) {
     EXPECT_EQ(f.prompts.messages, QStringList{"Error! current path is disabled!"});
     EXPECT_EQ(f.run.completed(), 0);
     // Settings are still written after such a run.
-    EXPECT_EQ(IniFile(f.dir.filePath("Setup.ini")).readString("Setup", "OutputDir", ""), f.inputs.outputFolder);
+    EXPECT_EQ(IniFile(f.dir.filePath("Setup.ini")).readString("Setup", "OutputDir", ""),
+              f.inputs.outputFolder);
 }
 
 TEST(BatchRun, WritesEveryPhotoReportsAndStoresTheSettings) {
@@ -97,8 +97,9 @@ TEST(BatchRun, WritesEveryPhotoReportsAndStoresTheSettings) {
     f.go();
     EXPECT_EQ(f.outputs(), (QStringList{"b.jpg", "holiday.jpg"}));
     EXPECT_EQ(f.run.completed(), 2);
-    EXPECT_EQ(f.prompts.messages,
-              QStringList{"2 task(s) has been completed, please click the button below to open output folder."});
+    EXPECT_EQ(
+        f.prompts.messages,
+        QStringList{"2 task(s) has been completed, please click the button below to open output folder."});
     EXPECT_EQ(probe(f.dir.filePath("out/b.jpg")).format, ImageFormat::Jpeg);
     IniFile ini(f.dir.filePath("Setup.ini"));
     EXPECT_EQ(ini.readString("Setup", "OutputDir", ""), f.inputs.outputFolder);
@@ -172,10 +173,8 @@ TEST(BatchRun, RenamedOutputsTakeTheFormatsExtensionAndNeverLeaveTheFolder) {
     f.inputs.formatIndex = 7;
     BatchRenameTable rename;
     rename.active = true;
-    rename.rows = {{"  Old Name", "  New Name"},
-                   {"a.jpg", "Output001.jpg"},
-                   {"b.jpg", "../escape.jpg"},
-                   {"c.jpg", ""}};
+    rename.rows = {
+        {"  Old Name", "  New Name"}, {"a.jpg", "Output001.jpg"}, {"b.jpg", "../escape.jpg"}, {"c.jpg", ""}};
     f.go(rename);
     EXPECT_EQ(f.outputs(), (QStringList{".._escape.png", "Output001.png", "c.png"}));
     EXPECT_FALSE(QFileInfo::exists(f.dir.filePath("escape.png")));
@@ -195,7 +194,8 @@ TEST(BatchRun, OutputNames) {
         {"a.png", "tab\there.jpg", "png", "tab_here.png"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(BatchRun::outputFileName(c.photo, c.renamed, c.ext), c.expected) << c.photo << " " << c.renamed;
+        EXPECT_EQ(BatchRun::outputFileName(c.photo, c.renamed, c.ext), c.expected)
+            << c.photo << " " << c.renamed;
 }
 
 TEST(BatchRun, AStopDuringThePhotoWritesItButDoesNotCountIt) {
@@ -233,8 +233,7 @@ TEST(BatchRun, AnUnwritableOutputFolderSkipsEveryPhoto) {
     QDir().mkpath(f.dir.filePath("out"));
     f.inputs.formatIndex = 7;
     pellucor::test::UnwritableFolder locked(f.dir.filePath("out"));
-    if (!locked.active())
-        GTEST_SKIP() << "cannot make a folder unwritable here";
+    if (!locked.active()) GTEST_SKIP() << "cannot make a folder unwritable here";
     f.go();
     EXPECT_EQ(f.run.completed(), 0);
     EXPECT_TRUE(f.prompts.messages.isEmpty()) << "no completion message for zero photos";

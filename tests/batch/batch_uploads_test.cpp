@@ -43,8 +43,9 @@ struct UploadFixture {
         run.settingsPath = dir.filePath("Setup.ini");
         inputs.formatIndex = 7;
         inputs.upload = true;
-        attachUploads(run, session, [this] { return account("pw"); },
-                      [this](const QString& text, int) { progressTexts << text; });
+        attachUploads(
+            run, session, [this] { return account("pw"); },
+            [this](const QString& text, int) { progressTexts << text; });
         for (const char* name : {"a.png", "b.png", "c.png"}) {
             QImage image(40, 30, QImage::Format_ARGB32);
             image.fill(Qt::darkCyan);

@@ -199,8 +199,7 @@ TEST_F(FtpFixture, ARunOfThreeWhoseSecondUploadIsRefusedCountsOneFailure) {
         results << session.uploadFile(
             file,
             [&](qint64 sent, qint64 total) {
-                if (first)
-                    firstProgress.append({sent, total});
+                if (first) firstProgress.append({sent, total});
                 first = false;
             },
             [] { return false; });
@@ -231,7 +230,8 @@ TEST_F(FtpFixture, ARunDoesNotStartWithoutConnectionOrRemoteFolder) {
     wrong.password = "wrong";
     EXPECT_FALSE(session.begin(wrong));
     EXPECT_FALSE(session.begin(account("/no-such-folder")));
-    EXPECT_EQ(prompts.messages, (QStringList{"FTP service connection failed.", "FTP service connection failed."}));
+    EXPECT_EQ(prompts.messages,
+              (QStringList{"FTP service connection failed.", "FTP service connection failed."}));
     EXPECT_FALSE(ftp.isConnected());
 
     EXPECT_TRUE(session.begin(account(""))) << "no folder chosen: the login folder";
@@ -270,7 +270,7 @@ TEST(FtpUploadSession, ProgressTextIsWholePercentCutTowardZero) {
         const char* text;
     };
     const Case cases[] = {
-        {1000, 2000, "Uploading... 50 % completed"}, {1999, 2000, "Uploading... 99 % completed"},
+        {1000, 2000, "Uploading... 50 % completed"},  {1999, 2000, "Uploading... 99 % completed"},
         {2000, 2000, "Uploading... 100 % completed"}, {0, 2000, "Uploading... 0 % completed"},
         {0, 0, "Uploading... 0 % completed"},
     };

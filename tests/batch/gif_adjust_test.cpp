@@ -69,8 +69,7 @@ public:
         for (size_t i = 0; i < table.size(); ++i)
             first[table[i]] = int(i);
         const int transparentIndex = transparent ? int(table.size()) : -1;
-        if (transparent)
-            table.push_back(0xFF808080u);
+        if (transparent) table.push_back(0xFF808080u);
         m_bytes.append(char(0x2C));
         le16(at.x());
         le16(at.y());
@@ -86,8 +85,7 @@ public:
             for (int x = 0; x < picture.width(); ++x) {
                 const QRgb p = picture.pixel(x, y);
                 codes.push_back(qAlpha(p) == 0 ? transparentIndex : first[p]);
-                if (codes.size() % 250 == 0)
-                    codes.push_back(256);
+                if (codes.size() % 250 == 0) codes.push_back(256);
             }
         codes.push_back(257);
         QByteArray data;
@@ -102,8 +100,7 @@ public:
                 bits -= 8;
             }
         }
-        if (bits > 0)
-            data.append(char(acc & 0xFF));
+        if (bits > 0) data.append(char(acc & 0xFF));
         m_bytes.append(char(8));
         for (qsizetype i = 0; i < data.size(); i += 255) {
             const qsizetype n = std::min<qsizetype>(255, data.size() - i);
@@ -120,7 +117,9 @@ private:
 };
 
 // The frames of a test animation: frame k is one colour all over the screen.
-QRgb frameColour(int k) { return qRgb(20 + 20 * k, 200 - 15 * k, 60 + 10 * (k % 3)); }
+QRgb frameColour(int k) {
+    return qRgb(20 + 20 * k, 200 - 15 * k, 60 + 10 * (k % 3));
+}
 
 struct Fixture {
     TempDir dir;
@@ -140,7 +139,9 @@ struct Fixture {
     }
 };
 
-QRgb at(const GifFrame& frame, int x, int y) { return frame.image.pixel(x, y); }
+QRgb at(const GifFrame& frame, int x, int y) {
+    return frame.image.pixel(x, y);
+}
 
 // The opaque red watermark laid over a photo colour by the normal combine at full opacity.
 QRgb watermarkOver(QRgb photo) {
@@ -231,15 +232,16 @@ TEST(GifAdjust, FramesAreComposedAsAViewerShowsThem) {
         int frame, x, y;
         QRgb colour;
     };
-    const std::vector<Probe> probes = {
-        {0, 5, 5, kBlue},    {0, 29, 19, kBlue},
-        {1, 5, 5, kRed},     {1, 15, 5, kBlue},    // the new table does not recolour the screen
-        {2, 5, 5, kWhite},   {2, 15, 5, kBlue},    // disposal 2 clears its own area only
-        {2, 25, 15, kGreen},
-        {3, 12, 5, kBlue},   {3, 17, 5, kYellow},  {3, 5, 5, kWhite}, {3, 25, 15, kGreen},
-        {4, 17, 5, kBlue},   {4, 12, 5, kBlue},    // disposal 3 put the area back
-        {4, 29, 19, kBlack}, {4, 27, 19, kGreen},  {4, 25, 15, kGreen},
-    };
+    const std::vector<Probe> probes =
+        {
+            {0, 5, 5, kBlue},    {0, 29, 19, kBlue},  {1, 5, 5, kRed},
+            {1, 15, 5, kBlue},                      // the new table does not recolour the screen
+            {2, 5, 5, kWhite},   {2, 15, 5, kBlue}, // disposal 2 clears its own area only
+            {2, 25, 15, kGreen}, {3, 12, 5, kBlue},   {3, 17, 5, kYellow},
+            {3, 5, 5, kWhite},   {3, 25, 15, kGreen}, {4, 17, 5, kBlue},
+            {4, 12, 5, kBlue}, // disposal 3 put the area back
+            {4, 29, 19, kBlack}, {4, 27, 19, kGreen}, {4, 25, 15, kGreen},
+        };
     for (size_t k = 0; k < back.frames.size(); ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(back.frames[k].delayCs, delays[k]);
@@ -248,7 +250,8 @@ TEST(GifAdjust, FramesAreComposedAsAViewerShowsThem) {
         EXPECT_EQ(back.frames[k].image.size(), QSize(30, 20));
     }
     for (const Probe& p : probes)
-        EXPECT_EQ(at(back.frames[size_t(p.frame)], p.x, p.y), p.colour) << p.frame << " " << p.x << "," << p.y;
+        EXPECT_EQ(at(back.frames[size_t(p.frame)], p.x, p.y), p.colour)
+            << p.frame << " " << p.x << "," << p.y;
 }
 
 TEST(GifAdjust, ReportsProgressPerFrameAndRestoresTheBar) {
@@ -278,8 +281,7 @@ TEST(GifAdjust, ReportsProgressPerFrameAndRestoresTheBar) {
     shown.clear();
     {
         pellucor::test::UnwritableFolder guard(folder);
-        if (!guard.active())
-            GTEST_SKIP() << "cannot make a folder unwritable here";
+        if (!guard.active()) GTEST_SKIP() << "cannot make a folder unwritable here";
         EXPECT_THROW(gif_adjust(f.editor, source, folder + "/p.gif", progress), Error);
     }
     EXPECT_EQ(readAll(folder + "/p.gif"), earlier);
@@ -336,7 +338,7 @@ TEST(GifAdjust, BatchRunWritesAnAnimatedPhotoFrameByFrame) {
     EXPECT_EQ(back.frames[3].delayCs, 13);
     EXPECT_EQ(at(back.frames[3], 1, 1), frameColour(3));
     // The run's bar, the frames, the run's bar again, and the reset at the end.
-    const std::vector<std::pair<int, int>> expected = {{0, 1}, {1, 1}, {1, 4}, {2, 4}, {3, 4},
-                                                       {4, 4}, {1, 1}, {0, 1}};
+    const std::vector<std::pair<int, int>> expected = {{0, 1}, {1, 1}, {1, 4}, {2, 4},
+                                                       {3, 4}, {4, 4}, {1, 1}, {0, 1}};
     EXPECT_EQ(bar, expected);
 }

@@ -54,7 +54,8 @@ QByteArray cameraExif() {
     data["Exif.Photo.PixelXDimension"] = uint32_t(4000);
     data["Exif.Photo.PixelYDimension"] = uint32_t(3000);
     const QByteArray old = encodeToBytes(filled(160, 120, qRgb(0, 255, 0)), false, {}, ImageFormat::Jpeg);
-    Exiv2::ExifThumb(data).setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(old.constData()), long(old.size()));
+    Exiv2::ExifThumb(data).setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(old.constData()),
+                                            long(old.size()));
     Exiv2::Blob blob;
     Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, data);
     return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
@@ -84,7 +85,8 @@ std::string tag(const Exiv2::ExifData& data, const char* key) {
 // Mean difference per channel between the EXIF thumbnail and the output scaled to its size.
 double thumbnailError(const QString& path) {
     const QImage thumb = decodeExifThumbnail(path).image;
-    const QImage scaled = decode(path).image.scaled(thumb.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled =
+        decode(path).image.scaled(thumb.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     qint64 total = 0;
     for (int y = 0; y < thumb.height(); ++y) {
         const auto* a = reinterpret_cast<const QRgb*>(thumb.constScanLine(y));
@@ -153,7 +155,8 @@ TEST(OutputExif, PhotosWithoutExifGetABlockWithTheirThumbnail) {
     // "Keep Original Format" of a ".JPG" photo follows the same rule.
     const QString jpg = f.dir.filePath("plain.JPG");
     encode(gradient(90, 200), false, params, jpg);
-    for (const auto& [photo, index, ext] : {std::tuple{source, 1, "jpg"}, std::tuple{jpg, kKeepOriginalFormat, "JPG"}}) {
+    for (const auto& [photo, index, ext] :
+         {std::tuple{source, 1, "jpg"}, std::tuple{jpg, kKeepOriginalFormat, "JPG"}}) {
         SCOPED_TRACE(ext);
         f.show(photo);
         const QString out = f.dir.filePath(QStringLiteral("out.") + ext);

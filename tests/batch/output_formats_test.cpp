@@ -39,7 +39,8 @@ struct Fixture {
     EditorEngine editor{&prompts};
     QString source;
 
-    explicit Fixture(const QImage& picture = colourful(), const QString& name = "photo.png", double dpi = 72) {
+    explicit Fixture(const QImage& picture = colourful(), const QString& name = "photo.png",
+                     double dpi = 72) {
         source = dir.filePath(name);
         EncodingParams params;
         params.dpiX = params.dpiY = dpi;
@@ -55,8 +56,12 @@ struct Fixture {
     }
 };
 
-quint16 le16(const QByteArray& b, int at) { return qFromLittleEndian<quint16>(b.constData() + at); }
-quint32 le32(const QByteArray& b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+quint16 le16(const QByteArray& b, int at) {
+    return qFromLittleEndian<quint16>(b.constData() + at);
+}
+quint32 le32(const QByteArray& b, int at) {
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
 
 Magick::Image readMagick(const QString& path) {
     const QByteArray bytes = readAll(path);
@@ -84,9 +89,15 @@ struct BitsCase {
     int bits;
 };
 
-int bmpBits(const QByteArray& b) { return le16(b, 28); }
-int tgaBits(const QByteArray& b) { return quint8(b[16]); }
-int pcxBits(const QByteArray& b) { return quint8(b[3]) * quint8(b[65]); }
+int bmpBits(const QByteArray& b) {
+    return le16(b, 28);
+}
+int tgaBits(const QByteArray& b) {
+    return quint8(b[16]);
+}
+int pcxBits(const QByteArray& b) {
+    return quint8(b[3]) * quint8(b[65]);
+}
 int icoBits(const QByteArray& b) {
     const quint32 offset = le32(b, 18);
     return le16(b, int(offset) + 14);
@@ -226,7 +237,8 @@ TEST(OutputFormats, KeepOriginalTiffKeepsItsCompression) {
     ASSERT_TRUE(QFile::copy(lzw, g.source));
     ASSERT_TRUE(g.editor.showpic(g.source));
     ASSERT_TRUE(g.editor.SavePicRead(g.source, QString(), false, false));
-    EXPECT_EQ(readMagick(g.save(kKeepOriginalFormat, "tif", OutputOptions{})).compressType(), Magick::LZWCompression);
+    EXPECT_EQ(readMagick(g.save(kKeepOriginalFormat, "tif", OutputOptions{})).compressType(),
+              Magick::LZWCompression);
     EXPECT_EQ(readMagick(f.save(kKeepOriginalFormat, "png", OutputOptions{})).magick(), "PNG");
 }
 
@@ -243,11 +255,9 @@ TEST(OutputFormats, JpegQualityOneIsSmallerThanHundred) {
 // The luma component's sampling factors from the JPEG frame header (0x11: full colour resolution).
 int lumaSampling(const QByteArray& jpeg) {
     for (qsizetype i = 2; i + 11 < jpeg.size();) {
-        if (quint8(jpeg[i]) != 0xFF)
-            return -1;
+        if (quint8(jpeg[i]) != 0xFF) return -1;
         const int marker = quint8(jpeg[i + 1]);
-        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2)
-            return quint8(jpeg[i + 11]);
+        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) return quint8(jpeg[i + 11]);
         i += 2 + (quint8(jpeg[i + 2]) << 8 | quint8(jpeg[i + 3]));
     }
     return -1;
@@ -371,8 +381,7 @@ TEST(OutputFormats, AFailedSaveLeavesTheEarlierFileIntact) {
     options.bmpColors = OutputOptions::BmpColors::Color256;
     {
         pellucor::test::UnwritableFolder guard(folder);
-        if (!guard.active())
-            GTEST_SKIP() << "cannot make a folder unwritable here";
+        if (!guard.active()) GTEST_SKIP() << "cannot make a folder unwritable here";
         EXPECT_THROW(saveInFormat(f.editor, f.source, out, 3, options), Error);
     }
     EXPECT_EQ(readAll(out), earlier);

@@ -3,17 +3,17 @@
 
 #include "cli/BatchArguments.h"
 
+#include "batch/FtpSettings.h"
 #include "editor/EditorEngine.h"
 #include "editor/TemplateFile.h"
 #include "layers/TFrameLayer.h"
 #include "layers/TImageLayer.h"
 #include "layers/TTextLayer.h"
 #include "platform/ImageCodec.h"
-#include "batch/FtpSettings.h"
 #include "platform/SecretStore.h"
 #include "support/LocalServers.h"
-#include "support/TempDir.h"
 #include "support/Pictures.h"
+#include "support/TempDir.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -44,7 +44,8 @@ QImage photo(int w, int h, int seed) {
     for (int y = 0; y < h; ++y) {
         auto* px = reinterpret_cast<quint32*>(image.scanLine(y));
         for (int x = 0; x < w; ++x)
-            px[x] = 0xFF000000u | quint32((x * 255 / w + seed * 40) & 0xFF) << 16 | quint32(y * 255 / h) << 8 | 90;
+            px[x] = 0xFF000000u | quint32((x * 255 / w + seed * 40) & 0xFF) << 16 |
+                    quint32(y * 255 / h) << 8 | 90;
     }
     return image;
 }
@@ -105,8 +106,8 @@ struct PellucorBatch : ::testing::Test {
         text->AutoCalcSize();
         editor.design().layers.push_back(std::move(text));
         QImage logo = filled(60, 30, 0xC0FF2000u);
-        editor.design().layers.push_back(std::make_unique<TImageLayer>(writePicture(dir, "logo.png", logo, true),
-                                                                      &editor.view(), TRototaBack{}));
+        editor.design().layers.push_back(std::make_unique<TImageLayer>(
+            writePicture(dir, "logo.png", logo, true), &editor.view(), TRototaBack{}));
         editor.design().frame = std::make_unique<TFrameLayer>("Load", &editor.view());
         editor.design().frame->Src = filled(40, 30, 0x80FFFFFFu);
         editor.design().frame->ReSize();
@@ -172,9 +173,10 @@ TEST_F(PellucorBatch, DescribePrintsTheTemplatesInformationLines) {
                         "Effect Deactivated.\nPhoto frame: Yes.\nResize: Deactivated.\nRename: Activated.\n");
     const Result all = run({"--describe", makeTemplate("all.tem", true)});
     EXPECT_EQ(all.exitCode, 0) << all.err.toStdString();
-    EXPECT_EQ(all.out, "The template includes items as below\n\nText watermark 1\nImage watermark 1\n"
-                       "Effect Blur\nPhoto frame: Yes.\nReizize with Percentage Mode:\n"
-                       "Image is resized to 50% of original width/40% of original width.\nRename: Activated.\n");
+    EXPECT_EQ(all.out,
+              "The template includes items as below\n\nText watermark 1\nImage watermark 1\n"
+              "Effect Blur\nPhoto frame: Yes.\nReizize with Percentage Mode:\n"
+              "Image is resized to 50% of original width/40% of original width.\nRename: Activated.\n");
     EXPECT_EQ(run({"--describe", dir.filePath("missing.tem")}).exitCode, 2);
 }
 
@@ -184,10 +186,12 @@ TEST_F(PellucorBatch, WritesEveryPhotoUnderItsRenamedNameAndSkipsWhatItCannotRea
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a photo");
     junk.close();
-    const Result r = run({"--template", makeTemplate(), "--output", output, "--format", "png", "--jobs", "1", photos});
+    const Result r =
+        run({"--template", makeTemplate(), "--output", output, "--format", "png", "--jobs", "1", photos});
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString(); // the unreadable file counts as skipped
     EXPECT_TRUE(r.err.contains("notes.jpg")) << r.err.toStdString();
-    EXPECT_TRUE(r.out.startsWith("3 written, 1 skipped, 0 failed. 3 task(s) has been completed")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.startsWith("3 written, 1 skipped, 0 failed. 3 task(s) has been completed"))
+        << r.out.toStdString();
     const QStringList files = outputs();
     ASSERT_EQ(files.size(), 3);
     for (const QString& file : files) {
@@ -242,14 +246,16 @@ TEST_F(PellucorBatch, ATemplateCutAnywhereExitsWithTwoAndAMessage) {
     QFile f(makeTemplate());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray whole = f.readAll();
-    for (qsizetype n : {qsizetype(0), qsizetype(3), qsizetype(50), qsizetype(200), whole.size() / 2, whole.size() - 1}) {
+    for (qsizetype n :
+         {qsizetype(0), qsizetype(3), qsizetype(50), qsizetype(200), whole.size() / 2, whole.size() - 1}) {
         QFile cut(dir.filePath("cut.tem"));
         ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
         cut.write(whole.left(n));
         cut.close();
         const Result r = run({"--template", dir.filePath("cut.tem"), "--output", output, photos});
         EXPECT_EQ(r.exitCode, 2) << n;
-        EXPECT_TRUE(r.err.contains("Failed to load template! The file is truncated or corrupted")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("Failed to load template! The file is truncated or corrupted"))
+            << r.err.toStdString();
     }
     QByteArray foreign = whole;
     foreign[0] = 'X';

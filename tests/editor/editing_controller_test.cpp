@@ -39,8 +39,8 @@ struct Controller : ::testing::Test {
         controller.hooks.fillProperties = [this](TLayer&) { ++fills; };
     }
     TImageLayer& addLogo(QPointF at, quint32 colour, QSize size = {200, 200}) {
-        const QString path =
-            writePicture(dir, QString("logo_%1.png").arg(colour, 8, 16), filled(size.width(), size.height(), colour), true);
+        const QString path = writePicture(dir, QString("logo_%1.png").arg(colour, 8, 16),
+                                          filled(size.width(), size.height(), colour), true);
         TImageLayer* logo = controller.addImageLayer(path);
         EXPECT_NE(logo, nullptr);
         logo->Layer->Position = {float(at.x()), float(at.y())};
@@ -81,7 +81,9 @@ TEST_F(Controller, UpperLayerWinsWhereTheyOverlapAndALowerOneClickedComesToTheTo
     ASSERT_TRUE(other.showpic(dir.filePath("photo.png")));
     ASSERT_TRUE(loadTemplate(other, path));
     ASSERT_EQ(other.design().layers.size(), 2u);
-    auto colourOf = [](const TLayer& layer) { return static_cast<const TImageLayer&>(layer).Src_bak.pixel(5, 5); };
+    auto colourOf = [](const TLayer& layer) {
+        return static_cast<const TImageLayer&>(layer).Src_bak.pixel(5, 5);
+    };
     EXPECT_EQ(colourOf(*other.design().layers[0]), 0xFF0000FFu);
     EXPECT_EQ(colourOf(*other.design().layers[1]), 0xFFFF0000u);
 }
@@ -161,8 +163,8 @@ TEST_F(Controller, ArrowNudgeMovesOnePhotoPixelAndSurvivesAnotherPhoto) {
     const struct {
         int key;
         float dx, dy;
-    } keys[] = {{Qt::Key_Right, 1, 0}, {Qt::Key_Right, 1, 0}, {Qt::Key_Down, 0, 1}, {Qt::Key_Left, -1, 0},
-                {Qt::Key_Up, 0, -1}, {Qt::Key_Up, 0, -1}};
+    } keys[] = {{Qt::Key_Right, 1, 0}, {Qt::Key_Right, 1, 0}, {Qt::Key_Down, 0, 1},
+                {Qt::Key_Left, -1, 0}, {Qt::Key_Up, 0, -1},   {Qt::Key_Up, 0, -1}};
     float x = 400, y = 300;
     for (const auto& k : keys) {
         EXPECT_TRUE(controller.keyPress(k.key, {}));
@@ -377,7 +379,8 @@ TEST_F(Controller, SidePanelsSwitchOnceAndClickDeselects) {
 TEST_F(Controller, ThumbnailClickDimsThePreviousScrollsInStepsAndShowsThePhoto) {
     PhotoList photos;
     for (int i = 0; i < 10; ++i)
-        ASSERT_TRUE(photos.admit(writePicture(dir, QString("p%1.png").arg(i), filled(40 + i, 30, 0xFF000000u), false)));
+        ASSERT_TRUE(photos.admit(
+            writePicture(dir, QString("p%1.png").arg(i), filled(40 + i, 30, 0xFF000000u), false)));
     editor.photoList = &photos;
     editor.photoCount = [&photos] { return photos.count(); };
     std::vector<int> positions;

@@ -2,8 +2,8 @@
 
 #include "layers/StandInLayers.h"
 #include "platform/ImageCodec.h"
-#include "support/TempDir.h"
 #include "support/Pictures.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 
 using namespace pellucor;
 using pellucor::test::filled;
-using pellucor::test::writePicture;
 using pellucor::test::RecordingPrompts;
 using pellucor::test::SolidLayer;
 using pellucor::test::TempDir;
+using pellucor::test::writePicture;
 
 namespace {
 
@@ -124,7 +124,8 @@ TEST_F(Pipeline, RotationAndCropSizes) {
         editor.rotation.angle = c.angle;
         editor.crop.left = c.left;
         editor.crop.right = c.right;
-        const QString path = writePicture(dir, "p.png", filled(c.photo.width(), c.photo.height(), 0xFF808080u), false);
+        const QString path =
+            writePicture(dir, "p.png", filled(c.photo.width(), c.photo.height(), 0xFF808080u), false);
         ASSERT_TRUE(editor.showpic(path));
         EXPECT_EQ(editor.shownPhoto().size(), c.shown) << c.photo.width() << " " << c.angle;
         EXPECT_EQ(editor.unresizedPhoto().size(), c.shown);
@@ -153,7 +154,8 @@ TEST_F(Pipeline, EditorTurnsWithoutAntialiasingAndTheBatchWithIt) {
 TEST_F(Pipeline, PhotoIndexOutsideTheListBecomesZero) {
     editor.photoCount = [] { return 1; };
     const QString path = writePicture(dir, "p.png", filled(10, 10, 0xFF000000u), false);
-    for (const auto& [before, after] : {std::pair{5, 0}, std::pair{-1, 0}, std::pair{0, 0}, std::pair{1, 0}}) {
+    for (const auto& [before, after] :
+         {std::pair{5, 0}, std::pair{-1, 0}, std::pair{0, 0}, std::pair{1, 0}}) {
         editor.currentPhotoIndex = before;
         editor.showpic(path);
         EXPECT_EQ(editor.currentPhotoIndex, after) << before;
@@ -268,8 +270,8 @@ TEST_F(Pipeline, SavedPictureShowsTheLayersWhereTheFractionsSay) {
         for (int x = 0; x < 200; ++x)
             sample.setPixel(x, y, qRgb(40 + x / 2, 60 + y / 2, 120));
     ASSERT_TRUE(editor.showpic(writePicture(dir, "sample.png", sample, false)));
-    addLayer(60, 20, 0xFFE02020u, {50, 40});                         // top-left quarter
-    SolidLayer& green = addLayer(40, 40, 0xC020C020u, {150, 120});   // bottom-right, 75 % opaque
+    addLayer(60, 20, 0xFFE02020u, {50, 40});                       // top-left quarter
+    SolidLayer& green = addLayer(40, 40, 0xC020C020u, {150, 120}); // bottom-right, 75 % opaque
     green.Rotate(30);
 
     const QString big = writePicture(dir, "big.png", sample.scaled(400, 320), false);
@@ -288,10 +290,11 @@ TEST_F(Pipeline, SavedPictureShowsTheLayersWhereTheFractionsSay) {
     const struct {
         int x, y;
         bool red;
-    } redCases[] = {{100, 80, true}, {40, 60, true}, {41, 60, true}, {159, 99, true},
+    } redCases[] = {{100, 80, true}, {40, 60, true},   {41, 60, true},   {159, 99, true},
                     {39, 80, false}, {160, 80, false}, {100, 59, false}, {100, 100, false}};
     for (const auto& c : redCases) {
-        const quint32 expected = c.red ? normalOver(0xFFE02020u, photo.pixel(c.x, c.y)) : photo.pixel(c.x, c.y);
+        const quint32 expected =
+            c.red ? normalOver(0xFFE02020u, photo.pixel(c.x, c.y)) : photo.pixel(c.x, c.y);
         EXPECT_EQ(out.pixel(c.x, c.y), expected) << c.x << "," << c.y;
     }
     // Green: 80 × 80 centred on (300, 240), turned by 30°: its centre and a point 43 above it
@@ -383,7 +386,8 @@ TEST(EditorState, IsEmptyTest) {
     editor.design().rename.settings.active = true;
     EXPECT_FALSE(editor.isEmpty());
     editor.design().rename.settings.active = false;
-    editor.design().layers.push_back(std::make_unique<SolidLayer>(&editor.view(), 10, 10, 0xFF000000u, QPointF(5, 5)));
+    editor.design().layers.push_back(
+        std::make_unique<SolidLayer>(&editor.view(), 10, 10, 0xFF000000u, QPointF(5, 5)));
     EXPECT_FALSE(editor.isEmpty());
 }
 

@@ -3,9 +3,9 @@
 #include "editor/EditorEngine.h"
 #include "layers/PhotoView.h"
 #include "platform/ImageCodec.h"
+#include "support/Pictures.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
-#include "support/Pictures.h"
 
 #include <QDir>
 #include <QPainter>
@@ -38,12 +38,15 @@ QString librarySlot(const TempDir& dir, const QString& name, const QString& ext,
     return preview;
 }
 
-quint32 at(const QImage& image, int x, int y) { return reinterpret_cast<const quint32*>(image.constScanLine(y))[x]; }
+quint32 at(const QImage& image, int x, int y) {
+    return reinterpret_cast<const quint32*>(image.constScanLine(y))[x];
+}
 
 } // namespace
 
 TEST(FrameLayer, PreviewNamesLeadToTheFramePicture) {
-    EXPECT_EQ(TFrameLayer::FramePathFromPreview("/lib/Pattern/Basic/s_png_Gold.jpg"), "/lib/Pattern/Basic/Gold.png");
+    EXPECT_EQ(TFrameLayer::FramePathFromPreview("/lib/Pattern/Basic/s_png_Gold.jpg"),
+              "/lib/Pattern/Basic/Gold.png");
     EXPECT_EQ(TFrameLayer::FramePathFromPreview("/x/s_jpg_white_mat.jpg"), "/x/white_mat.jpg");
     EXPECT_EQ(TFrameLayer::FramePathFromPreview("/x/s_tga_Old Wood.jpg"), "/x/Old Wood.tga");
 }

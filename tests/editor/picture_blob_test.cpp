@@ -25,8 +25,9 @@ QImage softPicture() {
 QByteArray zlibBlob(const QByteArray& content) {
     uLongf size = compressBound(uLong(content.size()));
     QByteArray packed(qsizetype(size), '\0');
-    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(content.constData()),
-              uLong(content.size()), Z_DEFAULT_COMPRESSION);
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+              reinterpret_cast<const Bytef*>(content.constData()), uLong(content.size()),
+              Z_DEFAULT_COMPRESSION);
     packed.truncate(qsizetype(size));
     QByteArray out(4, '\0');
     qToLittleEndian(qint32(size), out.data());

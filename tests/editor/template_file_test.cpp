@@ -6,9 +6,9 @@
 #include "layers/TImageLayer.h"
 #include "layers/TTextLayer.h"
 #include "shell/PhotoList.h"
+#include "support/Pictures.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
-#include "support/Pictures.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -26,10 +26,12 @@ using pellucor::test::writePicture;
 
 namespace {
 
-const QString kNotTemplate = "Failed to load template!\nThe is not a valid template file, please choose a valid "
-                             "template (*.tem) and try again.";
-const QString kQuestion = "Please note:\nAfter the template is loaded, current setting will be  cleared.\nAre you "
-                          "sure you want to keep loading?";
+const QString kNotTemplate =
+    "Failed to load template!\nThe is not a valid template file, please choose a valid "
+    "template (*.tem) and try again.";
+const QString kQuestion =
+    "Please note:\nAfter the template is loaded, current setting will be  cleared.\nAre you "
+    "sure you want to keep loading?";
 
 // Bytes before the reserved block: magic, banner, version, three counts, frame flag, effect id,
 // resize flag (without summary) and rename flag.
@@ -96,7 +98,8 @@ struct TemplateFile : ::testing::Test {
         return ref;
     }
     TImageLayer& addImage(Editor& e, const QImage& picture) {
-        auto layer = std::make_unique<TImageLayer>(writePicture(dir, "logo.png", picture, true), e.view(), TRototaBack{});
+        auto layer = std::make_unique<TImageLayer>(writePicture(dir, "logo.png", picture, true), e.view(),
+                                                   TRototaBack{});
         TImageLayer& ref = *layer;
         e.design().layers.push_back(std::move(layer));
         return ref;
@@ -114,7 +117,9 @@ struct TemplateFile : ::testing::Test {
         return path;
     }
     // Loads into b and expects the given outcome.
-    void loadInto(Editor& e, const QString& path, bool expected) { EXPECT_EQ(loadTemplate(e.engine, path), expected); }
+    void loadInto(Editor& e, const QString& path, bool expected) {
+        EXPECT_EQ(loadTemplate(e.engine, path), expected);
+    }
 };
 
 TEST_F(TemplateFile, EveryKindOfLayerFrameEffectResizeAndRenameSurviveSaveAndLoad) {

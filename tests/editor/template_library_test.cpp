@@ -28,8 +28,12 @@ namespace {
 constexpr qsizetype kVersionAt = 4 + 4 + 90;
 
 QStringList head(int text, int image, const QString& effect, const QString& frame) {
-    return {"The template includes items as below", "", "Text watermark " + QString::number(text),
-            "Image watermark " + QString::number(image), "Effect " + effect, frame};
+    return {"The template includes items as below",
+            "",
+            "Text watermark " + QString::number(text),
+            "Image watermark " + QString::number(image),
+            "Effect " + effect,
+            frame};
 }
 
 TEST(TemplateInformation, LinesOfASavedTemplateWithEffect24) {
@@ -37,15 +41,17 @@ TEST(TemplateInformation, LinesOfASavedTemplateWithEffect24) {
     PhotoView view; // outlives the layers
     view.setPhoto(filled(400, 300, 0xFF808080u));
     Design design;
-    design.layers.push_back(std::make_unique<TTextLayer>(QStringList{"a"}, &view, TRototaBack{}, TFontSizeBack{}));
-    design.layers.push_back(std::make_unique<TTextLayer>(QStringList{"b"}, &view, TRototaBack{}, TFontSizeBack{}));
+    design.layers.push_back(
+        std::make_unique<TTextLayer>(QStringList{"a"}, &view, TRototaBack{}, TFontSizeBack{}));
+    design.layers.push_back(
+        std::make_unique<TTextLayer>(QStringList{"b"}, &view, TRototaBack{}, TFontSizeBack{}));
     design.layers.push_back(std::make_unique<TImageLayer>(QString(), &view, TRototaBack{}));
     design.effectId = 24;
     const QString path = dir.filePath("t.tem");
     saveTemplate(design, path);
 
-    const QStringList expected =
-        head(2, 1, "EnhanceColor ", "Photo frame: No.") + QStringList{"Resize: Deactivated.", "Rename: Deactivated."};
+    const QStringList expected = head(2, 1, "EnhanceColor ", "Photo frame: No.") +
+                                 QStringList{"Resize: Deactivated.", "Rename: Deactivated."};
     EXPECT_EQ(templateInformationLines(path), expected);
     design.layers.clear();
 }
@@ -60,16 +66,44 @@ TEST(TemplateInformation, EffectResizeFrameAndRenameLines) {
         QString effectText;
         QStringList tail;
     } cases[] = {
-        {-1, false, false, 0, false, "Deactivated.", {"Photo frame: No.", "Resize: Deactivated.", "Rename: Deactivated."}},
-        {0, true, true, 0, true, "Inverting",
-         {"Photo frame: Yes.", "Resize with Pixel Mode:", "Image is resized to Width 800 pixel/Hight 600 pixel.",
-          "Rename: Activated."}},
-        {30, false, true, 1, false, "Curves",
+        {-1,
+         false,
+         false,
+         0,
+         false,
+         "Deactivated.",
+         {"Photo frame: No.", "Resize: Deactivated.", "Rename: Deactivated."}},
+        {0,
+         true,
+         true,
+         0,
+         true,
+         "Inverting",
+         {"Photo frame: Yes.", "Resize with Pixel Mode:",
+          "Image is resized to Width 800 pixel/Hight 600 pixel.", "Rename: Activated."}},
+        {30,
+         false,
+         true,
+         1,
+         false,
+         "Curves",
          {"Photo frame: No.", "Reizize with Percentage Mode:",
           "Image is resized to 800% of original width/600% of original width.", "Rename: Deactivated."}},
         // An id outside the table, and a unit the file should not carry.
-        {31, false, true, 2, false, "Deactivated.", {"Photo frame: No.", "Resize: Deactivated.", "Rename: Deactivated."}},
-        {5, false, false, 0, false, "Hand painted", {"Photo frame: No.", "Resize: Deactivated.", "Rename: Deactivated."}},
+        {31,
+         false,
+         true,
+         2,
+         false,
+         "Deactivated.",
+         {"Photo frame: No.", "Resize: Deactivated.", "Rename: Deactivated."}},
+        {5,
+         false,
+         false,
+         0,
+         false,
+         "Hand painted",
+         {"Photo frame: No.", "Resize: Deactivated.", "Rename: Deactivated."}},
     };
     for (const auto& c : cases) {
         TemplateSummary s;
@@ -101,7 +135,8 @@ TEST(TemplateInformation, NothingForAForeignFileANewerVersionOrAMissingFile) {
     std::memcpy(&bits, &v, 4);
     qToLittleEndian(bits, newer.data() + kVersionAt);
     EXPECT_TRUE(templateInformationLines(dir.write("newer.tem", newer)).isEmpty());
-    EXPECT_TRUE(templateInformationLines(dir.write("foreign.tem", "TEX and more bytes than a header")).isEmpty());
+    EXPECT_TRUE(
+        templateInformationLines(dir.write("foreign.tem", "TEX and more bytes than a header")).isEmpty());
     EXPECT_TRUE(templateInformationLines(dir.filePath("missing.tem")).isEmpty());
 }
 
@@ -121,7 +156,8 @@ struct Library : ::testing::Test {
     void SetUp() override {
         QDir().mkpath(folder);
         editor.view().ClientSize = QSize(400, 300);
-        ASSERT_TRUE(editor.showpic(pellucor::test::writePicture(dir, "photo.png", filled(400, 300, 0xFF808080u), false)));
+        ASSERT_TRUE(editor.showpic(
+            pellucor::test::writePicture(dir, "photo.png", filled(400, 300, 0xFF808080u), false)));
         library.askName = [this] { return nextName; };
     }
     // A template of its own content, so a test can tell files apart.
@@ -183,8 +219,9 @@ TEST_F(Library, ApplyLoadsAndAFailedLoadGivesTheSelectionBack) {
     EXPECT_EQ(library.selected(), 0);
     EXPECT_TRUE(library.tiles()[0].selected);
     EXPECT_FALSE(library.tiles()[1].selected);
-    EXPECT_EQ(prompts.messages.last(), "Failed to load template!\nThe is not a valid template file, please choose a "
-                                       "valid template (*.tem) and try again.");
+    EXPECT_EQ(prompts.messages.last(),
+              "Failed to load template!\nThe is not a valid template file, please choose a "
+              "valid template (*.tem) and try again.");
     EXPECT_EQ(editor.design().effectId, 7);
     EXPECT_EQ(replaced, 1);
 }
@@ -192,12 +229,14 @@ TEST_F(Library, ApplyLoadsAndAFailedLoadGivesTheSelectionBack) {
 TEST_F(Library, SaveWarnsOnAnEmptyDesignAndWritesUnderTheTypedName) {
     nextName = "first";
     EXPECT_FALSE(library.saveCurrentDesign());
-    EXPECT_EQ(prompts.messages, QStringList{"Nothing changes! Please make some changes before clicking the \"Template\"."});
+    EXPECT_EQ(prompts.messages,
+              QStringList{"Nothing changes! Please make some changes before clicking the \"Template\"."});
 
     editor.design().effectId = 5;
     EXPECT_TRUE(library.saveCurrentDesign());
-    EXPECT_EQ(prompts.messages.last(), "Current settings has been saved successfully! \nYou can load the saved template "
-                                       "to recovery current settings anytime anywhere.");
+    EXPECT_EQ(prompts.messages.last(),
+              "Current settings has been saved successfully! \nYou can load the saved template "
+              "to recovery current settings anytime anywhere.");
     EXPECT_EQ(names(), QStringList{"first"});
     EXPECT_EQ(templateInformationLines(folder + "first.tem")[4], "Effect Hand painted");
 
@@ -211,9 +250,10 @@ TEST_F(Library, SaveWarnsOnAnEmptyDesignAndWritesUnderTheTypedName) {
     nextName = "../outside"; // never from the box; refused all the same
     EXPECT_FALSE(library.saveCurrentDesign());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("outside.tem")));
-    EXPECT_EQ(prompts.messages.last(), "Failed to create template! \n\nUsually, get this error tip because you have no "
-                                       "enough system privileges.\nPlease exit software, right click the program icon, "
-                                       "select \"Run as Administrator\", and then try again.");
+    EXPECT_EQ(prompts.messages.last(),
+              "Failed to create template! \n\nUsually, get this error tip because you have no "
+              "enough system privileges.\nPlease exit software, right click the program icon, "
+              "select \"Run as Administrator\", and then try again.");
 }
 
 TEST_F(Library, SaveWithoutAFolderOrWithoutWriteAccessShowsWhyAndKeepsTheOldFile) {
@@ -222,15 +262,15 @@ TEST_F(Library, SaveWithoutAFolderOrWithoutWriteAccessShowsWhyAndKeepsTheOldFile
     TemplateLibrary blocked(editor, dir.write("file", "x") + "/Template/");
     blocked.askName = library.askName;
     EXPECT_FALSE(blocked.saveCurrentDesign());
-    EXPECT_EQ(prompts.messages.last(), "Failed to create template!\nUsually, get this error tip because you have no "
-                                       "enough system privileges.\nPlease exit software, right click the program icon, "
-                                       "select \"Run as Administrator\", and then try again.");
+    EXPECT_EQ(prompts.messages.last(),
+              "Failed to create template!\nUsually, get this error tip because you have no "
+              "enough system privileges.\nPlease exit software, right click the program icon, "
+              "select \"Run as Administrator\", and then try again.");
 
     const QString old = templateFile("t.tem", 9);
     const QByteArray before = pellucor::test::readAll(old);
     pellucor::test::UnwritableFolder guard(folder);
-    if (!guard.active())
-        GTEST_SKIP() << "cannot make a folder unwritable here";
+    if (!guard.active()) GTEST_SKIP() << "cannot make a folder unwritable here";
     EXPECT_FALSE(library.saveCurrentDesign());
     EXPECT_TRUE(prompts.messages.last().startsWith("Failed to create template! \n\n"));
     EXPECT_EQ(pellucor::test::readAll(old), before);
@@ -248,8 +288,9 @@ TEST_F(Library, NameBoxRefusesTheNineCharactersAndAsksBeforeReplacing) {
 
     box.setText("pasted/name");
     EXPECT_FALSE(box.ok());
-    EXPECT_EQ(prompts.messages.last(),
-              "A filename cannot contain any of the characters. Please retype a new name.\n/,\\,:,*,?,<,>,\",|");
+    EXPECT_EQ(
+        prompts.messages.last(),
+        "A filename cannot contain any of the characters. Please retype a new name.\n/,\\,:,*,?,<,>,\",|");
 
     box.setText("taken");
     prompts.confirmAnswer = false;

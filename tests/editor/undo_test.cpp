@@ -41,15 +41,15 @@ struct UndoFixture : ::testing::Test {
         ASSERT_TRUE(editor.showpic(writePicture(dir, "photo.png", numbered(800, 600), false)));
     }
     // A change made as every tool makes one: a snapshot before and after.
-    template <typename Change>
-    void framed(Change change) {
+    template <typename Change> void framed(Change change) {
         editor.undoSave();
         change();
         editor.showpic();
         editor.undoSave();
     }
     TImageLayer& addLogo(QPointF at) {
-        TImageLayer* logo = controller.addImageLayer(writePicture(dir, "logo.png", filled(100, 50, 0xFF20C040u), true));
+        TImageLayer* logo =
+            controller.addImageLayer(writePicture(dir, "logo.png", filled(100, 50, 0xFF20C040u), true));
         EXPECT_NE(logo, nullptr);
         logo->Layer->Position = {float(at.x()), float(at.y())};
         logo->AutoCalcSize();
@@ -217,7 +217,8 @@ TEST_F(UndoFixture, APictureChangedInPlaceIsSnapshottedAsChanged) {
 }
 
 TEST_F(UndoFixture, CtrlZWithoutSnapshotsDoesNothing) {
-    design.layers.push_back(std::make_unique<TTextLayer>(QStringList{"kept"}, &editor.view(), TRototaBack{}, TFontSizeBack{}));
+    design.layers.push_back(
+        std::make_unique<TTextLayer>(QStringList{"kept"}, &editor.view(), TRototaBack{}, TFontSizeBack{}));
     const TLayer* layer = design.layers[0].get();
     EXPECT_TRUE(controller.keyPress(Qt::Key_Z, Qt::ControlModifier));
     ASSERT_EQ(design.layers.size(), 1u);

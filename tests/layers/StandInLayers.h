@@ -15,7 +15,8 @@ namespace pellucor::test {
 
 class SolidLayer : public TLayer {
 public:
-    SolidLayer(PhotoView* view, int w, int h, QRgb colour, QPointF position) : TLayer(view), m_colour(colour) {
+    SolidLayer(PhotoView* view, int w, int h, QRgb colour, QPointF position)
+        : TLayer(view), m_colour(colour) {
         ID = 1;
         CreateViewLayer();
         Layer->SetBitmapSize(w, h);
@@ -28,11 +29,9 @@ public:
     }
     void Draw() override {
         ++draws;
-        if (Layer->Bitmap.isNull())
-            return;
+        if (Layer->Bitmap.isNull()) return;
         Layer->Bitmap.fill(m_colour);
-        if (is_Select && !isTile)
-            DrawSelectBox();
+        if (is_Select && !isTile) DrawSelectBox();
     }
     void ReSize() override {
         const QSize size = ApplyRelativePlacement(PhotoSize());

@@ -178,12 +178,14 @@ TEST(Compositor, MatchesThePlainReferenceForAnyTurnZoomAndPlacement) {
         layer.Angle = static_cast<float>(random.bounded(720.0) - 360);
         layer.MasterAlpha = static_cast<int>(random.bounded(256));
         view.Scale = round < 4 ? 1.0 : 0.5 + random.bounded(2.5); // no reduced raster above 1/2
-        const QRect canvas(static_cast<int>(random.bounded(20)) - 10, static_cast<int>(random.bounded(20)) - 10, 70, 60);
+        const QRect canvas(static_cast<int>(random.bounded(20)) - 10,
+                           static_cast<int>(random.bounded(20)) - 10, 70, 60);
         QImage fast;
         view.renderZoomed(fast, canvas);
 
         // Reference: every pixel on its own, positions in double precision.
-        const double s = view.Scale, theta = layer.Angle * M_PI / 180, c = std::cos(theta), sn = std::sin(theta);
+        const double s = view.Scale, theta = layer.Angle * M_PI / 180, c = std::cos(theta),
+                     sn = std::sin(theta);
         int worst = 0;
         for (int j = 0; j < canvas.height(); ++j) {
             for (int i = 0; i < canvas.width(); ++i) {
@@ -332,9 +334,9 @@ TEST(PhotoViewPaint, RepeatedFramesMatchAFreshViewWhateverChanged) {
     view.renderZoomed(frame, canvas);
     EXPECT_EQ(frame, fresh());
     const std::function<void()> changes[] = {
-        [&] { upper.Position.X += 7; },              // dragging the top layer
+        [&] { upper.Position.X += 7; }, // dragging the top layer
         [&] { upper.Angle = 40; },
-        [&] { lower.Position.Y -= 5; },              // a layer below moves
+        [&] { lower.Position.Y -= 5; },                      // a layer below moves
         [&] { lower.Bitmap.setPixel(60, 30, 0xFF00FF00u); }, // a layer below is redrawn
         [&] { lower.MasterAlpha = 90; },
         [&] { view.Scale = 1.25; },

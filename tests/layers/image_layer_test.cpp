@@ -12,9 +12,9 @@
 
 using namespace pellucor;
 using pellucor::test::filled;
-using pellucor::test::writePicture;
 using pellucor::test::numbered;
 using pellucor::test::TempDir;
+using pellucor::test::writePicture;
 
 namespace {
 

@@ -17,8 +17,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <map>
 
 using namespace pellucor;
@@ -27,9 +27,15 @@ using pellucor::test::TempDir;
 
 namespace {
 
-quint32 pixelAt(const QImage& image, int x, int y) { return reinterpret_cast<const quint32*>(image.constScanLine(y))[x]; }
-int alphaOf(quint32 p) { return static_cast<int>(p >> 24); }
-int greenOf(quint32 p) { return static_cast<int>(p >> 8 & 0xFF); }
+quint32 pixelAt(const QImage& image, int x, int y) {
+    return reinterpret_cast<const quint32*>(image.constScanLine(y))[x];
+}
+int alphaOf(quint32 p) {
+    return static_cast<int>(p >> 24);
+}
+int greenOf(quint32 p) {
+    return static_cast<int>(p >> 8 & 0xFF);
+}
 
 QImage filledImage(int w, int h, quint32 argb) {
     QImage image(w, h, QImage::Format_ARGB32);
@@ -99,8 +105,8 @@ using TextEffectTable = TextEffectsTest;
 
 TEST_F(TextEffectTable, EveryEffectDrawsInBothLayoutsTiledOrNotAndIsSavedForLooking) {
     const QString folder = renderFolder();
-    const char* names[] = {"plain", "outline", "glow",     "texture", "multicolour",
-                           "gradient", "hollow", "chalk", "3d",      "burst"};
+    const char* names[] = {"plain",    "outline", "glow",  "texture", "multicolour",
+                           "gradient", "hollow",  "chalk", "3d",      "burst"};
     for (int effect = 0; effect < kTextEffectCount; ++effect) {
         for (const bool vertical : {false, true}) {
             for (const bool tiled : {false, true}) {
@@ -117,8 +123,8 @@ TEST_F(TextEffectTable, EveryEffectDrawsInBothLayoutsTiledOrNotAndIsSavedForLook
                 layer->Line_Width = 3;
                 layer->Draw();
                 const QImage& drawn = layer->Layer->Bitmap;
-                SCOPED_TRACE(::testing::Message() << names[effect] << (vertical ? " vertical" : "")
-                                                  << (tiled ? " tiled" : ""));
+                SCOPED_TRACE(::testing::Message()
+                             << names[effect] << (vertical ? " vertical" : "") << (tiled ? " tiled" : ""));
                 ASSERT_FALSE(drawn.isNull());
                 EXPECT_FALSE(inkBounds(drawn).empty());
                 EXPECT_EQ(layer->texts, layer->texts_bak);
@@ -149,15 +155,31 @@ TEST_F(TextEffectTable, VariantsOfTheSettingsDrawAndAreSavedForLooking) {
     } cases[] = {
         {"texture-stroke", 3, false, [](TTextLayer& l) { l.TextureStroke = true; }},
         {"texture-stroke-vertical", 3, true, [](TTextLayer& l) { l.TextureStroke = true; }},
-        {"texture-7-stretched", 3, false, [](TTextLayer& l) { l.TextureID = 7; l.ScaleX = 1.4; }},
+        {"texture-7-stretched", 3, false,
+         [](TTextLayer& l) {
+             l.TextureID = 7;
+             l.ScaleX = 1.4;
+         }},
         {"gradient-down", 5, false, [](TTextLayer& l) { l.Direction = 1; }},
         {"gradient-stroke-vertical", 5, true, [](TTextLayer& l) { l.TextureStroke = true; }},
         {"chalk-45", 7, false, [](TTextLayer& l) { l.chalk_angle = 1; }},
         {"chalk-135", 7, false, [](TTextLayer& l) { l.chalk_angle = 3; }},
-        {"3d-top-depth-20", 8, false, [](TTextLayer& l) { l.D3D_Direction = 0; l.D3D_Depth = 20; }},
+        {"3d-top-depth-20", 8, false,
+         [](TTextLayer& l) {
+             l.D3D_Direction = 0;
+             l.D3D_Depth = 20;
+         }},
         {"3d-upper-right", 8, false, [](TTextLayer& l) { l.D3D_Direction = 5; }},
-        {"burst-rounded", 9, false, [](TTextLayer& l) { l.Bomb_Type = 1; l.Bomb_Size = 14; }},
-        {"burst-rectangle", 9, false, [](TTextLayer& l) { l.Bomb_Type = 2; l.Bomb_Size = 30; }},
+        {"burst-rounded", 9, false,
+         [](TTextLayer& l) {
+             l.Bomb_Type = 1;
+             l.Bomb_Size = 14;
+         }},
+        {"burst-rectangle", 9, false,
+         [](TTextLayer& l) {
+             l.Bomb_Type = 2;
+             l.Bomb_Size = 30;
+         }},
         {"burst-sharp-size-1", 9, false, [](TTextLayer& l) { l.Bomb_Size = 1; }},
     };
     for (const auto& c : cases) {
@@ -200,7 +222,8 @@ TEST_F(TextEffectTable, OutlineFillsAndEdgesWhileHollowLeavesTheInsideEmpty) {
         EXPECT_EQ(pixelAt(image, static_cast<int>(stem.center().x()), row), c.inside) << c.effect;
         EXPECT_EQ(pixelAt(image, static_cast<int>(std::floor(stem.left())) - 1, row), edgeColour) << c.effect;
         EXPECT_EQ(pixelAt(image, static_cast<int>(std::ceil(stem.left())) + 1, row), edgeColour) << c.effect;
-        EXPECT_EQ(pixelAt(image, static_cast<int>(std::floor(stem.left())) - 5, row), kTextBackground) << c.effect;
+        EXPECT_EQ(pixelAt(image, static_cast<int>(std::floor(stem.left())) - 5, row), kTextBackground)
+            << c.effect;
     }
 }
 
@@ -239,7 +262,8 @@ using TextEffectGlow = TextEffectsTest;
 
 TEST_F(TextEffectGlow, FourNeighbourAverageReplacesInPlaceRowByRow) {
     QImage image(3, 2, QImage::Format_ARGB32);
-    const quint32 source[2][3] = {{0xFF102030u, 0x80FFFFFFu, 0x00000000u}, {0x10203040u, 0xFFFFFFFFu, 0x04080C10u}};
+    const quint32 source[2][3] = {{0xFF102030u, 0x80FFFFFFu, 0x00000000u},
+                                  {0x10203040u, 0xFFFFFFFFu, 0x04080C10u}};
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
             reinterpret_cast<quint32*>(image.scanLine(y))[x] = source[y][x];
@@ -247,7 +271,8 @@ TEST_F(TextEffectGlow, FourNeighbourAverageReplacesInPlaceRowByRow) {
     // (0, 0): nothing above or to the left, (0, 1) below and (1, 0) to the right:
     // alpha (0x10 + 0x80) >> 2 = 0x24, red (0x20 + 0xFF) >> 2 = 0x47, green 0x4B, blue 0x4F.
     // (1, 0) then takes the new (0, 0) as its left neighbour, and (0, 1) the new (0, 0) above it.
-    const quint32 expected[2][3] = {{0x24474B4Fu, 0x48515253u, 0x13161718u}, {0x48515253u, 0x252A2C2Du, 0x0E101011u}};
+    const quint32 expected[2][3] = {{0x24474B4Fu, 0x48515253u, 0x13161718u},
+                                    {0x48515253u, 0x252A2C2Du, 0x0E101011u}};
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(pixelAt(image, x, y), expected[y][x]) << x << "," << y;
@@ -285,8 +310,7 @@ TEST_F(TextEffectTexture, TheTileIsOneLineHighSoEveryLineShowsTheSameBand) {
     ASSERT_NE(second.top() - first.top(), tile); // lines are not one tile apart
     int compared = 0, differing = 0, variedFromRowToRow = 0;
     for (int y = static_cast<int>(first.top()) + 2; y + tile < second.bottom() - 2; ++y) {
-        if (y + tile < second.top() + 2)
-            continue;
+        if (y + tile < second.top() + 2) continue;
         for (int x = static_cast<int>(first.left()) + 2; x < first.right() - 2; ++x) {
             ++compared;
             differing += pixelAt(image, x, y) != pixelAt(image, x, y + tile);
@@ -296,19 +320,23 @@ TEST_F(TextEffectTexture, TheTileIsOneLineHighSoEveryLineShowsTheSameBand) {
     ASSERT_GT(compared, 100);
     EXPECT_EQ(differing, 0);
     EXPECT_GT(variedFromRowToRow, compared / 10); // the picture has detail, so the match means something
-    EXPECT_EQ(alphaOf(pixelAt(image, static_cast<int>(first.center().x()), static_cast<int>(first.center().y()))), 255);
+    EXPECT_EQ(
+        alphaOf(pixelAt(image, static_cast<int>(first.center().x()), static_cast<int>(first.center().y()))),
+        255);
 }
 
 TEST_F(TextEffectTexture, TheTileKeepsThePicturesShapeAndStretchesByNearestNeighbour) {
     QImage picture(4, 2, QImage::Format_ARGB32);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x)
-            reinterpret_cast<quint32*>(picture.scanLine(y))[x] = 0xFF000000u | static_cast<quint32>(x + 10 * y);
+            reinterpret_cast<quint32*>(picture.scanLine(y))[x] =
+                0xFF000000u | static_cast<quint32>(x + 10 * y);
     const QImage tile = TextureTile(picture, 4, QSize(1000, 1000));
     ASSERT_EQ(tile.size(), QSize(8, 4)); // round(4 × 4 / 2)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x)
-            EXPECT_EQ(pixelAt(tile, x, y), 0xFF000000u | static_cast<quint32>(x / 2 + 10 * (y / 2))) << x << "," << y;
+            EXPECT_EQ(pixelAt(tile, x, y), 0xFF000000u | static_cast<quint32>(x / 2 + 10 * (y / 2)))
+                << x << "," << y;
     // Only the part a target can show is made.
     EXPECT_EQ(TextureTile(picture, 400, QSize(300, 200)).size(), QSize(300, 200));
 }
@@ -374,8 +402,7 @@ TEST_F(TextEffectMulticolour, CharactersCycleThroughTheFourColoursAndEveryLineSt
         std::map<quint32, int> opaque;
         for (int y = std::max(0, top); y < static_cast<int>(piece.y); ++y)
             for (int x = static_cast<int>(from.x()) + 1; x < static_cast<int>(to.x()) - 1; ++x)
-                if (alphaOf(pixelAt(image, x, y)) == 255)
-                    ++opaque[pixelAt(image, x, y)];
+                if (alphaOf(pixelAt(image, x, y)) == 255) ++opaque[pixelAt(image, x, y)];
         ASSERT_FALSE(opaque.empty()) << c.line << ":" << c.character;
         const auto most = std::max_element(opaque.begin(), opaque.end(),
                                            [](const auto& a, const auto& b) { return a.second < b.second; });
@@ -402,8 +429,7 @@ TEST_F(TextEffectMulticolour, VerticalLayoutCountsOnOverAllCellsBlanksIncluded) 
         std::map<quint32, int> opaque;
         for (int y = static_cast<int>(box.top()); y < box.bottom(); ++y)
             for (int x = static_cast<int>(box.left()); x < box.right(); ++x)
-                if (alphaOf(pixelAt(image, x, y)) == 255)
-                    ++opaque[pixelAt(image, x, y)];
+                if (alphaOf(pixelAt(image, x, y)) == 255) ++opaque[pixelAt(image, x, y)];
         ASSERT_EQ(opaque.size(), 1u) << c.cell;
         EXPECT_EQ(opaque.begin()->first, c.colour) << c.cell;
     }
@@ -453,10 +479,8 @@ TEST_F(TextEffectGradient, HorizontalWhiteToBlackIsBlackAtTheLeftAndOneGradientS
     const int row1 = static_cast<int>(first.center().y()), row2 = static_cast<int>(second.center().y());
     int leftmost = -1, rightmost = -1;
     for (int x = 0; x < image.width(); ++x) {
-        if (alphaOf(pixelAt(image, x, row1)) != 255)
-            continue;
-        if (leftmost < 0)
-            leftmost = x;
+        if (alphaOf(pixelAt(image, x, row1)) != 255) continue;
+        if (leftmost < 0) leftmost = x;
         rightmost = x;
         // Both lines take the colour of their column.
         EXPECT_EQ(pixelAt(image, x, row2), pixelAt(image, x, row1)) << x;
@@ -564,7 +588,8 @@ TEST_F(TextEffect3D, AHugeDepthFromADamagedTemplateDrawsOnlyWhatCanBeSeen) {
     const QRectF box = glyphBox(*layer, layer->Pieces()[0]);
     // The extrusion runs off to the lower right; the face with it, out of sight.
     EXPECT_EQ(alphaOf(pixelAt(image, image.width() - 1, image.height() - 1)), 255);
-    EXPECT_NE(pixelAt(image, static_cast<int>(box.center().x()), static_cast<int>(box.center().y())), layer->Color);
+    EXPECT_NE(pixelAt(image, static_cast<int>(box.center().x()), static_cast<int>(box.center().y())),
+              layer->Color);
 }
 
 using TextEffectBurst = TextEffectsTest;
@@ -603,8 +628,8 @@ TEST_F(TextEffectBurst, LineHeightFortyGivesFortyPixelMarginsAndSpikesTenToNinet
     for (quint32 seed = 1; seed <= 5; ++seed) {
         QRandomGenerator random(seed);
         std::vector<BurstSpike> spikes;
-        const QPolygonF outline = BurstOutline(ellipse, layer->Layer->Bitmap.size(), layer->Bomb_Size, 20, 10, 0,
-                                               random, &spikes);
+        const QPolygonF outline =
+            BurstOutline(ellipse, layer->Layer->Bitmap.size(), layer->Bomb_Size, 20, 10, 0, random, &spikes);
         ASSERT_GT(spikes.size(), 5u);
         EXPECT_EQ(outline.size(), static_cast<qsizetype>(2 * spikes.size())); // base, tip, base, tip, …
         // Radius of a point relative to the ellipse: 1 on it.
@@ -673,8 +698,8 @@ TEST_F(TextEffectBurst, TheShapeIsEdgedBlackAndLinedWithFourFadingRings) {
     const struct {
         int x;
         int green;
-    } cases[] = {{1, 0}, {2, 0}, {3, 255}, {4, 60}, {5, 60}, {6, 255}, {7, 120}, {8, 120}, {10, 180}, {11, 180},
-                 {12, 255}, {50, 255}};
+    } cases[] = {{1, 0},   {2, 0},   {3, 255},  {4, 60},   {5, 60},   {6, 255},
+                 {7, 120}, {8, 120}, {10, 180}, {11, 180}, {12, 255}, {50, 255}};
     for (const auto& c : cases) {
         const quint32 p = pixelAt(image, c.x, 50);
         EXPECT_EQ(p >> 16 & 0xFF, 255u) << c.x;
@@ -685,8 +710,8 @@ TEST_F(TextEffectBurst, TheShapeIsEdgedBlackAndLinedWithFourFadingRings) {
 
     // A shape too small for the inner rings keeps the rings that fit.
     QImage small = filledImage(20, 20, 0);
-    PaintBurst(small, QPolygonF({QPointF(4, 4), QPointF(12, 4), QPointF(12, 12), QPointF(4, 12)}), 0xFFFFFFFFu,
-               0xFFFF0000u);
+    PaintBurst(small, QPolygonF({QPointF(4, 4), QPointF(12, 4), QPointF(12, 12), QPointF(4, 12)}),
+               0xFFFFFFFFu, 0xFFFF0000u);
     EXPECT_EQ(pixelAt(small, 5, 8), 0xFFFF0000u);
 }
 

@@ -35,15 +35,13 @@ struct Ink {
 };
 
 Ink inkBounds(const QImage& image, QRect area = QRect()) {
-    if (area.isNull())
-        area = image.rect();
+    if (area.isNull()) area = image.rect();
     area &= image.rect();
     Ink ink;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
         for (int x = area.left(); x <= area.right(); ++x) {
-            if ((row[x] >> 24) == 0)
-                continue;
+            if ((row[x] >> 24) == 0) continue;
             ink.left = std::min(ink.left, x);
             ink.right = std::max(ink.right, x);
             ink.top = std::min(ink.top, y);
@@ -53,13 +51,14 @@ Ink inkBounds(const QImage& image, QRect area = QRect()) {
     return ink;
 }
 
-quint32 pixelAt(const QImage& image, int x, int y) { return reinterpret_cast<const quint32*>(image.constScanLine(y))[x]; }
+quint32 pixelAt(const QImage& image, int x, int y) {
+    return reinterpret_cast<const quint32*>(image.constScanLine(y))[x];
+}
 
 // Columns of the photo list kept in plain lists, read the way a layer reads them.
 TPhotoColumn column(const QStringList& entries) {
     return [entries](int index) -> std::optional<QString> {
-        if (index < 0 || index >= entries.size())
-            return std::nullopt;
+        if (index < 0 || index >= entries.size()) return std::nullopt;
         return entries[index];
     };
 }
@@ -194,8 +193,8 @@ TEST_F(TextLayerLayout, VerticalLayoutStacksCharactersWithBlankCellsBelowShortLi
     const int column1 = static_cast<int>(layer->ColumnStart(1));
     const int belowRow2 = static_cast<int>(layer->Baseline(2)) + 2;
     EXPECT_TRUE(inkBounds(raster, QRect(0, belowRow2, column1, raster.height())).empty());
-    const Ink lastCell = inkBounds(raster, QRect(column1, static_cast<int>(layer->Baseline(4)) + 2, raster.width(),
-                                                 raster.height()));
+    const Ink lastCell = inkBounds(
+        raster, QRect(column1, static_cast<int>(layer->Baseline(4)) + 2, raster.width(), raster.height()));
     ASSERT_FALSE(lastCell.empty());
     EXPECT_LE(lastCell.bottom, layer->Baseline(5));
 }
@@ -231,7 +230,8 @@ TEST_F(TextLayerLayout, StretchWidensByTheStretchedTextWhileMarginsStay) {
     layer->ScaleX = 1.5;
     layer->Draw();
     EXPECT_EQ(layer->LayerW, static_cast<int>(std::nearbyint((ink.width() + 14) * 1.5)) + 20);
-    EXPECT_EQ(layer->LayerW - plainW, static_cast<int>(std::nearbyint((ink.width() + 14) * 1.5)) - (ink.width() + 14));
+    EXPECT_EQ(layer->LayerW - plainW,
+              static_cast<int>(std::nearbyint((ink.width() + 14) * 1.5)) - (ink.width() + 14));
     EXPECT_EQ(layer->Width, plainW); // the unstretched content size
     EXPECT_EQ(layer->LayerH, layer->Height);
 
@@ -430,8 +430,9 @@ TEST_F(TextLayerDraw, TilingRepeatsTheTextOverThePhotoDiagonalAndComesBack) {
             differing += (a >> 24) != (b >> 24) || ((a >> 24) != 0 && a != b);
         }
     EXPECT_EQ(differing, 0); // the tile carries no selection box
-    EXPECT_EQ(canvas.copy(size.width(), 0, size.width(), size.height()).convertToFormat(QImage::Format_Alpha8),
-              canvas.copy(0, 0, size.width(), size.height()).convertToFormat(QImage::Format_Alpha8));
+    EXPECT_EQ(
+        canvas.copy(size.width(), 0, size.width(), size.height()).convertToFormat(QImage::Format_Alpha8),
+        canvas.copy(0, 0, size.width(), size.height()).convertToFormat(QImage::Format_Alpha8));
 
     layer->isTile = false;
     layer->Draw();
@@ -464,16 +465,17 @@ TEST_F(TextLayerPlaceholders, ExactPlaceholdersAreReplacedEverywhereFromTheShown
         {"no photo: </%Size%/>", -1, "no photo: </%Size%/>"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TTextLayer::SubstitutePlaceholders(QString::fromLatin1(c.typed), name, date, reso, size, c.index),
-                  QString::fromLatin1(c.shown))
+        EXPECT_EQ(
+            TTextLayer::SubstitutePlaceholders(QString::fromLatin1(c.typed), name, date, reso, size, c.index),
+            QString::fromLatin1(c.shown))
             << c.typed;
 }
 
 TEST_F(TextLayerPlaceholders, EveryPhotoOfABatchGetsItsOwnValues) {
     std::int32_t shown = 0;
     TTextLayer layer({QStringLiteral("</%Name%/> </%Name%/>"), QStringLiteral("</%Size%/>")}, &view, {}, {},
-                     column({"a.jpg", "a-much-longer-name.jpg"}), column({"1 KB", "2 KB"}), column({}), column({}),
-                     &shown);
+                     column({"a.jpg", "a-much-longer-name.jpg"}), column({"1 KB", "2 KB"}), column({}),
+                     column({}), &shown);
     EXPECT_EQ(layer.texts, (QStringList{"a.jpg a.jpg", "1 KB"}));
     const int firstWidth = layer.LayerW;
     layer.Draw();
@@ -497,14 +499,15 @@ TEST_F(TextLayerPlaceholders, ThePhotoListGivesNameResolutionFileSizeAndDate) {
     ASSERT_TRUE(list.admit(dir.filePath(QStringLiteral("second.png"))));
 
     std::int32_t shown = 1;
-    TTextLayer layer({QStringLiteral("</%Name%/>;</%Resolution%/>;</%Size%/>;</%Date%/>")}, &view, {}, {}, {}, {},
-                     {}, {}, &shown);
+    TTextLayer layer({QStringLiteral("</%Name%/>;</%Resolution%/>;</%Size%/>;</%Date%/>")}, &view, {}, {}, {},
+                     {}, {}, {}, &shown);
     layer.ReadPhotoList(&list);
     layer.SetSize();
     const Photo& photo = list.at(1);
     EXPECT_EQ(photo.name, QStringLiteral("second.png"));
     EXPECT_TRUE(photo.size.contains(QStringLiteral("32"))) << photo.size.toStdString();
-    EXPECT_EQ(layer.texts.join('\n'), photo.name + ';' + photo.size + ';' + photo.fileSize + ';' + photo.date);
+    EXPECT_EQ(layer.texts.join('\n'),
+              photo.name + ';' + photo.size + ';' + photo.fileSize + ';' + photo.date);
     list.waitForThumbnails();
 }
 
@@ -529,7 +532,7 @@ TEST_F(TextLayerGeometry, RelativeValuesReLayTheTextOnAnotherPhoto) {
     } cases[] = {
         {3000, 2400, 216, 24, 9, 12, 30, 60, 300},
         {500, 400, 36, 4, 2, 2, 5, 10, 150},
-        {100, 80, 7, 1, 1, 0, 1, 2, 30},     // the line width stays at least 1
+        {100, 80, 7, 1, 1, 0, 1, 2, 30}, // the line width stays at least 1
     };
     for (const auto& c : cases) {
         view.setPhoto(greyPhoto(c.w, c.h));
@@ -544,7 +547,8 @@ TEST_F(TextLayerGeometry, RelativeValuesReLayTheTextOnAnotherPhoto) {
         EXPECT_FLOAT_EQ(layer->Layer->Position.X, c.w / 2.0f) << c.w;
         EXPECT_FLOAT_EQ(layer->Layer->Position.Y, c.h / 2.0f) << c.w;
         EXPECT_FALSE(layer->is_Select);
-        EXPECT_EQ(layer->LayerW, measure(*layer, "AB").width() + static_cast<int>(std::nearbyint(c.size * 0.2)) + 20)
+        EXPECT_EQ(layer->LayerW,
+                  measure(*layer, "AB").width() + static_cast<int>(std::nearbyint(c.size * 0.2)) + 20)
             << c.w;
         EXPECT_FALSE(inkBounds(layer->Layer->Bitmap).empty()) << c.w;
     }
@@ -572,7 +576,7 @@ TEST_F(TextLayerGeometry, EdgeDragsChangeTheFontSizeDownToEightAndReportItOnRele
     ASSERT_EQ(edgeDrag(layer.LayerH - 1, 10), kHandleBottomEdge);
     EXPECT_EQ(layer.ttfc.Size, 82);
     EXPECT_EQ(layer.LayerW, measure(layer, "AB").width() + 16 + 20); // round(82 · 0.2) = 16
-    EXPECT_FALSE(inkBounds(layer.Layer->Bitmap).empty());             // rendered on release
+    EXPECT_FALSE(inkBounds(layer.Layer->Bitmap).empty());            // rendered on release
     ASSERT_EQ(reported, std::vector<int>{82});
 
     // The top edge dragged down as far as the raster allows (16 px high) at size 10: the size

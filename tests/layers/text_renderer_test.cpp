@@ -25,8 +25,7 @@ Ink inkBounds(const QImage& image) {
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            if ((row[x] >> 24) == 0)
-                continue;
+            if ((row[x] >> 24) == 0) continue;
             ink.left = std::min(ink.left, x);
             ink.right = std::max(ink.right, x);
             ink.top = std::min(ink.top, y);
@@ -46,7 +45,9 @@ quint32 alphaAt(const QImage& image, int x, int y) {
     return reinterpret_cast<const quint32*>(image.constScanLine(y))[x] >> 24;
 }
 
-QRectF contourBounds(const TArrayOfFixedPoint& contour) { return toPolygonF(contour).boundingRect(); }
+QRectF contourBounds(const TArrayOfFixedPoint& contour) {
+    return toPolygonF(contour).boundingRect();
+}
 
 struct Renderer : ::testing::Test {
     TextFont font;
@@ -225,8 +226,7 @@ TEST_F(TextContours, InflatingGrowsOuterContoursAndShrinksHoles) {
     ASSERT_EQ(grown.size(), 2u);
     auto byArea = [](const TArrayOfArrayOfFixedPoint& set) {
         QRectF a = contourBounds(set[0]), b = contourBounds(set[1]);
-        if (a.width() < b.width())
-            std::swap(a, b);
+        if (a.width() < b.width()) std::swap(a, b);
         return std::pair{a, b}; // outer, hole
     };
     const auto [outer0, hole0] = byArea(plain);

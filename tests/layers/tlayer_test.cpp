@@ -66,7 +66,8 @@ TEST_F(RelativeGeometry, TileGapAndShadowFollowTheWidthAndTheGapIsCappedAt300) {
         int width;
         int gap;
         int shadow;
-    } cases[] = {{3000, 300, 30}, {500, 150, 5}, {1000, 300, 10}, {1250, 300, 12}}; // 12.5 -> 12 (halves to even)
+    } cases[] = {
+        {3000, 300, 30}, {500, 150, 5}, {1000, 300, 10}, {1250, 300, 12}}; // 12.5 -> 12 (halves to even)
     for (const auto& c : cases) {
         view.setPhoto(blankPhoto(c.width, 800));
         layer.ReSize();
@@ -134,8 +135,8 @@ TEST_F(HitTest, HandlesAreTenScreenPixelsWhenZoomedOutAndTenPhotoPixelsBeyondOne
         EXPECT_EQ(layer.Polygon[1][2], fixedPoint(side, side)) << zoom;
         EXPECT_EQ(layer.Polygon[3][0], fixedPoint(200 - side, 100 - side)) << zoom;
     }
-    EXPECT_EQ(layer.PolygonBOX[0], (TArrayOfFixedPoint{fixedPoint(1, 0), fixedPoint(198, 0), fixedPoint(198, 99),
-                                                         fixedPoint(1, 99)}));
+    EXPECT_EQ(layer.PolygonBOX[0], (TArrayOfFixedPoint{fixedPoint(1, 0), fixedPoint(198, 0),
+                                                       fixedPoint(198, 99), fixedPoint(1, 99)}));
 }
 
 TEST(PointerAngle, IsMeasuredFromStraightDownTowardsTheRight) {
@@ -145,9 +146,9 @@ TEST(PointerAngle, IsMeasuredFromStraightDownTowardsTheRight) {
     const struct {
         double x, y, angle;
     } cases[] = {
-        {500, 500, 0},   {600, 400, 90}, {500, 300, 180}, {400, 400, 270},
-        {600, 500, 45},  {600, 300, 135}, {400, 300, 225}, {400, 500, 315},
-        {499, 500, 360 - std::atan(0.01) * 180 / 3.1415926},
+        {500, 500, 0},   {600, 400, 90},  {500, 300, 180},
+        {400, 400, 270}, {600, 500, 45},  {600, 300, 135},
+        {400, 300, 225}, {400, 500, 315}, {499, 500, 360 - std::atan(0.01) * 180 / 3.1415926},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(layer.PointerAngle({c.x, c.y}), c.angle, 1e-3) << c.x << "," << c.y;
@@ -244,8 +245,8 @@ TEST_F(Drag, TextKindChangesItsFontSize) {
         {kHandleTopEdge, 0, -10, 50},   {kHandleBottomEdge, 0, -10, 30}, {kHandleLeftEdge, 7, 0, 33},
         {kHandleRightEdge, 7, 0, 47},   {kHandleBottomRight, 7, 9, 47},  {kHandleTopLeft, 7, 9, 33},
         {kHandleTopRight, -7, -9, 41},  {kHandleBottomLeft, -7, -9, 39}, // div truncates towards zero
-        {kHandleBottomEdge, 0, -40, 8}, // floor of 8
-        {kHandleTopEdge, 0, 45, 40},    // raster edge would be 15: refused
+        {kHandleBottomEdge, 0, -40, 8},                                  // floor of 8
+        {kHandleTopEdge, 0, 45, 40},                                     // raster edge would be 15: refused
     };
     for (const auto& c : cases) {
         TextSizeLayer layer(&view, 40, {500, 400});

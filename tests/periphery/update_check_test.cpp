@@ -27,7 +27,8 @@ public:
     void beep() override {}
 };
 
-const Shown kLatest{"You have the latest version now.\nNo updates available now!", Prompts::Icon::Information};
+const Shown kLatest{"You have the latest version now.\nNo updates available now!",
+                    Prompts::Icon::Information};
 const Shown kNoData{"Can not updating, please check your network connection!", Prompts::Icon::Error};
 
 HttpGetOptions shortTimeouts() {
@@ -73,7 +74,9 @@ TEST_F(UpdateServer, AnnouncesOnlyANewerVersionAndSpeaksWhenAsked) {
         {"9.0\nVersion 9.0 is out.<link>no download marker", {}, {}},
         {"not a number\nVersion 9.0 is out.<download>", {kLatest}, {}},
         {"9", {}, {}},
-        {"1e3\nBig.<download>", {{"Big.", Prompts::Icon::Information}}, {{"Big.", Prompts::Icon::Information}}},
+        {"1e3\nBig.<download>",
+         {{"Big.", Prompts::Icon::Information}},
+         {{"Big.", Prompts::Icon::Information}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(check(c.file, false), c.asked) << c.file;

@@ -20,7 +20,8 @@ namespace {
 
 QByteArray magickWrite(const QImage& picture, const char* coder) {
     const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
-    Magick::Image image(size_t(argb.width()), size_t(argb.height()), "BGRA", Magick::CharPixel, argb.constBits());
+    Magick::Image image(size_t(argb.width()), size_t(argb.height()), "BGRA", Magick::CharPixel,
+                        argb.constBits());
     image.depth(8);
     image.magick(coder);
     Magick::Blob blob;
@@ -28,10 +29,18 @@ QByteArray magickWrite(const QImage& picture, const char* coder) {
     return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
 }
 
-void putBe16(QByteArray& b, qsizetype at, int v) { qToBigEndian<quint16>(quint16(v), b.data() + at); }
-void putBe32(QByteArray& b, qsizetype at, quint32 v) { qToBigEndian<quint32>(v, b.data() + at); }
-void putLe16(QByteArray& b, qsizetype at, int v) { qToLittleEndian<quint16>(quint16(v), b.data() + at); }
-void putLe32(QByteArray& b, qsizetype at, quint32 v) { qToLittleEndian<quint32>(v, b.data() + at); }
+void putBe16(QByteArray& b, qsizetype at, int v) {
+    qToBigEndian<quint16>(quint16(v), b.data() + at);
+}
+void putBe32(QByteArray& b, qsizetype at, quint32 v) {
+    qToBigEndian<quint32>(v, b.data() + at);
+}
+void putLe16(QByteArray& b, qsizetype at, int v) {
+    qToLittleEndian<quint16>(quint16(v), b.data() + at);
+}
+void putLe32(QByteArray& b, qsizetype at, quint32 v) {
+    qToLittleEndian<quint32>(v, b.data() + at);
+}
 
 // Sets the ImageWidth and ImageLength of the first IFD of a little-endian TIFF.
 QByteArray hugeTiff(QByteArray b) {
@@ -146,8 +155,7 @@ std::vector<Fixture> fixtures() {
 }
 
 // The call may fail only with pellucor::Error.
-template <class F>
-void onlyError(F&& call, const QString& what) {
+template <class F> void onlyError(F&& call, const QString& what) {
     try {
         call();
     } catch (const Error&) {
@@ -183,8 +191,7 @@ TEST(CodecBrokenInput, EveryDamagedFileGivesAnError) {
             {"cut at nine tenths", f.bytes.left(n * 9 / 10)},
             {"wrong signature", QByteArray("XXXX") + f.bytes.mid(4)},
         };
-        if (f.huge)
-            variants.push_back({"huge size", f.huge(f.bytes)});
+        if (f.huge) variants.push_back({"huge size", f.huge(f.bytes)});
         for (const auto& [label, bytes] : variants) {
             const QString what = QStringLiteral("%1, %2").arg(f.name, label);
             const QString path = dir.write(f.name, bytes);

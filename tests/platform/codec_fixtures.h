@@ -9,9 +9,9 @@
 #include <QString>
 
 #include <algorithm>
-#include <map>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 
 namespace pellucor::test {
 
@@ -36,8 +36,8 @@ inline QImage photoLike(int width, int height, bool withAlpha = false, uint32_t 
 
 // Few distinct colours (for palette formats and GIF): 4x4 blocks of 6 colours.
 inline QImage blocks(int width, int height, bool withTransparent = false) {
-    static const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255),
-                                   qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(200, 120, 40)};
+    static const QRgb colours[] = {qRgb(255, 0, 0),     qRgb(0, 255, 0), qRgb(0, 0, 255),
+                                   qRgb(255, 255, 255), qRgb(0, 0, 0),   qRgb(200, 120, 40)};
     QImage image(width, height, QImage::Format_ARGB32);
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -52,15 +52,15 @@ inline QImage blocks(int width, int height, bool withTransparent = false) {
 // Largest per-channel difference between two pictures of the same size (alpha included).
 inline int maxDifference(const QImage& a, const QImage& b) {
     const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
-    if (x.size() != y.size())
-        return 1000;
+    if (x.size() != y.size()) return 1000;
     int worst = 0;
     for (int row = 0; row < x.height(); ++row) {
         const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
         const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
         for (int col = 0; col < x.width(); ++col) {
-            worst = std::max({worst, std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
-                              std::abs(qBlue(p[col]) - qBlue(q[col])), std::abs(qAlpha(p[col]) - qAlpha(q[col]))});
+            worst = std::max(
+                {worst, std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
+                 std::abs(qBlue(p[col]) - qBlue(q[col])), std::abs(qAlpha(p[col]) - qAlpha(q[col]))});
         }
     }
     return worst;
@@ -77,11 +77,9 @@ inline QImage opaque(const QImage& image) {
     return out;
 }
 
-
 // A minimal little-endian DNG: one IFD, uncompressed 16-bit RGGB sensor data, the colour matrix
 // of sRGB primaries (XYZ to camera) and a neutral white balance. sample(x, y) gives each photosite.
-template <class Sample>
-inline QByteArray dng(int width, int height, Sample sample) {
+template <class Sample> inline QByteArray dng(int width, int height, Sample sample) {
     struct Entry {
         quint16 type;
         quint32 count;
@@ -127,8 +125,9 @@ inline QByteArray dng(int width, int height, Sample sample) {
     tags[50714] = {4, 1, u32s({0})};
     tags[50717] = {4, 1, u32s({65535})};
     // XYZ (D65) to linear sRGB, in ten-thousandths.
-    tags[50721] = {10, 9, u32s({32406, 10000, -15372, 10000, -4986, 10000, -9689, 10000, 18758, 10000, 415, 10000,
-                                557, 10000, -2040, 10000, 10570, 10000})};
+    tags[50721] = {10, 9,
+                   u32s({32406, 10000, -15372, 10000, -4986, 10000, -9689, 10000, 18758, 10000, 415, 10000,
+                         557, 10000, -2040, 10000, 10570, 10000})};
     tags[50728] = {5, 3, u32s({1, 1, 1, 1, 1, 1})};
     tags[50778] = {3, 1, u16s({21})};
 
@@ -139,8 +138,7 @@ inline QByteArray dng(int width, int height, Sample sample) {
     const quint32 pixelOffset = [&] {
         quint32 size = 0;
         for (auto& [tag, e] : tags)
-            if (e.value.size() > 4)
-                size += quint32(e.value.size() + (e.value.size() & 1));
+            if (e.value.size() > 4) size += quint32(e.value.size() + (e.value.size() & 1));
         return extra + size;
     }();
     tags[273].value = u32s({pixelOffset});
@@ -152,13 +150,11 @@ inline QByteArray dng(int width, int height, Sample sample) {
         } else {
             ifd.append(u32s({extra + quint32(data.size())}));
             data.append(e.value);
-            if (data.size() & 1)
-                data.append('\0');
+            if (data.size() & 1) data.append('\0');
         }
     }
     ifd.append(u32s({0}));
     return QByteArray("II*\0\x08\0\0\0", 8) + ifd + data + pixels;
 }
-
 
 } // namespace pellucor::test

@@ -59,7 +59,8 @@ TEST(CodecThreads, ConcurrentDecodesMatchTheSequentialOnes) {
         ASSERT_EQ(results[size_t(t)].size(), files.size());
         for (size_t i = 0; i < files.size(); ++i) {
             const QString& file = files[(i + size_t(t)) % files.size()];
-            EXPECT_EQ(results[size_t(t)][i], decode(file, QSize(100, 60)).image) << file.toStdString() << " thread " << t;
+            EXPECT_EQ(results[size_t(t)][i], decode(file, QSize(100, 60)).image)
+                << file.toStdString() << " thread " << t;
         }
     }
 }

@@ -30,8 +30,7 @@ QStringList folders(FtpClient& ftp) {
     const int count = ftp.GetFTPDirCount();
     for (int i = 0; i < count; ++i) {
         QString name;
-        if (ftp.GetFTPDirName(i, name))
-            names << name;
+        if (ftp.GetFTPDirName(i, name)) names << name;
     }
     names.sort();
     return names;
@@ -80,7 +79,8 @@ TEST(FtpListing, ListLinesInUnixAndDosForms) {
         {"drwxrwxr-x   2 user     group        4096 Dec 15 04:35 photos", true, "photos", true},
         {"drwxr-xr-x   2 user     group        4096 Jan  1  2024 my docs", true, "my docs", true},
         {"-rw-r--r--   1 user     group          12 Dec 15 04:35 readme.txt", true, "readme.txt", false},
-        {"lrwxrwxrwx   1 user     group           5 Dec 15 04:35 link -> photos", true, "link -> photos", false},
+        {"lrwxrwxrwx   1 user     group           5 Dec 15 04:35 link -> photos", true, "link -> photos",
+         false},
         {"drwxr-xr-x   2 user     group        4096 Dec 15 04:35 .", true, ".", false},
         {"drwxr-xr-x   2 user     group        4096 Dec 15 04:35 ..", true, "..", false},
         {"drwxr-xr-x+  2 user        4096 Mar  3 11:00 no group", true, "no group", true},
@@ -185,12 +185,13 @@ TEST(FtpClient, FailedLoginsAndUnusableAddressesReturnFalse) {
     EXPECT_FALSE(ftp.InitFTP("127.0.0.1", server.portText(), "alice", "wrong-Pw"));
     EXPECT_FALSE(ftp.isConnected());
     EXPECT_FALSE(ftp.lastError().contains("wrong-Pw"));
-    EXPECT_FALSE(ftp.InitFTP("127.0.0.1", QString::number(pellucor::test::closedPort()), "alice", "s3cret-Pw"));
+    EXPECT_FALSE(
+        ftp.InitFTP("127.0.0.1", QString::number(pellucor::test::closedPort()), "alice", "s3cret-Pw"));
     // Explicit TLS was asked for and the server has none: no silent fall back to plain FTP.
     EXPECT_FALSE(ftp.InitFTP("ftps://127.0.0.1", server.portText(), "alice", "s3cret-Pw"));
 
-    const char* hosts[] = {"", "  ", "127.0.0.1/x", "alice@127.0.0.1", "127.0.0.1:21", "127.0.0.1\r\nPASS x",
-                           "ftp://", "a b"};
+    const char* hosts[] = {
+        "", "  ", "127.0.0.1/x", "alice@127.0.0.1", "127.0.0.1:21", "127.0.0.1\r\nPASS x", "ftp://", "a b"};
     for (const char* host : hosts)
         EXPECT_FALSE(ftp.InitFTP(host, server.portText(), "alice", "s3cret-Pw")) << host;
     const char* ports[] = {"", "0", "65536", "21x", "-21"};
@@ -225,8 +226,7 @@ TEST(FtpClient, StopAbortsTheUploadAndTheConnectionStaysUsable) {
     ASSERT_TRUE(ftp.InitFTP("127.0.0.1", server.portText(), "alice", "s3cret-Pw"));
 
     ftp.setPump([&] {
-        if (ftp.GetJD() > 0)
-            ftp.StopFtp();
+        if (ftp.GetJD() > 0) ftp.StopFtp();
     });
     EXPECT_FALSE(ftp.FTPPUT(path));
     EXPECT_GT(ftp.GetJD(), 0);

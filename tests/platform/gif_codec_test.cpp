@@ -1,7 +1,7 @@
 #include "codec_fixtures.h"
 #include "platform/ImageCodec.h"
-#include "support/TempDir.h"
 #include "support/Pictures.h"
+#include "support/TempDir.h"
 
 #include <Magick++.h>
 #include <gtest/gtest.h>
@@ -68,7 +68,8 @@ TEST(GifCodec, ManyColoursAreReducedToAClosePalette) {
     for (int y = 0; y < back.height(); ++y)
         for (int x = 0; x < back.width(); ++x) {
             const QRgb a = back.pixel(x, y), b = picture.pixel(x, y);
-            total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            total +=
+                std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
         }
     EXPECT_LT(double(total) / (3.0 * back.width() * back.height()), 4.0) << "mean error per channel";
     EXPECT_LE(test::maxDifference(back, picture), 32);

@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
-using pellucor::ImageFormat;
 using pellucor::formatForExtension;
 using pellucor::formatName;
+using pellucor::ImageFormat;
 using pellucor::sniffFormat;
 
 namespace {
 
-QByteArray bytes(const char* data, int size) { return QByteArray(data, size); }
+QByteArray bytes(const char* data, int size) {
+    return QByteArray(data, size);
+}
 
 QByteArray padded(QByteArray head, int size = 128) {
     head.append(QByteArray(std::max<qsizetype>(0, size - head.size()), '\0'));
@@ -56,12 +58,15 @@ TEST(ImageFormat, SniffingFollowsTheContentNotTheExtension) {
         {padded(bytes("MM\0*", 4)), "jpg", ImageFormat::Tiff},
         {padded(bytes("8BPS\0\x01", 6)), "psd", ImageFormat::Psd},
         {padded(bytes("BM\0\0\0\0\0\0\0\0\0\0\0\0\x28\0\0\0", 18)), "bmp", ImageFormat::Bmp},
-        {padded(bytes("\0\0\x01\0\x01\0\x10\x10\0\0\x01\0\x20\0\x68\x04\0\0\x16\0\0\0", 22)), "ico", ImageFormat::Ico},
-        {padded(bytes("\0\0\x02\0\x01\0\x10\x10\0\0\x01\0\x20\0\x68\x04\0\0\x16\0\0\0", 22)), "cur", ImageFormat::Cur},
+        {padded(bytes("\0\0\x01\0\x01\0\x10\x10\0\0\x01\0\x20\0\x68\x04\0\0\x16\0\0\0", 22)), "ico",
+         ImageFormat::Ico},
+        {padded(bytes("\0\0\x02\0\x01\0\x10\x10\0\0\x01\0\x20\0\x68\x04\0\0\x16\0\0\0", 22)), "cur",
+         ImageFormat::Cur},
         {padded("P6\n2 2\n255\n"), "pxm", ImageFormat::Pnm},
         {padded("P1 2 2"), "pbm", ImageFormat::Pnm},
         {padded("P7\nWIDTH 1\n"), "pam", ImageFormat::Pnm},
-        {padded(bytes("\x0A\x05\x01\x08\0\0\0\0\x03\0\x03\0", 12)).replace(65, 1, "\x03"), "pcx", ImageFormat::Pcx},
+        {padded(bytes("\x0A\x05\x01\x08\0\0\0\0\x03\0\x03\0", 12)).replace(65, 1, "\x03"), "pcx",
+         ImageFormat::Pcx},
         // No signature: the extension must name the format and the header must be plausible.
         {padded(bytes("\0\0\x02\0\0\0\0\0\0\0\0\0\x04\0\x04\0\x18\0", 18)), "tga", ImageFormat::Tga},
         {padded(bytes("\0\0\x02\0\0\0\0\0\0\0\0\0\x04\0\x04\0\x18\0", 18)), "dat", ImageFormat::Unknown},
@@ -77,5 +82,6 @@ TEST(ImageFormat, SniffingFollowsTheContentNotTheExtension) {
         {QByteArray(), "png", ImageFormat::Unknown},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(sniffFormat(c.head, c.ext), c.expected) << c.ext << " " << c.head.left(16).toHex().constData();
+        EXPECT_EQ(sniffFormat(c.head, c.ext), c.expected)
+            << c.ext << " " << c.head.left(16).toHex().constData();
 }

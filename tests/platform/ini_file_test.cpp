@@ -40,10 +40,14 @@ TEST(IniFile, ReadIntegerAcceptsOnlyDecimalIntegers) {
         const char* text;
         int expected; // default 42 marks "not an integer"
     } cases[] = {
-        {"0", 0},       {"8", 8},     {"-3", -3},        {"+12", 12},        {" 17 ", 17},
-        {"2147483647", 2147483647},   {"2147483648", 42}, {"-2147483649", 42}, {"0x10", 42},
-        {"$10", 42},    {"1.5", 42},  {"1e3", 42},       {"abc", 42},        {"7z", 42},
-        {"-", 42},      {"", 42},
+        {"0", 0},           {"8", 8},
+        {"-3", -3},         {"+12", 12},
+        {" 17 ", 17},       {"2147483647", 2147483647},
+        {"2147483648", 42}, {"-2147483649", 42},
+        {"0x10", 42},       {"$10", 42},
+        {"1.5", 42},        {"1e3", 42},
+        {"abc", 42},        {"7z", 42},
+        {"-", 42},          {"", 42},
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -76,8 +80,7 @@ TEST(IniFile, FailedWriteThrowsAndLeavesTheOldFile) {
     IniFile ini(path);
     {
         pellucor::test::UnwritableFolder locked(dir.filePath("sub"));
-        if (!locked.active())
-            GTEST_SKIP() << "cannot make a folder unwritable here";
+        if (!locked.active()) GTEST_SKIP() << "cannot make a folder unwritable here";
         EXPECT_THROW(ini.writeString("Setup", "Date", "2026-12-15"), pellucor::Error);
     }
     EXPECT_EQ(IniFile(path).readString("Setup", "Date", ""), "2020-01-01");

@@ -14,8 +14,8 @@ namespace {
 
 // An EXIF block (TIFF structure) with a make, 300 dpi and a JPEG thumbnail of thumbSize.
 QByteArray exifWithThumbnail(QSize thumbSize) {
-    const QByteArray thumb = encodeToBytes(test::photoLike(thumbSize.width(), thumbSize.height()), false, {},
-                                           ImageFormat::Jpeg);
+    const QByteArray thumb =
+        encodeToBytes(test::photoLike(thumbSize.width(), thumbSize.height()), false, {}, ImageFormat::Jpeg);
     Exiv2::ExifData exif;
     exif["Exif.Image.Make"] = "Pellucor Test";
     exif["Exif.Image.XResolution"] = Exiv2::URational(300, 1);
@@ -31,11 +31,11 @@ QByteArray exifWithThumbnail(QSize thumbSize) {
 // The 128-byte header of an ICC profile with an empty tag table (ICC.1:2010 section 7).
 QByteArray minimalIccProfile() {
     QByteArray icc(132, '\0');
-    icc[3] = char(132);                     // profile size
-    icc.replace(12, 4, "mntr");             // device class
-    icc.replace(16, 4, "RGB ");             // colour space
-    icc.replace(20, 4, "XYZ ");             // connection space
-    icc[8] = 2;                             // version 2.1
+    icc[3] = char(132);         // profile size
+    icc.replace(12, 4, "mntr"); // device class
+    icc.replace(16, 4, "RGB "); // colour space
+    icc.replace(20, 4, "XYZ "); // connection space
+    icc[8] = 2;                 // version 2.1
     icc[9] = 0x10;
     icc.replace(36, 4, "acsp");
     return icc;
@@ -256,7 +256,6 @@ TEST(JpegCodec, GreyscaleJpegDecodes) {
     EXPECT_EQ(d.params.bitsPerPixel, 8);
     EXPECT_NEAR(qRed(d.image.pixel(3, 3)), 128, 1);
     EXPECT_EQ(qRed(d.image.pixel(3, 3)), qBlue(d.image.pixel(3, 3)));
-
 }
 
 TEST(ImageCodec, EncodeReplacesTheFileWholeAndRefusesUnknownExtensions) {

@@ -13,7 +13,9 @@ using pellucor::test::TempDir;
 
 namespace {
 
-void le16(QByteArray& b, int v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); }
+void le16(QByteArray& b, int v) {
+    b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
+}
 void le32(QByteArray& b, qint64 v) {
     le16(b, int(v & 0xFFFF));
     le16(b, int((v >> 16) & 0xFFFF));
@@ -26,7 +28,8 @@ QByteArray tga32(bool topDown) {
     le16(b, 0), le16(b, 0), le16(b, 2), le16(b, 2);
     b.append(char(32)).append(char(topDown ? 0x28 : 0x08));
     // top row: red opaque, green half; bottom row: blue opaque, white transparent
-    const QByteArray top("\x00\x00\xFF\xFF\x00\xFF\x00\x80", 8), bottom("\xFF\x00\x00\xFF\xFF\xFF\xFF\x00", 8);
+    const QByteArray top("\x00\x00\xFF\xFF\x00\xFF\x00\x80", 8),
+        bottom("\xFF\x00\x00\xFF\xFF\xFF\xFF\x00", 8);
     b.append(topDown ? top + bottom : bottom + top);
     return b;
 }
@@ -38,7 +41,8 @@ QByteArray bmp32(bool topDown) {
     le32(b, 54 + 16), le32(b, 0), le32(b, 54);
     le32(b, 40), le32(b, 2), le32(b, topDown ? -2 : 2), le16(b, 1), le16(b, 32), le32(b, 0), le32(b, 16);
     le32(b, 11811), le32(b, 11811), le32(b, 0), le32(b, 0); // 300 dpi
-    const QByteArray top("\x00\x00\xFF\xFF\x00\xFF\x00\x80", 8), bottom("\xFF\x00\x00\xFF\xFF\xFF\xFF\x00", 8);
+    const QByteArray top("\x00\x00\xFF\xFF\x00\xFF\x00\x80", 8),
+        bottom("\xFF\x00\x00\xFF\xFF\xFF\xFF\x00", 8);
     b.append(topDown ? top + bottom : bottom + top);
     return b;
 }
@@ -53,7 +57,7 @@ QByteArray pcx8() {
     put16(66, 4), put16(68, 1);
     b.append(QByteArray("\xC3\x01\x02\xC4\x00", 5));
     QByteArray palette(768, '\0');
-    palette[3] = char(255);                                    // 1: red
+    palette[3] = char(255);                                               // 1: red
     palette[6] = char(10), palette[7] = char(200), palette[8] = char(30); // 2
     b.append(char(0x0C)).append(palette);
     return b;
@@ -71,17 +75,19 @@ QByteArray bmpRle8() {
     return b;
 }
 
-QRgb px(const QImage& image, int x, int y) { return image.pixel(x, y); }
+QRgb px(const QImage& image, int x, int y) {
+    return image.pixel(x, y);
+}
 
 // Writes picture with ImageMagick in the given coder (for fixtures of formats we only read).
 QByteArray magickWrite(const QImage& picture, const char* coder, bool alpha = true) {
     const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
-    Magick::Image image(size_t(argb.width()), size_t(argb.height()), "BGRA", Magick::CharPixel, argb.constBits());
+    Magick::Image image(size_t(argb.width()), size_t(argb.height()), "BGRA", Magick::CharPixel,
+                        argb.constBits());
     image.matte(alpha);
     image.depth(8);
     image.magick(coder);
-    if (QByteArray(coder) == "JP2")
-        image.quality(100);
+    if (QByteArray(coder) == "JP2") image.quality(100);
     Magick::Blob blob;
     image.write(&blob);
     return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
@@ -171,18 +177,14 @@ TEST(MagickCodec, LayeredAndContainerFormatsKeepAlpha) {
         ImageFormat format;
         int tolerance;
     } cases[] = {
-        {"a.psd", "PSD", ImageFormat::Psd, 0},
-        {"a.tif", "TIFF", ImageFormat::Tiff, 0},
-        {"a.ico", "ICO", ImageFormat::Ico, 0},
-        {"a.cur", "ICO", ImageFormat::Cur, 0},
-        {"a.pam", "PAM", ImageFormat::Pnm, 0},
-        {"a.jp2", "JP2", ImageFormat::Jpeg2000, 2},
+        {"a.psd", "PSD", ImageFormat::Psd, 0}, {"a.tif", "TIFF", ImageFormat::Tiff, 0},
+        {"a.ico", "ICO", ImageFormat::Ico, 0}, {"a.cur", "ICO", ImageFormat::Cur, 0},
+        {"a.pam", "PAM", ImageFormat::Pnm, 0}, {"a.jp2", "JP2", ImageFormat::Jpeg2000, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QByteArray bytes = magickWrite(picture, c.coder);
-        if (c.format == ImageFormat::Cur)
-            bytes[2] = 2; // a cursor is an icon directory of type 2
+        if (c.format == ImageFormat::Cur) bytes[2] = 2; // a cursor is an icon directory of type 2
         const QString path = dir.write(c.name, bytes);
         const DecodedImage d = decode(path);
         EXPECT_EQ(d.params.format, c.format);
@@ -203,7 +205,8 @@ TEST(MagickCodec, OutputFormatsRoundTripExactly) {
     const struct {
         const char* name;
         bool alphaKept;
-    } cases[] = {{"o.bmp", true}, {"o.tga", true}, {"o.tif", true}, {"o.tiff", true}, {"o.pcx", false}, {"o.ico", true}};
+    } cases[] = {{"o.bmp", true},  {"o.tga", true},  {"o.tif", true},
+                 {"o.tiff", true}, {"o.pcx", false}, {"o.ico", true}};
     // Icons always carry a mask, so even an opaque one decodes with alpha (all 255).
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

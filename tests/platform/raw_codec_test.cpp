@@ -7,11 +7,11 @@
 using namespace pellucor;
 using pellucor::test::TempDir;
 
-
 TEST(RawCodec, SensorDataIsDemosaicedIntoAPicture) {
     TempDir dir;
     // Left half lit, right half dark; every photosite of a half alike (a grey scene).
-    const QString path = dir.write("photo.raw", test::dng(32, 24, [](int x, int) { return x < 16 ? 30000 : 2000; }));
+    const QString path =
+        dir.write("photo.raw", test::dng(32, 24, [](int x, int) { return x < 16 ? 30000 : 2000; }));
     const ImageInfo info = probe(path);
     EXPECT_EQ(info.format, ImageFormat::CameraRaw);
     EXPECT_EQ(info.width, 32);
@@ -37,5 +37,6 @@ TEST(RawCodec, CutSensorDataIsAnError) {
     const QByteArray whole = test::dng(32, 24, [](int, int) { return 20000; });
     EXPECT_THROW(decode(dir.write("cut.raw", whole.left(whole.size() - 600))), Error);
     // A CRW signature with nothing behind it.
-    EXPECT_THROW(decode(dir.write("x.crw", QByteArray("II\x1a\0\0\0HEAPCCDR", 14) + QByteArray(200, '\x11'))), Error);
+    EXPECT_THROW(decode(dir.write("x.crw", QByteArray("II\x1a\0\0\0HEAPCCDR", 14) + QByteArray(200, '\x11'))),
+                 Error);
 }

@@ -67,8 +67,13 @@ TEST(SecretStore, RefusesForeignDamagedAndUnknownTexts) {
     QString flipped = stored;
     const qsizetype middle = flipped.size() / 2; // a full 6-bit digit, unlike the last before "="
     flipped[middle] = flipped[middle] == u'A' ? u'B' : u'A';
-    const QString damaged[] = {flipped, stored.left(stored.size() - 4), QString(SecretStore::kPrefix),
-                               QString(SecretStore::kPrefix) + "!!notbase64", "s3cret-Pw", "P123", ""};
+    const QString damaged[] = {flipped,
+                               stored.left(stored.size() - 4),
+                               QString(SecretStore::kPrefix),
+                               QString(SecretStore::kPrefix) + "!!notbase64",
+                               "s3cret-Pw",
+                               "P123",
+                               ""};
     for (const QString& text : damaged)
         EXPECT_FALSE(store.unprotect(text)) << text.toStdString();
 }
@@ -91,6 +96,5 @@ TEST(SecretStore, DefaultKeyPathFollowsXdgConfigHome) {
     EXPECT_EQ(SecretStore::defaultKeyPath(), QDir::homePath() + "/.config/pellucor/key");
     qunsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(SecretStore::defaultKeyPath(), QDir::homePath() + "/.config/pellucor/key");
-    if (had)
-        qputenv("XDG_CONFIG_HOME", saved);
+    if (had) qputenv("XDG_CONFIG_HOME", saved);
 }

@@ -26,7 +26,8 @@ TEST(Folders, AnExistingDataFolderIsUsedAsItIs) {
     QDir().mkpath(docs.path() + "/Tindral/Pellucor/Template");
     const Folders f = resolveFolders(docs.path() + "/", program.path() + "/");
     EXPECT_EQ(f.dataFolder, docs.path() + "/Tindral/Pellucor/");
-    EXPECT_FALSE(QFileInfo::exists(f.dataFolder + "OutputPic")) << "no subfolder is created for an existing folder";
+    EXPECT_FALSE(QFileInfo::exists(f.dataFolder + "OutputPic"))
+        << "no subfolder is created for an existing folder";
     EXPECT_EQ(QDir(f.dataFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Template"});
 }
 

@@ -47,10 +47,10 @@ TEST(PhotoGrid, Presses) {
         int expectedCurrent;
         int expectedSelected; // -1: nothing selected
     } cases[] = {
-        {{20, 20}, 13, 5, 0, 0},     // on the first tile
-        {{330, 160}, 13, 0, 8, 8},   // second row, third column
-        {{500, 320}, 13, 4, 4, 4},   // empty space after the last tile: current stays, selected again
-        {{965, 20}, 13, 4, 4, -1},   // right of the last column: nothing hit, nothing selected
+        {{20, 20}, 13, 5, 0, 0},   // on the first tile
+        {{330, 160}, 13, 0, 8, 8}, // second row, third column
+        {{500, 320}, 13, 4, 4, 4}, // empty space after the last tile: current stays, selected again
+        {{965, 20}, 13, 4, 4, -1}, // right of the last column: nothing hit, nothing selected
         {{965, 160}, 13, 2, 2, -1},
     };
     for (const auto& c : cases) {

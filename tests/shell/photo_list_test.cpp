@@ -70,7 +70,8 @@ TEST(PhotoList, AdmissionTests) {
 
     PhotoList list;
     EXPECT_TRUE(list.admit(jpeg));
-    EXPECT_FALSE(list.admit(jpeg.toUpper().replace(dir.path().toUpper(), dir.path()))) << "same file, other case";
+    EXPECT_FALSE(list.admit(jpeg.toUpper().replace(dir.path().toUpper(), dir.path())))
+        << "same file, other case";
     EXPECT_FALSE(list.admit(dir.filePath("A.JPG"))) << "duplicate ignoring case";
     EXPECT_FALSE(list.admit(fake)) << "text named .jpg fails the header test";
     EXPECT_TRUE(list.admit(jp)) << ".JP is a substring of the mask and its header reads";

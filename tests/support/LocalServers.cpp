@@ -75,15 +75,13 @@ server.serve_forever()
 quint16 startScript(QProcess& process, const QTemporaryDir& dir, const char* body, const QStringList& args) {
     const QString script = dir.filePath(QStringLiteral("server.py"));
     QFile file(script);
-    if (!file.open(QIODevice::WriteOnly))
-        return 0;
+    if (!file.open(QIODevice::WriteOnly)) return 0;
     file.write(kWatchStdin);
     file.write(body);
     file.close();
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(QLatin1String(kPython), QStringList{QStringLiteral("-u"), script} + args);
-    if (!process.waitForStarted(kStartTimeoutMs))
-        return 0;
+    if (!process.waitForStarted(kStartTimeoutMs)) return 0;
     for (int i = 0; i < 100 && !process.canReadLine(); ++i)
         if (!process.waitForReadyRead(kStartTimeoutMs / 100) && process.state() != QProcess::Running)
             return 0;
@@ -93,8 +91,7 @@ quint16 startScript(QProcess& process, const QTemporaryDir& dir, const char* bod
 }
 
 void stop(QProcess& process) {
-    if (process.state() == QProcess::NotRunning)
-        return;
+    if (process.state() == QProcess::NotRunning) return;
     process.closeWriteChannel();
     if (!process.waitForFinished(3000)) {
         process.kill();
@@ -111,23 +108,28 @@ LocalFtpServer::LocalFtpServer(const QString& home, const QString& user, const Q
                           options.refusePrefix, QString::number(options.uploadBytesPerSecond)});
 }
 
-LocalFtpServer::~LocalFtpServer() { stop(m_process); }
+LocalFtpServer::~LocalFtpServer() {
+    stop(m_process);
+}
 
 int LocalFtpServer::connections() {
     m_process.waitForReadyRead(50); // let lines already sent arrive
     while (m_process.canReadLine())
-        if (m_process.readLine().trimmed() == "connect")
-            ++m_connections;
+        if (m_process.readLine().trimmed() == "connect") ++m_connections;
     return m_connections;
 }
 
-QString LocalFtpServer::diagnostics() { return QString::fromUtf8(m_process.readAllStandardError()); }
+QString LocalFtpServer::diagnostics() {
+    return QString::fromUtf8(m_process.readAllStandardError());
+}
 
 LocalHttpServer::LocalHttpServer(const QString& root) {
     m_port = startScript(m_process, m_dir, kHttpScript, {root});
 }
 
-LocalHttpServer::~LocalHttpServer() { stop(m_process); }
+LocalHttpServer::~LocalHttpServer() {
+    stop(m_process);
+}
 
 SilentTcpListener::SilentTcpListener() {
     m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -141,8 +143,7 @@ SilentTcpListener::SilentTcpListener() {
 }
 
 SilentTcpListener::~SilentTcpListener() {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (m_fd >= 0) ::close(m_fd);
 }
 
 quint16 closedPort() {

@@ -12,8 +12,8 @@
 namespace pellucor::test {
 
 struct FtpServerOptions {
-    bool mlsd = true;           // false: the server offers only LIST
-    QString refusePrefix;       // uploads whose file name begins with this are refused (permission)
+    bool mlsd = true;             // false: the server offers only LIST
+    QString refusePrefix;         // uploads whose file name begins with this are refused (permission)
     int uploadBytesPerSecond = 0; // 0: unthrottled
 };
 

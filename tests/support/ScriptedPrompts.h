@@ -30,8 +30,7 @@ public:
     }
     Answer askOverwrite(const QString& text) override {
         questions << text;
-        if (overwriteAnswers.empty())
-            return Answer::Yes;
+        if (overwriteAnswers.empty()) return Answer::Yes;
         const Answer a = overwriteAnswers.front();
         overwriteAnswers.pop_front();
         return a;

@@ -9,7 +9,9 @@
 
 namespace pellucor::test {
 
-TempDir::TempDir() { EXPECT_TRUE(m_dir.isValid()); }
+TempDir::TempDir() {
+    EXPECT_TRUE(m_dir.isValid());
+}
 
 QString TempDir::write(const QString& name, const QByteArray& bytes) const {
     const QString full = filePath(name);
@@ -22,15 +24,13 @@ QString TempDir::write(const QString& name, const QByteArray& bytes) const {
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
+    if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
 }
 
 static bool canCreateFileIn(const QString& folder) {
     QFile probe(folder + "/.write-probe");
-    if (!probe.open(QIODevice::WriteOnly))
-        return false;
+    if (!probe.open(QIODevice::WriteOnly)) return false;
     probe.remove();
     return true;
 }
@@ -44,8 +44,7 @@ UnwritableFolder::UnwritableFolder(const QString& path) : m_path(path) {
 }
 
 UnwritableFolder::~UnwritableFolder() {
-    if (m_immutable)
-        QProcess::execute("chattr", {"-i", m_path});
+    if (m_immutable) QProcess::execute("chattr", {"-i", m_path});
     QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
