@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -82,14 +83,19 @@ void BM_BatchOf20Jpegs(benchmark::State& state) {
     inputs.outputFolder = dir.filePath("out");
     inputs.formatIndex = 1;
     long rssAfterFifth = 0, rssAtEnd = 0;
-    run.processEvents = [&] {
+    struct RssProbe : pellucor::BatchObserver {
+        std::function<void()> step;
+        void letEventsRun() override { step(); }
+    } probe;
+    probe.step = [&] {
         if (run.photoIndex() == 4) rssAfterFifth = statusKb("VmRSS:");
         rssAtEnd = statusKb("VmRSS:");
     };
+    run.observer = &probe;
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        run.RunbuttonClick(inputs, {});
+        run.run(inputs, {});
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["ms_per_photo"] = seconds * 1000.0 / (20.0 * double(state.iterations()));

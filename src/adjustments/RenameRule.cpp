@@ -1,5 +1,7 @@
 #include "adjustments/RenameRule.h"
 
+#include "adjustments/FileNameCleaning.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -58,16 +60,6 @@ QString fileExtension(const QString& fileName) {
     return dot < 0 ? QString() : fileName.mid(dot);
 }
 
-QString singlePathComponent(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control) continue;
-        out.append(c);
-    }
-    return out;
-}
-
 namespace {
 
 QString applyCase(const QString& text, bool upper, bool lower) {
@@ -91,7 +83,7 @@ RenameBuild BuildName(const RenameSettings& settings, const QStringList& oldName
     const bool lowerName = change == CaseChange::LowerName || change == CaseChange::AllLower;
     const bool upperExtension = change == CaseChange::UpperExtension || change == CaseChange::AllUpper;
     const bool lowerExtension = change == CaseChange::LowerExtension || change == CaseChange::AllLower;
-    const QString customized = singlePathComponent(settings.customizedName);
+    const QString& customized = settings.customizedName;
 
     RenameBuild build;
     build.sample = padding + settings.initialValue;
@@ -107,8 +99,8 @@ RenameBuild BuildName(const RenameSettings& settings, const QStringList& oldName
         if (settings.startWithOriginal) name += oldName.left(oldName.size() - extension.size());
         if (settings.startWithCustomized) name += customized;
         name += counterText;
-        build.newNames.append(singlePathComponent(applyCase(name, upperName, lowerName) +
-                                                  applyCase(extension, upperExtension, lowerExtension)));
+        build.newNames.append(cleanFileName(applyCase(name, upperName, lowerName) +
+                                            applyCase(extension, upperExtension, lowerExtension)));
         if (__builtin_add_overflow(counter, step, &counter))
             counter = std::numeric_limits<std::int64_t>::max();
     }

@@ -64,9 +64,6 @@ std::optional<std::int64_t> decimalValue(const QString& text);
 // The last dot of a file name and what follows it; empty when the name has no dot.
 QString fileExtension(const QString& fileName);
 
-// The text with path separators (/ and \), NUL and other control characters removed.
-QString singlePathComponent(const QString& text);
-
 // What building the names gives: the sample field's text (padding followed by the initial value)
 // and one new name per old name.
 struct RenameBuild {

@@ -1,14 +1,16 @@
 #pragma once
 
 // One batch run: every photo of the list rendered with the editor's current design, written
-// into the output folder in the chosen format, optionally uploaded. The batch window and the
-// headless batch both drive it; neither holds any of its logic.
+// into the output folder in the chosen format, optionally uploaded. The batch window, the
+// headless batch and the parallel runner all drive it; none holds any of its logic.
 
+#include "batch/BatchObserver.h"
 #include "batch/OutputFormats.h"
 #include "batch/SaveInFormat.h"
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -17,7 +19,9 @@
 
 namespace pellucor {
 
+class BatchUploader;
 class EditorEngine;
+class MemoryBudget;
 class FileManager;
 class PhotoList;
 class Prompts;
@@ -40,8 +44,12 @@ struct BatchRenameTable {
     std::vector<std::pair<QString, QString>> rows;
 };
 
-// What became of one photo of a run.
-enum class BatchPhotoOutcome { Written, Skipped, Failed };
+// The output file name of one photo of a run.
+struct PlannedOutputName {
+    QString name;   // what is written
+    QString wanted; // what the rename rule or the photo's own name asked for
+    bool collided() const { return name != wanted; }
+};
 
 class BatchRun {
 public:
@@ -55,55 +63,78 @@ public:
     int completed() const { return m_completed; }
     const QString& lastOutputPath() const { return m_lastOutputPath; }
     bool openFolderFlag() const { return m_openFolderFlag; }
+    // Why the last run did not start (its upload could not connect); empty when it started.
+    const QString& refusal() const { return m_refusal; }
 
-    // Safe to call from any thread or a signal handler's flag poller at any time: the run
-    // notices it before the next photo and after the current one is written.
+    // Safe from any thread at any time: the run notices it before the next photo and after the
+    // current one is written (which is then not counted).
     void requestStop() { m_stop.store(true); }
 
-    // The Run button: starts a run, or during a run requests a stop.
-    void RunbuttonClick(const BatchInputs& inputs, const BatchRenameTable& rename);
+    // Runs the batch over every photo of the list, in order. Nothing happens when the list is
+    // empty or a run is going on, nor when the upload cannot connect. Afterwards the output
+    // folder and format go into the settings, then the completion message or the file manager.
+    void run(const BatchInputs& inputs, const BatchRenameTable& rename);
 
-    // Hooks the front end fills. All are optional.
-    std::function<void()> processEvents;                  // let pending interface events run
-    std::function<void(int value, int maximum)> progress; // the run's progress bar
-    std::function<void(const QImage&)> showPreview;       // the preview view
-    std::function<void(bool busy)> setControlsBusy;       // disable/enable the window's controls
-    // Upload hooks: connect before the first photo (false: the run does not start), upload one
-    // written file (false: one more upload failure), disconnect, and the completion message's
-    // FTP lines.
-    std::function<bool()> uploadBegin;
-    std::function<bool(const QString& path)> uploadFile;
-    std::function<void()> uploadEnd;
-    std::function<QString(int completed)> uploadSummary;
+    // One photo of a started run: shown in the editor for output, its output name fixed, the
+    // overwrite question, rendered, written and uploaded. The one place that decides whether a
+    // photo is written, skipped or failed, and why.
+    BatchPhotoResult processOne(int photo);
+
+    // Front-end parts; all optional and not owned.
+    BatchObserver* observer = nullptr;
+    const BatchToggles* toggles = nullptr; // else the inputs' values hold for the whole run
+    BatchUploader* uploader = nullptr;
+    FileManager* fileManager = nullptr;
+    // Shared by every run that may work at the same time; null: no budget.
+    MemoryBudget* memoryBudget = nullptr;
     // Whether this run takes photo i; a photo not taken is passed over without a trace. Lets
     // several runs share one list, each photo claimed by one of them.
     std::function<bool(int photo)> takesPhoto;
-    // Told what became of every photo taken, with the reason when it was not written.
-    std::function<void(int photo, BatchPhotoOutcome outcome, const QString& reason)> photoFinished;
-    FileManager* fileManager = nullptr;
     // Where OutputDir and OutputFormat are written after a run; empty: not written.
     QString settingsPath;
+    // False for a run that is one worker of several: their front end sums up instead.
+    bool showsCompletionMessage = true;
 
-    // The output name of photo photoIndex: the rename table's entry when the rule applies (made
-    // one path component), else the photo's own file name; with the extension set to ext.
+    // The output name of a photo: the rename table's entry when the rule applies, else the photo's
+    // own file name, made one clean file name (cleanFileName); with the extension set to ext.
     static QString outputFileName(const QString& photoName, const QString& renamed, const QString& ext);
+    // Every photo's output name, fixed before the work starts. A name that an earlier photo of the
+    // same run already has (letter case aside, as some file systems ignore it) gets "_2", "_3", …
+    // before its extension, never a name another photo asks for: no output of a run replaces
+    // another, and every worker of a parallel run comes to the same names.
+    static std::vector<PlannedOutputName> planOutputNames(const QStringList& photoNames,
+                                                          const BatchRenameTable& rename, int formatIndex);
+    // Whether something is at path, a symbolic link included, even one that points nowhere.
+    static bool entryExists(const QString& path);
     // "N task(s) has been completed, please click the button below to open output folder."
     static QString completionMessage(int completed);
     // "<name>\nalready exist,overwrite currently file?"
     static QString overwriteQuestion(const QString& outputPath);
 
 private:
-    void main(const BatchInputs& inputs, const BatchRenameTable& rename);
-    void finished(int photo, BatchPhotoOutcome outcome, const QString& reason = {}) {
-        if (photoFinished) photoFinished(photo, outcome, reason);
+    void main();
+    bool preview() const;
+    bool openFolder() const;
+    bool upload() const;
+    QString uploadOne(const QString& path);
+    qint64 designMemory() const;
+    void letEventsRun() {
+        if (observer) observer->letEventsRun();
     }
-    void tick() {
-        if (processEvents) processEvents();
+    void progress(int value, int maximum) {
+        if (observer) observer->progress(value, maximum);
     }
 
     EditorEngine& m_editor;
     PhotoList& m_photos;
     Prompts& m_prompts;
+
+    // The run's inputs, fixed when it starts.
+    BatchInputs m_inputs;
+    BatchRenameTable m_rename;
+    std::vector<PlannedOutputName> m_names;
+    qint64 m_designBytes = 0;
+    QString m_folder; // with a trailing slash
 
     bool m_running = false;
     std::atomic<bool> m_stop{false};
@@ -113,6 +144,9 @@ private:
     int m_completed = 0;
     QString m_lastOutputPath;
     bool m_openFolderFlag = false;
+    QString m_refusal;
+    enum class UploadState { Off, Connected, Refused };
+    UploadState m_upload = UploadState::Off;
 };
 
 } // namespace pellucor

@@ -15,8 +15,13 @@ bool FtpUploadSession::begin(const FtpAccount& account) {
     m_failures = 0;
     // A folder that cannot be entered fails like the connection: uploading into the login
     // folder instead would publish the files where nobody asked for them.
-    if (!m_ftp.InitFTP(account.host, account.port, account.user, account.password) ||
-        !m_ftp.ChangeDir(account.folder)) {
+    m_lastFailure.clear();
+    const bool connected = m_ftp.InitFTP(account.host, account.port, account.user, account.password);
+    if (!connected || !m_ftp.ChangeDir(account.folder)) {
+        m_lastFailure = connected ? QStringLiteral("the remote folder %1 cannot be entered (%2)")
+                                        .arg(account.folder, m_ftp.lastError())
+                                  : QStringLiteral("cannot connect to %1:%2 (%3)")
+                                        .arg(account.host, account.port, m_ftp.lastError());
         m_ftp.FreeFTP();
         m_prompts.titledMessage(QString::fromLatin1(kFtpConnectionFailedTitle),
                                 QString::fromLatin1(kFtpConnectionFailed), Prompts::Icon::Information);
@@ -28,11 +33,13 @@ bool FtpUploadSession::begin(const FtpAccount& account) {
 bool FtpUploadSession::uploadFile(const QString& path, const Progress& progress,
                                   const StopRequested& stopRequested) {
     bool uploaded = false;
+    m_lastFailure.clear();
     try {
         qint64 total = 0;
         {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly)) {
+                m_lastFailure = QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString());
                 ++m_failures;
                 return false;
             }
@@ -45,9 +52,11 @@ bool FtpUploadSession::uploadFile(const QString& path, const Progress& progress,
         });
         uploaded = m_ftp.FTPPUT(path);
         m_ftp.setPump({});
-    } catch (const std::exception&) {
+        if (!uploaded) m_lastFailure = m_ftp.lastError();
+    } catch (const std::exception& e) {
         m_ftp.setPump({});
         uploaded = false;
+        m_lastFailure = QString::fromLocal8Bit(e.what());
     }
     if (uploaded)
         ++m_uploaded;

@@ -37,6 +37,8 @@ public:
     void end();
 
     int uploaded() const { return m_uploaded; }
+    // Why begin() or the last upload failed, in words; empty after a success.
+    const QString& lastFailure() const { return m_lastFailure; }
     int failures() const { return m_failures; }
 
     // "Uploading... N % completed", N the whole percent of sent in total, cut toward zero.
@@ -50,6 +52,7 @@ private:
     Prompts& m_prompts;
     int m_uploaded = 0;
     int m_failures = 0;
+    QString m_lastFailure;
 };
 
 } // namespace pellucor

@@ -2,6 +2,7 @@
 
 #include "batch/GifAdjust.h"
 #include "editor/EditorEngine.h"
+#include "platform/Error.h"
 #include "platform/ImageCodec.h"
 
 #include <QFileInfo>
@@ -82,20 +83,29 @@ EncodeOptions::TiffCompression tiffCompression(OutputOptions::TifCompression c) 
 
 } // namespace
 
-bool saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString& outputPath, int formatIndex,
+void saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString& outputPath, int formatIndex,
                   const OutputOptions& options, const SaveHooks& hooks) {
-    if (formatIndex < 0 || formatIndex >= int(kOutputFormats.size())) return false;
+    if (formatIndex < 0 || formatIndex >= int(kOutputFormats.size()))
+        throw Error(QStringLiteral("output format %1 does not exist").arg(formatIndex));
     const QString ext = lowerExtension(outputPath);
     const QString wanted = QLatin1String(kOutputFormats[size_t(formatIndex)].extension);
-    if (formatIndex != kKeepOriginalFormat && ext != wanted) return false;
-    if (formatForExtension(ext) == ImageFormat::Unknown) return false;
+    if (formatIndex != kKeepOriginalFormat && ext != wanted)
+        throw Error(QStringLiteral("%1 does not carry the extension of the output format (.%2)")
+                        .arg(outputPath, wanted));
+    if (formatForExtension(ext) == ImageFormat::Unknown)
+        throw Error(ext.isEmpty()
+                        ? QStringLiteral("%1 has no extension that names a format to write: choose an "
+                                         "output format")
+                              .arg(outputPath)
+                        : QStringLiteral("%1 can be read but not written: choose an output format")
+                              .arg(ext.toUpper()));
 
     // A GIF photo of several frames becomes an animated GIF again; no new DPI for GIF outputs.
     if (ext == QLatin1String("gif") && lowerExtension(sourcePath) == QLatin1String("gif")) {
         const ImageInfo info = probe(sourcePath);
         if (info.format == ImageFormat::Gif && info.frameCount >= 2) {
             gif_adjust(editor, decodeGifFrames(sourcePath), outputPath, hooks.gifProgress);
-            return true;
+            return;
         }
     }
 
@@ -167,7 +177,6 @@ bool saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString
         break;
     }
     encode(editor.outputPicture(), alpha, params, outputPath, encodeOptions);
-    return true;
 }
 
 } // namespace pellucor

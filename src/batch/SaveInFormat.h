@@ -24,16 +24,17 @@ struct SaveHooks {
 };
 
 // Writes the editor's output picture (after SavePicRead) to outputPath in the format of the
-// batch window's list, with its options and the optional new DPI. Returns false, writing nothing,
-// when the output path's extension does not belong to the format. Throws pellucor::Error when
-// encoding or writing fails; an earlier file at outputPath is then left as it was.
+// batch window's list, with its options and the optional new DPI. Throws pellucor::Error, writing
+// nothing, when the output path's extension does not belong to the format or names a format that
+// can be read but not written; and when encoding or writing fails, leaving an earlier file at
+// outputPath as it was. Every message says which of these it was.
 // sourcePath is the photo the picture was rendered from: a GIF of several frames written as GIF
 // is rendered again frame by frame (gif_adjust).
 // JPEG outputs (".jpg", and ".jpeg" through "Keep Original Format") keep the source's EXIF data,
 // or get a new block when it had none, with the batch rows written in and a new thumbnail made
 // from the output picture. Quality is the slider's, except that a ".jpeg" kept in its original
 // format keeps the quality of the source.
-bool saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString& outputPath, int formatIndex,
+void saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString& outputPath, int formatIndex,
                   const OutputOptions& options, const SaveHooks& hooks = {});
 
 } // namespace pellucor

@@ -24,6 +24,22 @@ int number(const QString& option, const QString& text, int low, int high) {
     return value;
 }
 
+// "4G", "800M", "1.5g", or bytes; at least 64 MB.
+qint64 memorySize(const QString& option, const QString& text) {
+    QString t = text.trimmed().toUpper();
+    if (t.endsWith(u'B')) t.chop(1);
+    double factor = 1;
+    if (t.endsWith(u'G')) factor = 1024.0 * 1024 * 1024;
+    if (t.endsWith(u'M')) factor = 1024.0 * 1024;
+    if (factor > 1) t.chop(1);
+    bool ok = false;
+    const double value = t.toDouble(&ok) * factor;
+    if (!ok || !(value >= 64.0 * 1024 * 1024) || value > 1e15)
+        throw UsageError{QStringLiteral("%1 takes a size of at least 64M such as 800M or 4G, not \"%2\"")
+                             .arg(option, text)};
+    return qint64(value);
+}
+
 } // namespace
 
 QString batchUsage() {
@@ -32,7 +48,7 @@ QString batchUsage() {
         "  pellucor-batch --template FILE.tem [--output DIR] [--format "
         "keep|jpg|gif|bmp|tga|tif|pcx|png|ico]\n"
         "                 [--quality 1-100] [--dpi N] [--jobs N] [--overwrite ask|all|skip] [--upload]\n"
-        "                 [--quiet] INPUT...\n"
+        "                 [--memory-limit SIZE] [--quiet] INPUT...\n"
         "  pellucor-batch --describe FILE.tem\n"
         "  pellucor-batch --help | --version\n"
         "\n"
@@ -40,7 +56,9 @@ QString batchUsage() {
         "the results to DIR (default: the data folder's OutputPic). JPEG at quality 98 unless told\n"
         "otherwise; --jobs defaults to the number of cores. Without a terminal, existing files are\n"
         "skipped unless --overwrite all is given. --upload sends every written file to the FTP\n"
-        "account of the program's settings.\n"
+        "account of the program's settings. --memory-limit (e.g. 4G, 800M; default half the machine's\n"
+        "memory) bounds what all workers take together: larger photos wait their turn, and a photo\n"
+        "that could never fit is refused with what it needs.\n"
         "Exit status: 0 all written, 1 some skipped or failed, 2 usage error or unusable template.\n");
 }
 
@@ -84,6 +102,8 @@ BatchArguments parseBatchArguments(const QStringList& arguments) {
             a.dpi = number(arg, value(i), 1, 10000);
         } else if (arg == QLatin1String("--jobs")) {
             a.jobs = number(arg, value(i), 1, 256);
+        } else if (arg == QLatin1String("--memory-limit")) {
+            a.memoryLimit = memorySize(arg, value(i));
         } else if (arg == QLatin1String("--overwrite")) {
             const QString mode = value(i);
             if (mode == QLatin1String("ask"))

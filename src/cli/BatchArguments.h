@@ -24,6 +24,7 @@ struct BatchArguments {
     std::optional<OverwriteMode> overwrite;
     bool upload = false;
     bool quiet = false;
+    qint64 memoryLimit = 0; // bytes all workers may take together; 0: half the machine's memory
     QStringList inputs;
 };
 

@@ -4,6 +4,7 @@
 #include "batch/BatchUploads.h"
 #include "batch/FtpSettings.h"
 #include "batch/FtpUploadSession.h"
+#include "batch/ParallelBatch.h"
 #include "cli/Terminal.h"
 #include "editor/EditorEngine.h"
 #include "editor/TemplateFile.h"
@@ -23,9 +24,9 @@
 #include <QSet>
 #include <QThread>
 
+#include <filesystem>
 #include <memory>
-#include <mutex>
-#include <thread>
+#include <system_error>
 #include <vector>
 
 namespace pellucor {
@@ -35,61 +36,78 @@ QString oneLine(QString text) {
     return text.replace(u'\n', u' ');
 }
 
-// The questions of a run, answered from the --overwrite mode or on the terminal; shared by the
-// workers, so "Yes to All" and "No to All" hold for every one of them.
-class OverwritePolicy {
+// The questions of a run, answered from the --overwrite mode or on the terminal; messages go to
+// stderr. The parallel runner hands it one question or message at a time, so "Yes to All" holds for
+// every worker.
+class TerminalPrompts : public Prompts {
 public:
-    OverwritePolicy(OverwriteMode mode, Terminal& terminal) : m_mode(mode), m_terminal(terminal) {}
+    TerminalPrompts(OverwriteMode mode, Terminal& terminal) : m_mode(mode), m_terminal(terminal) {}
 
-    Prompts::Answer ask(const QString& question) {
-        std::lock_guard<std::mutex> hold(m_lock);
-        if (m_mode == OverwriteMode::All) return Prompts::Answer::YesToAll;
-        if (m_mode == OverwriteMode::Skip) return Prompts::Answer::NoToAll;
+    void message(const QString& text, Icon) override {
+        m_terminal.line(QStringLiteral("pellucor-batch: ") + oneLine(text));
+    }
+    void titledMessage(const QString& title, const QString& text, Icon icon) override {
+        message(title.isEmpty() ? text : title + QStringLiteral(": ") + text, icon);
+    }
+    bool confirm(const QString&, Icon) override { return true; }
+    void beep() override {}
+
+    Answer askOverwrite(const QString& question) override {
+        if (m_mode == OverwriteMode::All) return Answer::YesToAll;
+        if (m_mode == OverwriteMode::Skip) return Answer::NoToAll;
         for (;;) {
             QString answer;
             if (!m_terminal.ask(
                     oneLine(question) + QStringLiteral(" [y]es / [n]o / [c]ancel / yes to [a]ll: "), answer))
-                return Prompts::Answer::Cancel;
+                return Answer::Cancel;
             const QString a = answer.toLower();
-            if (a == QLatin1String("y") || a == QLatin1String("yes")) return Prompts::Answer::Yes;
-            if (a == QLatin1String("n") || a == QLatin1String("no")) return Prompts::Answer::No;
-            if (a == QLatin1String("c") || a == QLatin1String("cancel")) return Prompts::Answer::Cancel;
+            if (a == QLatin1String("y") || a == QLatin1String("yes")) return Answer::Yes;
+            if (a == QLatin1String("n") || a == QLatin1String("no")) return Answer::No;
+            if (a == QLatin1String("c") || a == QLatin1String("cancel")) return Answer::Cancel;
             if (a == QLatin1String("a") || a == QLatin1String("all")) {
                 m_mode = OverwriteMode::All;
-                return Prompts::Answer::YesToAll;
+                return Answer::YesToAll;
             }
         }
     }
 
 private:
-    std::mutex m_lock;
     OverwriteMode m_mode;
     Terminal& m_terminal;
 };
 
-// One worker's prompts: questions go to the shared policy; the last error is kept so that the
-// photo it belongs to can be named with it. The completion message is the summary's business.
-class WorkerPrompts : public Prompts {
+// Names every photo that was not written, with its reason, and keeps the progress line.
+class TerminalObserver : public BatchObserver {
 public:
-    explicit WorkerPrompts(OverwritePolicy& policy) : m_policy(policy) {}
-    void message(const QString& text, Icon icon) override {
-        if (icon != Icon::Information) lastError = oneLine(text);
+    TerminalObserver(const PhotoList& photos, Terminal& terminal, bool quiet, int done, int total)
+        : m_photos(photos), m_terminal(terminal), m_quiet(quiet), m_done(done), m_total(total) {}
+
+    void photoFinished(int photo, const BatchPhotoResult& result) override {
+        const QString name = m_photos.at(photo).path;
+        switch (result.outcome) {
+        case BatchPhotoOutcome::Written:
+            if (result.uploadFailed)
+                m_terminal.line(QStringLiteral("upload failed: %1: %2").arg(name, result.reason));
+            break;
+        case BatchPhotoOutcome::Skipped:
+            if (!m_quiet) m_terminal.line(QStringLiteral("skipped: %1: %2").arg(name, result.reason));
+            break;
+        case BatchPhotoOutcome::Failed:
+            m_terminal.line(
+                QStringLiteral("failed: %1: %2%3")
+                    .arg(name, result.reason,
+                         result.overMemoryBudget ? QStringLiteral("; see --memory-limit") : QString()));
+            break;
+        }
+        m_terminal.progress(++m_done, m_total);
     }
-    bool confirm(const QString&, Icon) override { return true; }
-    Answer askOverwrite(const QString& text) override { return m_policy.ask(text); }
-    void beep() override {}
-    QString lastError;
 
 private:
-    OverwritePolicy& m_policy;
-};
-
-struct Tally {
-    std::mutex lock;
-    int written = 0;
-    int skipped = 0;
-    int failed = 0;
-    int done() const { return written + skipped + failed; }
+    const PhotoList& m_photos;
+    Terminal& m_terminal;
+    bool m_quiet;
+    int m_done;
+    int m_total;
 };
 
 OutputOptions outputOptions(const BatchArguments& job) {
@@ -180,13 +198,19 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
     PhotoList photos;
     photos.makeThumbnails = false;
     QStringList candidates;
+    QStringList unnamable; // files whose names are no UTF-8: counted and named, never left out silently
     for (const QString& input : job.inputs)
-        candidates << (QFileInfo(input).isDir() ? PhotoList::folderCandidates(input) : QStringList{input});
+        candidates << (QFileInfo(input).isDir() ? PhotoList::folderCandidates(input, &unnamable)
+                                                : QStringList{input});
     photos.addCandidates(candidates);
     QSet<QString> admitted;
     for (int i = 0; i < photos.count(); ++i)
         admitted.insert(photos.at(i).path);
-    int rejected = 0;
+    int rejected = int(unnamable.size());
+    for (const QString& name : std::as_const(unnamable))
+        terminal.line(
+            QStringLiteral("skipped: %1: its file name is not valid UTF-8; rename the file to add it")
+                .arg(name));
     for (const QString& candidate : candidates)
         if (!admitted.contains(candidate)) {
             ++rejected;
@@ -196,101 +220,74 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
 
     const QString output = withTrailingSlash(
         job.outputFolder.isEmpty() ? folders.dataFolder + QLatin1String("OutputPic/") : job.outputFolder);
-    if (!QFileInfo(output).isDir() && !QDir().mkpath(output)) {
-        terminal.line(QStringLiteral("pellucor-batch: %1: Error! current path is disabled!").arg(output));
-        return kExitSomeNotWritten;
+    if (!QFileInfo(output).isDir()) {
+        std::error_code why;
+        std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(output).toStdString()),
+                                            why);
+        if (why || !QFileInfo(output).isDir()) {
+            terminal.line(QStringLiteral("pellucor-batch: the output folder %1 cannot be created: %2")
+                              .arg(output, why ? QString::fromLocal8Bit(why.message())
+                                               : QStringLiteral("not a folder")));
+            return kExitSomeNotWritten;
+        }
     }
 
     const int count = photos.count();
-    const BatchRenameTable names = renameTable(photos, rename);
+    const int total = count + rejected;
     const OverwriteMode mode =
         job.overwrite.value_or(Terminal::stdinIsTerminal() ? OverwriteMode::Ask : OverwriteMode::Skip);
-    OverwritePolicy policy(mode, terminal);
-    BatchInputs inputs;
-    inputs.outputFolder = output;
-    inputs.formatIndex = job.formatIndex;
-    inputs.options = outputOptions(job);
-    inputs.preview = false;
-    inputs.openFolder = false;
-    inputs.upload = job.upload;
+    TerminalPrompts prompts(mode, terminal);
+    TerminalObserver observer(photos, terminal, job.quiet, rejected, total);
+    terminal.progress(rejected, total);
 
-    // Each photo is claimed by exactly one worker: whoever reaches it first.
-    std::vector<std::atomic<bool>> claimed(std::size_t(std::max(count, 1)));
-    Tally tally;
-    tally.skipped = rejected;
-    const int total = count + rejected;
-    terminal.progress(tally.done(), total);
-
-    auto worker = [&] {
-        PhotoList own;
-        own.makeThumbnails = false;
+    ParallelBatchJob work;
+    work.rename = renameTable(photos, rename);
+    work.inputs.outputFolder = output;
+    work.inputs.formatIndex = job.formatIndex;
+    work.inputs.options = outputOptions(job);
+    work.inputs.preview = false;
+    work.inputs.openFolder = false;
+    work.inputs.upload = job.upload;
+    work.workers = job.jobs;
+    work.stopFlag = &stop;
+    work.memoryLimit = job.memoryLimit;
+    work.loadDesign = [&job](EditorEngine& editor) { return loadTemplate(editor, job.templatePath); };
+    if (account)
+        work.makeUploader = [&account](Prompts& workerPrompts) {
+            return makeFtpUploader(*account, workerPrompts);
+        };
+    {
+        // Names are fixed before the work starts; say which photos share a name with an earlier one.
+        QStringList names;
         for (int i = 0; i < count; ++i)
-            own.appendAdmitted(photos.at(i));
-        WorkerPrompts prompts(policy);
-        EditorEngine editor(&prompts);
-        editor.photoList = &own;
-        editor.photoCount = [&own] { return own.count(); };
-        if (!loadTemplate(editor, job.templatePath)) {
-            std::lock_guard<std::mutex> hold(tally.lock);
-            terminal.line(QStringLiteral("pellucor-batch: the template could not be loaded"));
-            return;
-        }
-        BatchRun run(editor, own, prompts);
-        run.takesPhoto = [&claimed](int i) { return !claimed[std::size_t(i)].exchange(true); };
-        run.processEvents = [&run, &stop] {
-            if (stop.load()) run.requestStop();
-        };
-        run.photoFinished = [&](int i, BatchPhotoOutcome outcome, const QString& reason) {
-            std::lock_guard<std::mutex> hold(tally.lock);
-            const QString name = own.at(i).path;
-            switch (outcome) {
-            case BatchPhotoOutcome::Written:
-                ++tally.written;
-                break;
-            case BatchPhotoOutcome::Skipped:
-                ++tally.skipped;
-                if (!job.quiet) terminal.line(QStringLiteral("skipped: %1: %2").arg(name, reason));
-                break;
-            case BatchPhotoOutcome::Failed:
-                ++tally.failed;
-                terminal.line(QStringLiteral("failed: %1: %2")
-                                  .arg(name, reason.isEmpty() ? prompts.lastError : reason));
-                break;
-            }
-            prompts.lastError.clear();
-            terminal.progress(tally.done(), total);
-        };
-        FtpClient ftp;
-        FtpUploadSession session(ftp, prompts);
-        if (account) attachUploads(run, session, [&account] { return *account; });
-        run.RunbuttonClick(inputs, names);
-        if (!prompts.lastError.isEmpty())
-            terminal.line(QStringLiteral("pellucor-batch: ") + prompts.lastError);
-    };
-
-    int jobs = job.jobs > 0 ? job.jobs : std::max(1, QThread::idealThreadCount());
-    jobs = std::max(1, std::min(jobs, count));
-    if (count > 0) {
-        std::vector<std::thread> threads;
-        for (int w = 1; w < jobs; ++w)
-            threads.emplace_back(worker);
-        worker();
-        for (std::thread& t : threads)
-            t.join();
+            names << photos.at(i).name;
+        const auto plan = BatchRun::planOutputNames(names, work.rename, work.inputs.formatIndex);
+        for (int i = 0; i < count; ++i)
+            if (plan[size_t(i)].collided())
+                terminal.line(
+                    QStringLiteral("warning: %1 would be written as %2 like an earlier photo of this run: "
+                                   "written as %3")
+                        .arg(photos.at(i).path, plan[size_t(i)].wanted, plan[size_t(i)].name));
     }
+    ParallelBatch batch(photos, prompts, observer);
+    const BatchTally tally = batch.run(work);
     terminal.finishProgress();
+    if (tally.designFailures > 0)
+        terminal.line(QStringLiteral("pellucor-batch: the template could not be loaded"));
+    if (!tally.refusal.isEmpty()) terminal.line(QStringLiteral("pellucor-batch: FTP: ") + tally.refusal);
 
     // Photos no worker reached (a stop, or a cancelled question) were not written either.
-    const int notReached = total - tally.done();
-    const int skipped = tally.skipped + notReached;
-    const QString summary = QStringLiteral("%1 written, %2 skipped, %3 failed. %4")
-                                .arg(tally.written)
-                                .arg(skipped)
-                                .arg(tally.failed)
-                                .arg(BatchRun::completionMessage(tally.written));
+    const int skipped = rejected + tally.skipped + tally.notReached;
+    QString summary = QStringLiteral("%1 written, %2 skipped, %3 failed.")
+                          .arg(tally.written)
+                          .arg(skipped)
+                          .arg(tally.failed);
+    if (job.upload) summary += QStringLiteral(" %1 upload(s) failed.").arg(tally.uploadFailures);
+    if (tally.written > 0) summary += QStringLiteral(" Output folder: %1").arg(QDir::cleanPath(output));
     std::fputs((summary + u'\n').toLocal8Bit().constData(), stdout);
     std::fflush(stdout);
-    return skipped == 0 && tally.failed == 0 ? kExitAllWritten : kExitSomeNotWritten;
+    return skipped == 0 && tally.failed == 0 && tally.uploadFailures == 0 ? kExitAllWritten
+                                                                          : kExitSomeNotWritten;
 }
 
 int describeTemplate(const QString& path, Terminal& terminal) {

@@ -50,10 +50,25 @@ void Terminal::drawProgressLocked() {
     m_drawn = true;
 }
 
+QString Terminal::printable(const QString& text) {
+    // File names may carry anything; an escape sequence among them must not retitle, clear or
+    // move the terminal. Control characters (C0, DEL, C1) are shown as \xNN.
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u < 0xa0))
+            out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 void Terminal::line(const QString& text) {
     std::lock_guard<std::mutex> hold(m_lock);
     clearProgressLocked();
-    std::fputs((text + u'\n').toLocal8Bit().constData(), stderr);
+    std::fputs((printable(text) + u'\n').toLocal8Bit().constData(), stderr);
     drawProgressLocked();
     std::fflush(stderr);
 }
@@ -75,7 +90,7 @@ void Terminal::finishProgress() {
 bool Terminal::ask(const QString& question, QString& answer) {
     std::lock_guard<std::mutex> hold(m_lock);
     clearProgressLocked();
-    std::fputs(question.toLocal8Bit().constData(), stderr);
+    std::fputs(printable(question).toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
     std::string line;
     const bool got = bool(std::getline(std::cin, line));

@@ -23,6 +23,9 @@ public:
     // Asks on the terminal and reads one line of stdin; nothing at end of input.
     bool ask(const QString& question, QString& answer);
 
+    // text with its control characters shown as \xNN (what line() and ask() print).
+    static QString printable(const QString& text);
+
     static bool stderrIsTerminal();
     static bool stdinIsTerminal();
 

@@ -50,6 +50,8 @@ EditingController::EditingController(EditorEngine& editor) : m_editor(editor), m
 }
 
 EditingController::~EditingController() {
+    QObject::disconnect(m_removedConnection);
+    QObject::disconnect(m_clearedConnection);
     m_editor.onMarkSamplePhoto = nullptr;
 }
 
@@ -113,6 +115,7 @@ void EditingController::selectAtPoint(Qt::MouseButton button, int x, int y, Laye
     }
     if (!hit) {
         closePropertiesWindows();
+        m_editor.notify(EditorChange::CurrentLayer);
         return;
     }
     snapshot();
@@ -187,6 +190,7 @@ void EditingController::setScale(double scale) {
     view.OffsetVert = middle.y() - photo.y() * scale;
     keepPhotoInView();
     view.Changed();
+    m_editor.zoomChanged();
 }
 
 void EditingController::zoomIn() {
@@ -202,14 +206,12 @@ void EditingController::zoomOut() {
 
 void EditingController::zoom100() {
     setScale(1.0);
-    m_editor.hundredButtonVisible = false;
-    m_editor.fitButtonVisible = true;
+    m_editor.setZoomButtons(false, true);
 }
 
 void EditingController::zoomFit() {
     m_editor.FitToView();
-    m_editor.fitButtonVisible = false;
-    m_editor.hundredButtonVisible = true;
+    m_editor.setZoomButtons(true, false);
 }
 
 void EditingController::wheelOverPhoto(int delta) {
@@ -417,6 +419,7 @@ void EditingController::designReplaced() {
     m_current = nullptr;
     closePropertiesWindows();
     pressedEffectButton = m_editor.design().effectId;
+    m_editor.notify(EditorChange::Design);
 }
 
 // --- Side panels ---
@@ -427,10 +430,13 @@ void EditingController::showPanel(SidePanel panel, bool fromClick) {
     closePropertiesWindows();
     m_panel = panel;
     m_panelsVisible = true;
+    m_editor.notify(EditorChange::Panel);
 }
 
 void EditingController::closePropertiesWindows() {
+    if (m_properties == PropertiesWindow::None) return;
     m_properties = PropertiesWindow::None;
+    m_editor.notify(EditorChange::Panel);
 }
 
 void EditingController::Value_Fill() {
@@ -442,6 +448,8 @@ void EditingController::Value_Fill() {
     m_properties = text ? PropertiesWindow::Text : PropertiesWindow::Image;
     if (text) textWindowText = static_cast<TTextLayer*>(layer)->texts_bak;
     if (hooks.fillProperties) hooks.fillProperties(*layer);
+    m_editor.notify(EditorChange::Panel);
+    m_editor.notify(EditorChange::CurrentLayer);
 }
 
 // --- Photo strip ---
@@ -455,7 +463,8 @@ void EditingController::markSamplePhoto(int index) {
     m_thumbOpacity[index] = kShown;
     m_selectedThumb = index;
     if (m_editor.photoList && index >= 0 && index < m_editor.photoList->count())
-        m_pathLabel = m_editor.photoList->at(index).path;
+        m_editor.setPathLabel(m_editor.photoList->at(index).path);
+    m_editor.notify(EditorChange::PhotoStrip);
 }
 
 void EditingController::thumbnailClick(int tag) {
@@ -467,16 +476,50 @@ void EditingController::thumbnailClick(int tag) {
     if (m_selectedThumb >= 0) m_thumbOpacity[m_selectedThumb] = kDimmed;
     m_thumbOpacity[tag] = kShown;
     m_selectedThumb = tag;
-    m_pathLabel = path;
+    m_editor.setPathLabel(path);
     m_editor.currentPhotoIndex = tag;
-    m_editor.progressVisible = true;
-    m_editor.progressValue = QRandomGenerator::global()->bounded(5, 85);
+    m_editor.setProgress(QRandomGenerator::global()->bounded(5, 85), true);
     m_busy = true;
+    m_editor.notify(EditorChange::PhotoStrip);
     const int target = centredStripScroll(tag * kThumbnailSpacing + kThumbnailSpacing / 2, m_stripWidth,
                                           count * kThumbnailSpacing);
-    scrollStripInSteps(m_stripScroll, target, hooks.wait);
+    scrollStripInSteps(m_stripScroll, target, [this](int ms) {
+        m_editor.notify(EditorChange::PhotoStrip);
+        if (hooks.wait) hooks.wait(ms);
+    });
     m_busy = false;
     m_editor.showpic(path);
+    m_editor.notify(EditorChange::PhotoStrip);
+}
+
+void EditingController::photoRemoved(int index) {
+    // Thumbnails are tagged with their photo's index: later ones move one down.
+    std::map<int, int> moved;
+    for (const auto& [i, opacity] : m_thumbOpacity)
+        if (i != index) moved[i > index ? i - 1 : i] = opacity;
+    m_thumbOpacity = std::move(moved);
+    if (m_selectedThumb == index)
+        m_selectedThumb = -1;
+    else if (m_selectedThumb > index)
+        --m_selectedThumb;
+    if (m_editor.currentPhotoIndex > index) --m_editor.currentPhotoIndex;
+    m_editor.notify(EditorChange::PhotoStrip);
+}
+
+void EditingController::photosCleared() {
+    m_thumbOpacity.clear();
+    m_selectedThumb = -1;
+    m_stripScroll = 0;
+    m_editor.currentPhotoIndex = 0;
+    m_editor.notify(EditorChange::PhotoStrip);
+}
+
+void EditingController::followPhotoList(const PhotoList& list) {
+    QObject::disconnect(m_removedConnection);
+    QObject::disconnect(m_clearedConnection);
+    m_removedConnection =
+        QObject::connect(&list, &PhotoList::photoRemoved, [this](int i) { photoRemoved(i); });
+    m_clearedConnection = QObject::connect(&list, &PhotoList::cleared, [this] { photosCleared(); });
 }
 
 // --- Lifecycle ---

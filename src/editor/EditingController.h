@@ -9,6 +9,7 @@
 #include "editor/Undo.h"
 #include "layers/TRotLayer.h"
 
+#include <QMetaObject>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -21,6 +22,7 @@
 namespace pellucor {
 
 class EditorEngine;
+class PhotoList;
 class TImageLayer;
 class TLayer;
 class TTextLayer;
@@ -120,12 +122,16 @@ public:
     int selectedThumbnail() const { return m_selectedThumb; }
     int photoStripScroll() const { return m_stripScroll; }
     void setPhotoStripWidth(int width) { m_stripWidth = width; }
-    const QString& pathLabel() const { return m_pathLabel; }
     // True while the editor waits for the strip (hourglass cursor).
     bool busy() const { return m_busy; }
     void markSamplePhoto(int index);
     // A click on the thumbnail tagged tag: the strip scrolls it to the middle, then it is shown.
     void thumbnailClick(int tag);
+    // The photo list lost photo index (later ones moved down) or every photo: the strip follows.
+    void photoRemoved(int index);
+    void photosCleared();
+    // Follows the list's removals and clears from now on (until another list or the end).
+    void followPhotoList(const PhotoList& list);
 
     // --- Lifecycle ---
     // The main window opened the editor.
@@ -166,7 +172,8 @@ private:
     int m_selectedThumb = -1;
     int m_stripScroll = 0;
     int m_stripWidth = 0;
-    QString m_pathLabel;
+    QMetaObject::Connection m_removedConnection;
+    QMetaObject::Connection m_clearedConnection;
     bool m_busy = false;
     bool m_firstActivation = true;
 };

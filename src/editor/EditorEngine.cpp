@@ -57,10 +57,18 @@ QImage EditorEngine::startupPicture() {
 
 EditorEngine::EditorEngine(Prompts* prompts) : m_prompts(prompts) {
     installAgedFilmTexture();
-    effectWork = [](int id, QImage& rgb888, bool Def, int strength) {
-        Effect_Work(id, rgb888, Def, strength);
+    effectWork = [this](int id, QImage& rgb888, bool Def, int strength) {
+        EffectOptions options;
+        options.progress = [this](int percent) {
+            if (m_observer) m_observer->progress(percent, true);
+        };
+        applyPhotoEffect(id, rgb888, Def, strength, options);
     };
     m_view.prompts = prompts;
+    m_view.onChanged = [this](const QRect& photoRect) {
+        if (m_observer) m_observer->viewChanged(photoRect);
+    };
+    m_viewState.zoomLabel = zoomLabel();
     m_loaded = startupPicture();
     m_unresized = m_loaded;
     m_view.setPhoto(m_unresized);
@@ -94,15 +102,17 @@ void EditorEngine::DeselectAll() {
     if (m_design.frame) Deselect(*m_design.frame);
 }
 
-bool EditorEngine::showpic(const QString& path) {
+RenderResult EditorEngine::showpic(const QString& path, RenderPurpose purpose) {
+    RenderResult result;
     bool decoded = true;
     bool rendered = true;
     m_view.BeginUpdate();
     try {
         if (!path.isEmpty()) {
+            m_purpose = purpose;
             m_mask = QImage();
             m_loadedMask = QImage();
-            if (batchRunning) {
+            if (purpose == RenderPurpose::Output) {
                 // The batch is done with the previous photo: let it go before the next one is
                 // decoded, so two photos never sit in memory at once.
                 m_loaded = QImage();
@@ -122,9 +132,10 @@ bool EditorEngine::showpic(const QString& path) {
                 m_loaded = std::move(picture);
                 m_loadedPath = path;
                 m_loadedParams = d.params;
-            } catch (const Error&) {
+            } catch (const std::exception& e) {
                 // The editor stays on its previous photo; the caller learns it from the result.
                 decoded = false;
+                result = RenderResult::failed(failureText(e));
                 if (m_loaded.isNull()) {
                     // A batch let the previous photo go already.
                     m_loaded = startupPicture();
@@ -133,35 +144,43 @@ bool EditorEngine::showpic(const QString& path) {
                 }
             }
         }
+        m_view.takeAllocationFailure();
         if (decoded || m_unresized.isNull()) renderFromLoaded();
-        progressValue = 100;
+        setProgress(100, m_viewState.progressVisible);
         finishShownPhoto(m_unresized);
-    } catch (const std::exception&) {
+        throwOnAllocationFailure();
+    } catch (const std::exception& e) {
         rendered = false;
+        result = RenderResult::failed(failureText(e));
     }
     m_view.EndUpdate();
     if (!rendered) {
         if (m_prompts) m_prompts->message(kCannotRecognise, Prompts::Icon::Error);
-        progressVisible = false;
-        progressValue = 0;
-        return false;
+        setProgress(0, false);
+        return result;
     }
-    if (!batchRunning && onMarkSamplePhoto) onMarkSamplePhoto(currentPhotoIndex);
+    if (m_purpose == RenderPurpose::Preview && onMarkSamplePhoto) onMarkSamplePhoto(currentPhotoIndex);
     FitToView();
-    hundredButtonVisible = true;
-    fitButtonVisible = false;
-    progressVisible = false;
-    progressValue = 0;
-    return decoded;
+    setZoomButtons(true, false);
+    setProgress(0, false);
+    return result;
+}
+
+void EditorEngine::throwOnAllocationFailure() {
+    const QSize failed = m_view.takeAllocationFailure();
+    if (failed.isValid())
+        throw Error(QStringLiteral("not enough memory for a layer of %1 x %2 pixels")
+                        .arg(failed.width())
+                        .arg(failed.height()));
 }
 
 void EditorEngine::renderFromLoaded() {
     // The mask follows rotation, crop and resize only while a batch runs.
     m_mask = m_loadedMask;
-    QImage* mask = batchRunning && !m_mask.isNull() ? &m_mask : nullptr;
+    const bool output = m_purpose == RenderPurpose::Output;
+    QImage* mask = output && !m_mask.isNull() ? &m_mask : nullptr;
     QImage photo = m_loaded;
-    if (rotation.applyToAllImages && !rotation.isNeutral())
-        applyRotation(photo, mask, rotation, batchRunning);
+    if (rotation.applyToAllImages && !rotation.isNeutral()) applyRotation(photo, mask, rotation, output);
     applyCrop(photo, mask, crop);
     m_unresized = std::move(photo);
 }
@@ -169,7 +188,7 @@ void EditorEngine::renderFromLoaded() {
 void EditorEngine::finishShownPhoto(QImage shown) {
     ResizeRule& rule = m_design.resize;
     if (rule.active) {
-        rule.Apply(shown, batchRunning && !m_mask.isNull() ? &m_mask : nullptr);
+        rule.Apply(shown, m_purpose == RenderPurpose::Output && !m_mask.isNull() ? &m_mask : nullptr);
     } else {
         rule.newWidth = QString::number(m_unresized.width());
         rule.newHeight = QString::number(m_unresized.height());
@@ -181,7 +200,7 @@ void EditorEngine::presentShownPhoto(QImage shown) {
     // Deselecting redraws a layer, and an image layer's draw records its fractions: that must
     // happen against the photo it was placed on, not the one about to replace it.
     DeselectAll();
-    resizeOutputText = ResizeRule::SizeText(shown.size());
+    setResizeOutputText(ResizeRule::SizeText(shown.size()));
     // Without a mask the photo is opaque already; touching it would copy a shared picture.
     if (!m_mask.isNull() && m_mask.size() == shown.size()) applyAlphaMask(shown, m_mask);
 
@@ -230,9 +249,9 @@ void EditorEngine::resetResize() {
     if (undoSave) undoSave();
 }
 
-bool EditorEngine::showpic(const QImage& picture) {
+RenderResult EditorEngine::showpic(const QImage& picture) {
     m_view.BeginUpdate();
-    bool ok = true;
+    RenderResult result;
     try {
         QImage p = picture.format() == QImage::Format_ARGB32 ? picture
                                                              : picture.convertToFormat(QImage::Format_ARGB32);
@@ -241,22 +260,30 @@ bool EditorEngine::showpic(const QImage& picture) {
         ResizeRule& rule = m_design.resize;
         if (rule.active) rule.Apply(p, nullptr);
         m_view.setPhoto(std::move(p));
-    } catch (const std::exception&) {
-        ok = false;
+    } catch (const std::exception& e) {
+        result = RenderResult::failed(failureText(e));
     }
     m_view.EndUpdate();
-    if (!ok && m_prompts) m_prompts->message(kCannotRecognise, Prompts::Icon::Error);
-    return ok;
+    if (!result && m_prompts) m_prompts->message(kCannotRecognise, Prompts::Icon::Error);
+    return result;
 }
 
-bool EditorEngine::SavePicRead(const QString& source, const QString& target, bool toTemp, bool withDialog) {
+RenderResult EditorEngine::SavePicRead(const QString& source, const QString& target, bool toTemp,
+                                       bool withDialog) {
     try {
         DeselectAll();
         EncodingParams params;
         if (!source.isEmpty()) params = source == m_loadedPath ? m_loadedParams : decode(source).params;
+        throwOnAllocationFailure();
         // Rendered into the previous output's memory when it is free: a batch reuses one picture.
         m_view.renderOutput(m_output);
-        if (m_output.isNull()) throw Error(QStringLiteral("Nothing to render"));
+        if (m_output.isNull()) {
+            const QSize size = m_view.photoSize();
+            if (size.isEmpty()) throw Error(QStringLiteral("Nothing to render"));
+            throw Error(QStringLiteral("not enough memory for the output picture of %1 x %2 pixels")
+                            .arg(size.width())
+                            .arg(size.height()));
+        }
         const bool withMask = !m_mask.isNull() && m_mask.size() == m_output.size();
         applyAlphaMask(m_output, withMask ? m_mask : QImage());
         m_outputParams = params;
@@ -271,10 +298,10 @@ bool EditorEngine::SavePicRead(const QString& source, const QString& target, boo
                 throw Error(QStringLiteral("%1: cannot create the folder").arg(folder));
             encode(m_output, withMask, m_outputParams, target);
         }
-        return true;
-    } catch (const std::exception&) {
+        return {};
+    } catch (const std::exception& e) {
         if (m_prompts) m_prompts->message(QStringLiteral("Error!"), Prompts::Icon::Error);
-        return false;
+        return RenderResult::failed(failureText(e));
     }
 }
 
@@ -290,6 +317,45 @@ void EditorEngine::FitToView() {
     m_view.OffsetHorz = std::floor((Wv - W * scale) / 2);
     m_view.OffsetVert = std::floor((Hv - H * scale) / 2);
     m_view.Changed();
+    zoomChanged();
+}
+
+void EditorEngine::setObserver(EditorObserver* observer) {
+    m_observer = observer;
+}
+
+void EditorEngine::setZoomButtons(bool hundredVisible, bool fitVisible) {
+    if (m_viewState.hundredButtonVisible == hundredVisible && m_viewState.fitButtonVisible == fitVisible)
+        return;
+    m_viewState.hundredButtonVisible = hundredVisible;
+    m_viewState.fitButtonVisible = fitVisible;
+    notify(EditorChange::ViewState);
+}
+
+void EditorEngine::setProgress(int value, bool visible) {
+    if (m_viewState.progressValue == value && m_viewState.progressVisible == visible) return;
+    m_viewState.progressValue = value;
+    m_viewState.progressVisible = visible;
+    if (m_observer) m_observer->progress(value, visible);
+}
+
+void EditorEngine::setPathLabel(const QString& text) {
+    if (m_viewState.pathLabel == text) return;
+    m_viewState.pathLabel = text;
+    notify(EditorChange::ViewState);
+}
+
+void EditorEngine::setResizeOutputText(const QString& text) {
+    if (m_viewState.resizeOutputText == text) return;
+    m_viewState.resizeOutputText = text;
+    notify(EditorChange::ViewState);
+}
+
+void EditorEngine::zoomChanged() {
+    const QString label = zoomLabel();
+    if (m_viewState.zoomLabel == label) return;
+    m_viewState.zoomLabel = label;
+    notify(EditorChange::ViewState);
 }
 
 QString EditorEngine::zoomLabel() const {

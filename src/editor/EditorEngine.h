@@ -8,6 +8,7 @@
 #include "adjustments/EffectHook.h"
 #include "adjustments/Rotation.h"
 #include "editor/Design.h"
+#include "editor/EditorObserver.h"
 #include "editor/TemplateRecords.h"
 #include "layers/PhotoView.h"
 #include "platform/ImageCodec.h"
@@ -21,6 +22,19 @@ namespace pellucor {
 
 class Prompts;
 class PhotoList;
+
+// What a rendering is for. A preview shows the sample photo in the editor; an output rendering
+// (the batch) carries the transparency mask through rotation, crop and resize and turns the
+// photo with antialiasing.
+enum class RenderPurpose { Preview, Output };
+
+// Whether a rendering step worked and, when it did not, why (the codec's or the writer's words).
+struct RenderResult {
+    bool ok = true;
+    QString reason;
+    explicit operator bool() const { return ok; }
+    static RenderResult failed(QString why) { return {false, std::move(why)}; }
+};
 
 class EditorEngine {
 public:
@@ -45,9 +59,8 @@ public:
     // Program-wide settings the rendering applies (not part of a template).
     RotationSettings rotation;
     CropSettings crop;
-    // Set by the batch run while it drives the editor: the mask then follows rotation, crop and
-    // resize, and the rotation is antialiased.
-    bool batchRunning = false;
+    // The purpose of the photo shown last (see RenderPurpose).
+    RenderPurpose purpose() const { return m_purpose; }
 
     // The photo list as the pipeline needs it.
     int currentPhotoIndex = 0;
@@ -71,18 +84,19 @@ public:
     std::function<QString(const QString& initialPath)> askSavePath;
 
     // Renders the photo at path with the design; without a path, the loaded photo again. Answers
-    // whether the photo was decoded and rendered. A photo that cannot be decoded leaves the
-    // editor on its previous photo (false, no message); a failure after decoding shows "The image
-    // can not be recognized, please add another image." (false).
-    bool showpic(const QString& path = QString());
+    // whether the photo was decoded and rendered, with the reason when not. A photo that cannot be
+    // decoded leaves the editor on its previous photo (no message); a failure after decoding shows
+    // "The image can not be recognized, please add another image.".
+    RenderResult showpic(const QString& path = QString(), RenderPurpose purpose = RenderPurpose::Preview);
     // A picture that comes from no file (animated GIF frames): it becomes the unresized and shown
     // photo and the resize rule is applied; effect, crop, rotation and layers stay as they are.
-    bool showpic(const QImage& picture);
+    RenderResult showpic(const QImage& picture);
 
     // Renders the shown photo with every layer at scale 1 into the output picture (alpha from the
     // transparency mask when there is one, else 255) with the source file's encoding parameters;
-    // withDialog saves where askSavePath says, toTemp saves to target. False after "Error!".
-    bool SavePicRead(const QString& source, const QString& target, bool toTemp, bool withDialog);
+    // withDialog saves where askSavePath says, toTemp saves to target. A failure shows "Error!"
+    // and answers with its reason.
+    RenderResult SavePicRead(const QString& source, const QString& target, bool toTemp, bool withDialog);
     const QImage& outputPicture() const { return m_output; }
     const EncodingParams& outputParams() const { return m_outputParams; }
 
@@ -110,23 +124,38 @@ public:
     // The same for one layer.
     static void Deselect(TLayer& layer);
 
-    // What the window shows beside the photo.
-    bool hundredButtonVisible = false; // the "100 %" button
-    bool fitButtonVisible = true;      // the "Fit" button
-    QString resizeOutputText;          // the resize panel's output size
-    int progressValue = 0;             // 0 .. 100
-    bool progressVisible = false;
+    // What the window shows beside the photo; every change is told to the observer.
+    const EditorViewState& viewState() const { return m_viewState; }
+    void setZoomButtons(bool hundredVisible, bool fitVisible);
+    void setProgress(int value, bool visible);
+    void setPathLabel(const QString& text);
+    // The view's zoom changed: the zoom label follows.
+    void zoomChanged();
+
+    // The window's observer; not owned, may be null. Pixel changes of the view reach it too.
+    void setObserver(EditorObserver* observer);
+    EditorObserver* observer() const { return m_observer; }
+    // Tells the observer what changed (the controller's changes go through here as well).
+    void notify(EditorChange what) {
+        if (m_observer) m_observer->changed(what);
+    }
 
     // The white start-up picture carrying the "can not be recognized" text.
     static QImage startupPicture();
 
 private:
     void renderFromLoaded();
+    void throwOnAllocationFailure();
     void finishShownPhoto(QImage shown);
     void presentShownPhoto(QImage shown);
     void applyEffect();
 
+    void setResizeOutputText(const QString& text);
+
     Prompts* m_prompts = nullptr;
+    EditorObserver* m_observer = nullptr;
+    EditorViewState m_viewState;
+    RenderPurpose m_purpose = RenderPurpose::Preview;
     // The view outlives the design: layers leave the view when they are destroyed.
     PhotoView m_view;
     Design m_design;

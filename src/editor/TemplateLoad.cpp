@@ -11,8 +11,7 @@ namespace pellucor {
 namespace {
 
 void endProgress(EditorEngine& editor) {
-    editor.progressVisible = false;
-    editor.progressValue = 0;
+    editor.setProgress(0, false);
 }
 
 void replaceDesign(EditorEngine& editor, TemplateContent content) {
@@ -47,8 +46,7 @@ bool loadTemplate(EditorEngine& editor, const QString& path) {
                            "cleared.\nAre you sure you want to keep loading?"),
             Prompts::Icon::Warning))
         return false;
-    editor.progressVisible = true;
-    editor.progressValue = QRandomGenerator::global()->bounded(5, 85);
+    editor.setProgress(QRandomGenerator::global()->bounded(5, 85), true);
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

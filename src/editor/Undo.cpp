@@ -55,8 +55,20 @@ void Undo::UndoSave() {
     if (m_restoring) return;
     m_slots[std::size_t(m_index)] = MemorySave();
     m_index ^= 1;
-    m_undoEnabled = true;
-    m_resetEnabled = true;
+    setUndoEnabled(true);
+    setResetEnabled(true);
+}
+
+void Undo::setUndoEnabled(bool on) {
+    if (m_undoEnabled == on) return;
+    m_undoEnabled = on;
+    m_editor.notify(EditorChange::UndoAvailability);
+}
+
+void Undo::setResetEnabled(bool on) {
+    if (m_resetEnabled == on) return;
+    m_resetEnabled = on;
+    m_editor.notify(EditorChange::UndoAvailability);
 }
 
 QByteArray Undo::MemorySave() {
@@ -200,7 +212,7 @@ void Undo::undo() {
 void Undo::forget() {
     m_slots[0] = QByteArray();
     m_slots[1] = QByteArray();
-    m_undoEnabled = false;
+    setUndoEnabled(false);
 }
 
 } // namespace pellucor

@@ -52,10 +52,10 @@ public:
     void forget();
 
     bool undoEnabled() const { return m_undoEnabled; }
-    void setUndoEnabled(bool on) { m_undoEnabled = on; }
+    void setUndoEnabled(bool on);
     // The reset button follows every snapshot; the design reset disables it.
     bool resetEnabled() const { return m_resetEnabled; }
-    void setResetEnabled(bool on) { m_resetEnabled = on; }
+    void setResetEnabled(bool on);
     int slotIndex() const { return m_index; }
     const QByteArray& slot(int i) const { return m_slots[std::size_t(i & 1)]; }
 

@@ -1,10 +1,12 @@
 #include "layers/PhotoView.h"
 
 #include "layers/Compositor.h"
+#include "layers/TLayer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace pellucor {
 
@@ -27,16 +29,31 @@ void PhotoView::BeginUpdate() {
 void PhotoView::EndUpdate() {
     if (m_updateCount > 0 && --m_updateCount == 0 && m_changedWhileUpdating) {
         m_changedWhileUpdating = false;
-        if (onChanged) onChanged();
+        const QRect dirty = std::exchange(m_dirty, QRect());
+        if (onChanged) onChanged(dirty);
     }
 }
 
 void PhotoView::Changed() {
+    // A change of the photo or of the zoom: everything, and at least one pixel so the rectangle
+    // is never empty.
+    Changed(QRect(QPoint(0, 0), photoSize().expandedTo(QSize(1, 1))));
+}
+
+void PhotoView::Changed(const QRect& photoRect) {
     if (m_updateCount > 0) {
         m_changedWhileUpdating = true;
+        m_dirty |= photoRect;
         return;
     }
-    if (onChanged) onChanged();
+    if (onChanged) onChanged(photoRect);
+}
+
+LayerCursor PhotoView::cursorAt(int x, int y) const {
+    if (m_captured) return m_captured->Father ? m_captured->Father->cursorAt(x, y) : m_captured->Cursor;
+    const TRotLayer* under = layerAt(x, y);
+    if (!under) return LayerCursor::Arrow;
+    return under->Father ? under->Father->cursorAt(x, y) : under->Cursor;
 }
 
 void PhotoView::attach(TRotLayer* layer) {
@@ -46,7 +63,10 @@ void PhotoView::attach(TRotLayer* layer) {
 void PhotoView::detach(TRotLayer* layer) {
     std::erase(m_layers, layer);
     if (m_captured == layer) m_captured = nullptr;
-    Changed();
+    if (layer->m_shownBounds.isEmpty())
+        Changed();
+    else
+        Changed(layer->m_shownBounds);
 }
 
 void PhotoView::BringToFront(TRotLayer* layer) {

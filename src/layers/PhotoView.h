@@ -14,6 +14,7 @@
 #include <Qt>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace pellucor {
@@ -45,11 +46,17 @@ public:
     // Where layers put their messages ("Error!" of the tiling canvas). Not owned; may be null.
     Prompts* prompts = nullptr;
 
-    // Called after every change that needs a repaint (not while an update is open).
-    std::function<void()> onChanged;
+    // Called after every change that needs a repaint (not while an update is open), with the part
+    // that changed in photo pixels (the whole photo when the change is not confined to a part).
+    std::function<void(const QRect& photoRect)> onChanged;
     void BeginUpdate();
     void EndUpdate();
     void Changed();
+    void Changed(const QRect& photoRect);
+
+    // A layer's raster could not be allocated (out of memory); the renderings check and clear it.
+    void noteAllocationFailure(QSize size) { m_allocationFailure = size; }
+    QSize takeAllocationFailure() { return std::exchange(m_allocationFailure, QSize()); }
 
     // Bottom to top.
     const std::vector<TRotLayer*>& layers() const { return m_layers; }
@@ -61,6 +68,9 @@ public:
     QPointF photoToClient(QPointF photo) const;
     // The top layer whose turned raster covers the client point and that takes pointer events.
     TRotLayer* layerAt(int x, int y) const;
+    // The cursor the pointer at a client point would show: the layer handles' cursor of the layer
+    // under it, else the arrow. Changes nothing (the window asks before the move reaches a layer).
+    LayerCursor cursorAt(int x, int y) const;
 
     // Pointer events from the window, in client pixels. A press goes to the layer under the
     // pointer, which then receives every move until the release; moves without a press go to the
@@ -118,7 +128,9 @@ private:
     mutable QImage m_background;
     mutable BackgroundKey m_backgroundKey;
     mutable QRect m_backgroundShown;
+    QSize m_allocationFailure;
     int m_updateCount = 0;
+    QRect m_dirty; // changed while an update was open
     bool m_changedWhileUpdating = false;
 };
 

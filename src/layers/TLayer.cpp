@@ -265,6 +265,22 @@ int TLayer::HitHandle(QPoint local) const {
     return kHandleBody;
 }
 
+LayerCursor TLayer::handleCursor(int id) {
+    static constexpr LayerCursor cursors[12] = {
+        LayerCursor::SizeVer,   LayerCursor::SizeHor,   LayerCursor::SizeVer,   LayerCursor::SizeHor,
+        LayerCursor::SizeFDiag, LayerCursor::SizeBDiag, LayerCursor::SizeFDiag, LayerCursor::SizeBDiag,
+        LayerCursor::Rotate46,  LayerCursor::Rotate50,  LayerCursor::Rotate48,  LayerCursor::Rotate44,
+    };
+    return id >= 0 && id < 12 ? cursors[id] : LayerCursor::Hand;
+}
+
+LayerCursor TLayer::cursorAt(int x, int y) const {
+    if (InteractionMarker() == -1) return LayerCursor::Hand;
+    if (isTile) return LayerCursor::Arrow;
+    if (MouseDown) return Layer ? Layer->Cursor : LayerCursor::Hand; // a drag keeps its cursor
+    return handleCursor(is_Select ? HitHandle(LocalPoint(x, y)) : kHandleBody);
+}
+
 void TLayer::LayerMouseMove(TRotLayer* sender, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
     if (!sender) return;
     SetCursor(LayerCursor::Hand);
@@ -275,13 +291,8 @@ void TLayer::LayerMouseMove(TRotLayer* sender, Qt::MouseButton, Qt::KeyboardModi
     }
     if (!MouseDown) {
         const int id = is_Select ? HitHandle(LocalPoint(x, y)) : kHandleBody;
-        static constexpr LayerCursor cursors[12] = {
-            LayerCursor::SizeVer,   LayerCursor::SizeHor,   LayerCursor::SizeVer,   LayerCursor::SizeHor,
-            LayerCursor::SizeFDiag, LayerCursor::SizeBDiag, LayerCursor::SizeFDiag, LayerCursor::SizeBDiag,
-            LayerCursor::Rotate46,  LayerCursor::Rotate50,  LayerCursor::Rotate48,  LayerCursor::Rotate44,
-        };
         SelectLineId = id;
-        SetCursor(id >= 0 ? cursors[id] : LayerCursor::Hand);
+        SetCursor(handleCursor(id));
         return;
     }
     const double s = ViewScale();

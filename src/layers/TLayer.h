@@ -145,6 +145,9 @@ public:
     float auto_Tile_Space = 0;
     float auto_shadow = 0;
 
+    // The cursor the pointer at view-client (x, y), over this layer, would show; changes nothing.
+    LayerCursor cursorAt(int x, int y) const;
+
 protected:
     // Makes the view layer on ImageView: empty raster, scaled, pointer events on, Father set,
     // the three handlers attached; sets the view's interaction marker to 0.
@@ -159,6 +162,8 @@ private:
     double ViewOffsetV() const;
     int InteractionMarker() const;
     void SetCursor(LayerCursor cursor);
+    // The cursor of a handle id (kHandleBody and other ids: the hand).
+    static LayerCursor handleCursor(int id);
     void RotateHandles();
     int HitHandle(QPoint local) const;
     bool NearEdge(const TFixedPoint& a, const TFixedPoint& b, QPoint local, double tolerance) const;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace pellucor {
@@ -25,11 +26,38 @@ void TRotLayer::SetBitmapSize(int w, int h) {
         return;
     }
     Bitmap = QImage(w, h, QImage::Format_ARGB32);
+    if (Bitmap.isNull()) {
+        // Out of memory: the rendering that asked for it must fail, never go on without the layer.
+        if (m_view) m_view->noteAllocationFailure(QSize(w, h));
+        return;
+    }
     Bitmap.fill(0);
 }
 
+QRect TRotLayer::coveredPixels() const {
+    if (Bitmap.isNull()) return {};
+    const QRectF b = photoBounds();
+    // Damaged placements may be far off or not numbers: then the whole view is repainted.
+    constexpr double kFar = 1 << 28;
+    if (!(std::abs(b.left()) < kFar && std::abs(b.top()) < kFar && std::abs(b.right()) < kFar &&
+          std::abs(b.bottom()) < kFar))
+        return {};
+    // One pixel more on each side for the bilinear footprint and antialiased edges.
+    return b.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
 void TRotLayer::Changed() {
-    if (m_view) m_view->Changed();
+    if (!m_view) return;
+    const QRect now = coveredPixels();
+    const QRect before = std::exchange(m_shownBounds, now);
+    if (now.isEmpty() && before.isEmpty() && Bitmap.isNull()) {
+        m_view->Changed(QRect(0, 0, 1, 1));
+        return;
+    }
+    if (now.isEmpty() && !Bitmap.isNull())
+        m_view->Changed(); // bounds unknown
+    else
+        m_view->Changed(before | now);
 }
 
 QPointF TRotLayer::rasterToPhoto(QPointF raster) const {

@@ -89,7 +89,11 @@ public:
 
 private:
     friend class PhotoView;
+    // The photo pixels this layer covered when the view was last told of it.
+    QRect coveredPixels() const;
+
     PhotoView* m_view = nullptr;
+    QRect m_shownBounds;
     mutable QImage m_reduced;
     mutable qint64 m_reducedKey = 0;
     mutable int m_reducedFactor = 0;

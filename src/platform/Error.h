@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <new>
 #include <stdexcept>
 
 namespace pellucor {
@@ -17,5 +18,13 @@ public:
 private:
     QString m_message;
 };
+
+// The words for any failure caught at a boundary: our own message, "not enough memory" for a
+// failed allocation, else what the library said.
+inline QString failureText(const std::exception& e) {
+    if (const auto* own = dynamic_cast<const Error*>(&e)) return own->message();
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return QStringLiteral("not enough memory");
+    return QString::fromLocal8Bit(e.what());
+}
 
 } // namespace pellucor

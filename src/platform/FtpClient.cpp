@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <mutex>
+#include <vector>
 
 namespace pellucor {
 
@@ -265,7 +266,8 @@ QString FtpClient::urlFor(const QString& folder, const QString& fileName) const 
     return url;
 }
 
-FtpClient::Outcome FtpClient::perform(Request request, const QString& url, const QString& localPath) {
+FtpClient::Outcome FtpClient::perform(Request request, const QString& url, const QString& localPath,
+                                      const QStringList& commands) {
     Outcome outcome;
     CURL* e = m_curl->easy;
     m_curl->replies.clear();
@@ -279,11 +281,18 @@ FtpClient::Outcome FtpClient::perform(Request request, const QString& url, const
         quote = curl_slist_append(nullptr, "*FEAT");
     if (request == Request::ChangeFolder) // the folder as the server names it
         postQuote = curl_slist_append(nullptr, "PWD");
+    std::vector<QByteArray> commandBytes;
+    for (const QString& command : commands) {
+        commandBytes.push_back(command.toUtf8());
+        postQuote = curl_slist_append(postQuote, commandBytes.back().constData());
+    }
     const QByteArray urlBytes = url.toUtf8();
     curl_easy_setopt(e, CURLOPT_URL, urlBytes.constData());
     curl_easy_setopt(e, CURLOPT_QUOTE, quote);
     curl_easy_setopt(e, CURLOPT_POSTQUOTE, postQuote);
-    curl_easy_setopt(e, CURLOPT_NOBODY, long(request == Request::Probe || request == Request::ChangeFolder));
+    curl_easy_setopt(
+        e, CURLOPT_NOBODY,
+        long(request == Request::Probe || request == Request::ChangeFolder || request == Request::Commands));
     curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request == Request::List && m_mlsd ? "MLSD" : nullptr);
     curl_easy_setopt(e, CURLOPT_UPLOAD, long(request == Request::Upload));
     curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, curl_off_t(-1));
@@ -341,6 +350,7 @@ FtpClient::Outcome FtpClient::perform(Request request, const QString& url, const
         std::rethrow_exception(pumpError);
     }
     outcome.ok = result == CURLE_OK;
+    outcome.quoteFailed = result == CURLE_QUOTE_ERROR;
     outcome.replies = m_curl->replies;
     outcome.body = m_curl->body;
     if (!outcome.ok)
@@ -403,6 +413,10 @@ bool FtpClient::GetFTPDirName(int index, QString& name) const {
     return true;
 }
 
+QString FtpClient::partialName(const QString& fileName) {
+    return QStringLiteral(".%1.part").arg(fileName);
+}
+
 bool FtpClient::FTPPUT(const QString& localPath) {
     m_sent = 0;
     if (!m_connected || m_busy) return false;
@@ -412,9 +426,29 @@ bool FtpClient::FTPPUT(const QString& localPath) {
         return false;
     }
     m_stop = false;
-    const Outcome outcome = perform(Request::Upload, urlFor(m_cwd, name), localPath);
+    const QString folder = m_cwd.endsWith(u'/') ? m_cwd : m_cwd + u'/';
+    const QString part = partialName(name);
+    const QStringList moveIntoPlace{QStringLiteral("RNFR ") + folder + part,
+                                    QStringLiteral("RNTO ") + folder + name};
+    Outcome outcome = perform(Request::Upload, urlFor(m_cwd, part), localPath, moveIntoPlace);
     const bool stopped = m_stop;
     m_stop = false;
+    const qint64 sent = m_sent; // the commands below report no progress of their own
+    const bool transferred = outcome.ok || (!stopped && outcome.quoteFailed);
+    if (!outcome.ok && transferred && !m_freeAfterRequest) {
+        // Some servers refuse to rename onto an existing file: remove it, then rename again.
+        const QString why = m_lastError;
+        outcome = perform(Request::Commands, urlFor(m_cwd), {},
+                          QStringList{QStringLiteral("DELE ") + folder + name} + moveIntoPlace);
+        if (!outcome.ok)
+            m_lastError = QStringLiteral("the upload was complete but could not take its name (%1)").arg(why);
+    }
+    if ((!outcome.ok || stopped) && !m_freeAfterRequest) {
+        const QString why = stopped ? QStringLiteral("the upload was stopped") : m_lastError;
+        perform(Request::Commands, urlFor(m_cwd), {}, {QStringLiteral("DELE ") + folder + part});
+        m_lastError = why;
+    }
+    m_sent = sent;
     if (m_freeAfterRequest) FreeFTP();
     return outcome.ok && !stopped;
 }

@@ -79,8 +79,12 @@ public:
 
     // Uploads a local file into the remote current folder under its own file name. Keeps the
     // pump running while it transfers; false when the file cannot be read, the transfer fails,
-    // or StopFtp was called during it.
+    // or StopFtp was called during it. The file travels under a hidden temporary name and is
+    // renamed into place once it is complete, so a broken transfer never leaves a half file under
+    // the real name (the temporary file is deleted when the server still answers).
     bool FTPPUT(const QString& localPath);
+    // The temporary remote name of an upload of fileName.
+    static QString partialName(const QString& fileName);
     // Bytes of the current (or last) upload sent so far.
     qint64 GetJD() const { return m_sent; }
     // Aborts the current upload; without one, does nothing.
@@ -96,15 +100,18 @@ public:
 private:
     friend struct FtpProgressHook;
     struct Curl;
-    enum class Request { Probe, ChangeFolder, List, Upload };
+    enum class Request { Probe, ChangeFolder, List, Upload, Commands };
     struct Outcome {
         bool ok = false;
-        QStringList replies; // server reply lines seen during the request
-        QByteArray body;     // listing data
+        bool quoteFailed = false; // the request went through, a command after it did not
+        QStringList replies;      // server reply lines seen during the request
+        QByteArray body;          // listing data
     };
 
     QString urlFor(const QString& folder, const QString& fileName = QString()) const;
-    Outcome perform(Request request, const QString& url, const QString& localPath = QString());
+    // commands: FTP commands sent after the request (Upload, Commands); a failing one fails it.
+    Outcome perform(Request request, const QString& url, const QString& localPath = QString(),
+                    const QStringList& commands = {});
     bool enterFolder(const QString& absolutePath);
 
     std::unique_ptr<Curl> m_curl;

@@ -18,9 +18,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <utility>
+
+#include <unistd.h>
 
 namespace pellucor {
 
@@ -156,12 +160,21 @@ GifAnimation gifFrames(const QByteArray& bytes, const QString& name) {
 void writeAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(QStringLiteral("cannot create the file (%1)").arg(file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        fail(QStringLiteral("cannot write the file (%1)").arg(why));
+    // Written through the descriptor, so a full disk is named by its errno ("No space left on
+    // device") rather than by whatever the buffered device makes of a short write.
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(file.handle(), bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const QString why =
+                n < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("nothing written");
+            file.cancelWriting();
+            fail(QStringLiteral("cannot write the file (%1)").arg(why));
+        }
+        done += n;
     }
     if (!file.commit()) fail(QStringLiteral("cannot write the file (%1)").arg(file.errorString()));
 }

@@ -5,9 +5,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
+
+#include <dirent.h>
 
 namespace pellucor {
 
@@ -85,6 +88,7 @@ bool PhotoList::admit(const QString& path) {
     photo.id = m_nextId++;
     m_photos.push_back(photo);
     if (makeThumbnails) startThumbnailTask(m_photos.back());
+    if (!m_batchAdding) emit photosAdded(count() - 1, 1);
     return true;
 }
 
@@ -96,7 +100,9 @@ void PhotoList::appendAdmitted(const Photo& photo) {
 int PhotoList::addCandidates(const QStringList& candidates, const AddProgressFn& progress) {
     AddProgress p{kProgressTitle, QString(), 0, int(candidates.size())};
     if (progress) progress(p);
+    const int first = count();
     int added = 0;
+    m_batchAdding = true;
     for (const QString& candidate : candidates) {
         const QFileInfo info(candidate);
         if (!info.exists()) continue; // vanished since it was listed
@@ -105,20 +111,40 @@ int PhotoList::addCandidates(const QStringList& candidates, const AddProgressFn&
         if (progress) progress(p);
         if (admit(candidate)) ++added;
     }
+    m_batchAdding = false;
     if (m_selection.isEmpty() && count() > 0) {
         m_selection = {0};
         m_current = 0;
     }
+    if (count() > first) emit photosAdded(first, count() - first);
     return added;
 }
 
-QStringList PhotoList::folderCandidates(const QString& folder) {
+QStringList PhotoList::folderCandidates(const QString& folder, QStringList* unnamable) {
     QStringList out;
-    const QDir dir(folder);
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-    for (const QFileInfo& e : entries)
-        if (!e.fileName().startsWith(u'.')) out << e.filePath();
+    const QByteArray folderBytes = QFile::encodeName(folder);
+    DIR* listing = ::opendir(folderBytes.constData());
+    if (!listing) return out;
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArray raw(entry->d_name);
+        if (raw.startsWith('.')) continue;
+        const QString name = QFile::decodeName(raw);
+        if (QFile::encodeName(name) != raw) {
+            if (unnamable) {
+                QString shown;
+                for (const char c : raw)
+                    shown += (uchar(c) >= 0x20 && uchar(c) < 0x7f)
+                                 ? QString(QChar(c))
+                                 : QStringLiteral("\\x%1").arg(uchar(c), 2, 16, QLatin1Char('0'));
+                unnamable->append(prefix + shown);
+            }
+            continue;
+        }
+        const QFileInfo info(prefix + name);
+        if (info.isFile()) out << info.filePath();
+    }
+    ::closedir(listing);
     return out;
 }
 
@@ -191,6 +217,7 @@ QImage PhotoList::composeThumbnail(const QImage& working) {
 
 void PhotoList::startThumbnailTask(const Photo& photo) {
     ++m_pendingThumbnails;
+    emit pendingThumbnailsChanged(m_pendingThumbnails);
     const quint64 id = photo.id;
     const QString path = photo.path;
     // The task owns copies of what it reads; only the queued hand-over touches the list.
@@ -203,6 +230,7 @@ void PhotoList::startThumbnailTask(const Photo& photo) {
 
 void PhotoList::deliverThumbnail(quint64 id, const QImage& thumbnail) {
     --m_pendingThumbnails;
+    emit pendingThumbnailsChanged(m_pendingThumbnails);
     for (int i = 0; i < count(); ++i) {
         if (m_photos[size_t(i)].id == id) {
             m_photos[size_t(i)].thumbnail = thumbnail;

@@ -68,8 +68,10 @@ public:
     // The common frame of the three ways of adding: progress per existing candidate, admission,
     // then photo 0 becomes current and selected when nothing is selected. Returns the number added.
     int addCandidates(const QStringList& candidates, const AddProgressFn& progress = {});
-    // The files directly in folder (no dot entries, no subfolders), in file-system order.
-    static QStringList folderCandidates(const QString& folder);
+    // The files directly in folder (no dot entries, no subfolders), in file-system order. A file
+    // whose name is not valid UTF-8 cannot be named by a path of this program: it is left out, and
+    // its name (undecodable bytes shown as \xNN) goes to unnamable when that is given.
+    static QStringList folderCandidates(const QString& folder, QStringList* unnamable = nullptr);
 
     // Removes the selected photos; the current photo becomes the smaller of the last selected
     // index and the last index, and the only selected one. Removing the last photo empties the list.
@@ -78,6 +80,9 @@ public:
     void clear();
     // Puts another file in place of photo i's path; its other entries stay.
     void replacePath(int i, const QString& path);
+
+    // Thumbnail tasks started and not yet handed over (the editor waits for the strip on them).
+    int pendingThumbnails() const { return m_pendingThumbnails; }
 
     // Waits until every thumbnail task has finished and its result has been delivered (tests,
     // shutdown). Processes queued events of the calling (UI) thread.
@@ -94,6 +99,10 @@ public:
 signals:
     // Photo index has its thumbnail; its strip control may be created.
     void thumbnailReady(int index);
+    // Photos first .. first + count - 1 were appended by one adding loop (or one admit).
+    void photosAdded(int first, int count);
+    // The number of pending thumbnail tasks changed.
+    void pendingThumbnailsChanged(int pending);
     // Photo index left the list; later photos moved one index down.
     void photoRemoved(int index);
     void cleared();
@@ -107,6 +116,7 @@ private:
     QList<int> m_selection;
     quint64 m_nextId = 1;
     int m_pendingThumbnails = 0;
+    bool m_batchAdding = false; // inside addCandidates: one photosAdded at its end
     QThreadPool m_pool;
 };
 

@@ -144,13 +144,14 @@ TEST(BuildName, NamesAreOneSafePathComponent) {
     s.customizedName = QString("../../etc/") + QChar(0) + "x\\y\t\n";
     const QStringList names =
         BuildName(s, {QString("in") + QChar(1) + "put.jpg", "..", "plain.png"}).newNames;
-    EXPECT_EQ(names, (QStringList{"input....etcxy0.jpg", ".....etcxy1.", "plain....etcxy2.png"}));
+    // Separators and control characters become "_" (as in every output name), leading dots too.
+    EXPECT_EQ(names, (QStringList{"in_put.._.._etc__x_y__0.jpg", "____.._etc__x_y__1.",
+                                  "plain.._.._etc__x_y__2.png"}));
     for (const QString& name : names) {
         EXPECT_FALSE(name.contains('/') || name.contains('\\') || name.contains(QChar(0)));
         for (QChar c : name)
             EXPECT_NE(c.category(), QChar::Other_Control);
-        EXPECT_NE(name, "..");
-        EXPECT_NE(name, ".");
+        EXPECT_FALSE(name.startsWith('.'));
     }
 }
 

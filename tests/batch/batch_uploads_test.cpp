@@ -33,6 +33,8 @@ struct UploadFixture {
     std::unique_ptr<LocalFtpServer> server;
     BatchInputs inputs;
     QStringList progressTexts;
+    FtpBatchUploader uploader{session, [this] { return account("pw"); },
+                              [this](const QString& text, int) { progressTexts << text; }};
 
     explicit UploadFixture(const FtpServerOptions& options = {}) {
         QDir(home.path()).mkpath("photos");
@@ -43,9 +45,7 @@ struct UploadFixture {
         run.settingsPath = dir.filePath("Setup.ini");
         inputs.formatIndex = 7;
         inputs.upload = true;
-        attachUploads(
-            run, session, [this] { return account("pw"); },
-            [this](const QString& text, int) { progressTexts << text; });
+        run.uploader = &uploader;
         for (const char* name : {"a.png", "b.png", "c.png"}) {
             QImage image(40, 30, QImage::Format_ARGB32);
             image.fill(Qt::darkCyan);
@@ -68,7 +68,7 @@ TEST(BatchUploads, EveryWrittenFileIsUploadedAndFailuresAreCounted) {
     options.refusePrefix = "b"; // the server refuses the second photo
     UploadFixture f(options);
     ASSERT_TRUE(f.server->started()) << f.server->diagnostics().toStdString();
-    f.run.RunbuttonClick(f.inputs, {});
+    f.run.run(f.inputs, {});
     EXPECT_EQ(f.run.completed(), 3) << "a failed upload still counts the photo";
     EXPECT_TRUE(QFileInfo::exists(f.home.filePath("photos/a.png")));
     EXPECT_FALSE(QFileInfo::exists(f.home.filePath("photos/b.png")));
@@ -85,8 +85,9 @@ TEST(BatchUploads, EveryWrittenFileIsUploadedAndFailuresAreCounted) {
 TEST(BatchUploads, AFailedConnectionMeansNoRun) {
     UploadFixture f;
     ASSERT_TRUE(f.server->started());
-    attachUploads(f.run, f.session, [&f] { return f.account("wrong"); });
-    f.run.RunbuttonClick(f.inputs, {});
+    FtpBatchUploader wrong(f.session, [&f] { return f.account("wrong"); });
+    f.run.uploader = &wrong;
+    f.run.run(f.inputs, {});
     EXPECT_EQ(f.prompts.messages, QStringList{"FTP service connection failed."});
     EXPECT_FALSE(QFileInfo::exists(f.dir.filePath("out"))) << "no photo was processed";
     EXPECT_FALSE(QFileInfo::exists(f.dir.filePath("Setup.ini")));

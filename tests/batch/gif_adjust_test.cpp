@@ -8,6 +8,7 @@
 
 #include "layers/StandInLayers.h"
 #include "support/Pictures.h"
+#include "support/RecordingBatchObserver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
 
@@ -179,7 +180,7 @@ TEST(GifAdjust, TenFramesKeepTheirDelaysLoopForeverAndCarryTheWatermark) {
         SCOPED_TRACE(index);
         const QString out = f.dir.filePath("out.gif");
         QFile::remove(out);
-        ASSERT_TRUE(saveInFormat(f.editor, path, out, index, options));
+        ASSERT_NO_THROW(saveInFormat(f.editor, path, out, index, options));
         const GifAnimation back = decodeGifFrames(out);
         EXPECT_EQ(back.canvas, QSize(48, 32));
         EXPECT_EQ(back.loopCount, 0);
@@ -223,7 +224,7 @@ TEST(GifAdjust, FramesAreComposedAsAViewerShowsThem) {
     f.show(path);
 
     const QString out = f.dir.filePath("out.gif");
-    ASSERT_TRUE(saveInFormat(f.editor, path, out, 2, OutputOptions{}));
+    ASSERT_NO_THROW(saveInFormat(f.editor, path, out, 2, OutputOptions{}));
     const GifAnimation back = decodeGifFrames(out);
     EXPECT_EQ(back.loopCount, 0);
     ASSERT_EQ(back.frames.size(), 5u);
@@ -324,12 +325,13 @@ TEST(GifAdjust, BatchRunWritesAnAnimatedPhotoFrameByFrame) {
     const QString path = dir.filePath("photos/Anim.GIF");
     encodeGifAnimation(source, path);
     ASSERT_TRUE(photos.admit(path));
-    std::vector<std::pair<int, int>> bar;
-    run.progress = [&](int v, int m) { bar.emplace_back(v, m); };
+    pellucor::test::RecordingBatchObserver observer;
+    run.observer = &observer;
+    const auto& bar = observer.bar;
     BatchInputs inputs;
     inputs.outputFolder = dir.filePath("out");
     inputs.formatIndex = kKeepOriginalFormat;
-    run.RunbuttonClick(inputs, {});
+    run.run(inputs, {});
     photos.waitForThumbnails();
 
     EXPECT_EQ(run.completed(), 1);

@@ -122,7 +122,7 @@ TEST(OutputExif, JpegKeepsTheSourceTagsAndGetsAThumbnailOfWhatIsWritten) {
     options.newdpicheck = true;
     options.new_dpi = 300;
     const QString out = f.dir.filePath("out.jpg");
-    ASSERT_TRUE(saveInFormat(f.editor, source, out, 1, options));
+    ASSERT_NO_THROW(saveInFormat(f.editor, source, out, 1, options));
 
     const Exiv2::ExifData exif = exifOf(out);
     EXPECT_EQ(tag(exif, "Exif.Image.Make"), "Maker");
@@ -160,7 +160,7 @@ TEST(OutputExif, PhotosWithoutExifGetABlockWithTheirThumbnail) {
         SCOPED_TRACE(ext);
         f.show(photo);
         const QString out = f.dir.filePath(QStringLiteral("out.") + ext);
-        ASSERT_TRUE(saveInFormat(f.editor, photo, out, index, OutputOptions{}));
+        ASSERT_NO_THROW(saveInFormat(f.editor, photo, out, index, OutputOptions{}));
         const ImageInfo info = probe(out);
         EXPECT_TRUE(info.hasExif);
         EXPECT_EQ(info.exifThumbnailSize, QSize(72, 160)); // 90 x 200 fitted into 160 x 160
@@ -195,7 +195,7 @@ TEST(OutputExif, BatchRowsAreWrittenOnlyInBatchMode) {
         inputs.outputFolder = dir.filePath("out");
         inputs.formatIndex = 1;
         inputs.exifBatchEdits = [&view](const QByteArray& block) { return view.applyBatchExifEdits(block); };
-        run.RunbuttonClick(inputs, {});
+        run.run(inputs, {});
         photos.waitForThumbnails();
         ASSERT_EQ(run.completed(), 1);
 
@@ -219,11 +219,11 @@ TEST(OutputExif, KeptJpegFormatKeepsTheSourceQualityWhileJpgTakesTheSlider) {
     f.show(jpeg);
     OutputOptions options; // slider at 98
     const QString kept = f.dir.filePath("kept.jpeg");
-    ASSERT_TRUE(saveInFormat(f.editor, jpeg, kept, kKeepOriginalFormat, options));
+    ASSERT_NO_THROW(saveInFormat(f.editor, jpeg, kept, kKeepOriginalFormat, options));
     EXPECT_EQ(decode(kept).params.jpegQuality, sourceQuality);
     EXPECT_EQ(tag(exifOf(kept), "Exif.Image.Make"), "Maker");
     EXPECT_LT(thumbnailError(kept), 4.0);
     const QString jpg = f.dir.filePath("slider.jpg");
-    ASSERT_TRUE(saveInFormat(f.editor, jpeg, jpg, 1, options));
+    ASSERT_NO_THROW(saveInFormat(f.editor, jpeg, jpg, 1, options));
     EXPECT_NEAR(decode(jpg).params.jpegQuality, 98, 1);
 }

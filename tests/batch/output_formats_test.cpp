@@ -51,7 +51,7 @@ struct Fixture {
     QString save(int index, const QString& ext, const OutputOptions& options) {
         const QString out = dir.filePath("out." + ext);
         QFile::remove(out);
-        EXPECT_TRUE(saveInFormat(editor, source, out, index, options)) << ext.toStdString();
+        EXPECT_NO_THROW(saveInFormat(editor, source, out, index, options)) << ext.toStdString();
         return out;
     }
 };
@@ -363,11 +363,27 @@ TEST(OutputFormats, GifColoursTransparencyAndNoDpi) {
     }
 }
 
-TEST(OutputFormats, MismatchedExtensionWritesNothing) {
+TEST(OutputFormats, RefusalsWriteNothingAndSayWhy) {
     Fixture f;
-    const QString out = f.dir.filePath("out.png");
-    EXPECT_FALSE(saveInFormat(f.editor, f.source, out, 1, OutputOptions{}));
-    EXPECT_FALSE(QFile::exists(out));
+    const struct {
+        const char* name;
+        int index;
+        const char* reason;
+    } cases[] = {
+        {"out.png", 1, "does not carry the extension of the output format (.jpg)"},
+        {"out.crw", kKeepOriginalFormat, "CRW can be read but not written: choose an output format"},
+        {"out", kKeepOriginalFormat, "has no extension that names a format to write"},
+    };
+    for (const auto& c : cases) {
+        const QString out = f.dir.filePath(c.name);
+        try {
+            saveInFormat(f.editor, f.source, out, c.index, OutputOptions{});
+            ADD_FAILURE() << c.name << " was accepted";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains(c.reason)) << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(out)) << c.name;
+    }
 }
 
 TEST(OutputFormats, AFailedSaveLeavesTheEarlierFileIntact) {

@@ -20,10 +20,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+
+#include <zlib.h>
 
 using namespace pellucor;
 using pellucor::test::filled;
@@ -123,6 +126,20 @@ struct PellucorBatch : ::testing::Test {
         return path;
     }
 
+    // A template with only a text layer: outputs keep the photos' names.
+    QString plainTemplate() {
+        EditorEngine editor(nullptr);
+        editor.showpic(writePicture(dir, "plain.png", filled(400, 300, 0xFF808080u), false));
+        auto text = std::make_unique<TTextLayer>(QStringList{"plain"}, &editor.view(), TRototaBack{},
+                                                 TFontSizeBack{});
+        text->SetSize();
+        text->AutoCalcSize();
+        editor.design().layers.push_back(std::move(text));
+        const QString path = dir.filePath("plain.tem");
+        saveTemplate(editor.design(), path);
+        return path;
+    }
+
     QStringList outputs() const { return QDir(output).entryList(QDir::Files, QDir::Name); }
 
     QByteArray digest(const QString& file) const {
@@ -190,8 +207,9 @@ TEST_F(PellucorBatch, WritesEveryPhotoUnderItsRenamedNameAndSkipsWhatItCannotRea
         run({"--template", makeTemplate(), "--output", output, "--format", "png", "--jobs", "1", photos});
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString(); // the unreadable file counts as skipped
     EXPECT_TRUE(r.err.contains("notes.jpg")) << r.err.toStdString();
-    EXPECT_TRUE(r.out.startsWith("3 written, 1 skipped, 0 failed. 3 task(s) has been completed"))
+    EXPECT_EQ(r.out.trimmed(), "3 written, 1 skipped, 0 failed. Output folder: " + output)
         << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains("click")) << "the terminal has no button";
     const QStringList files = outputs();
     ASSERT_EQ(files.size(), 3);
     for (const QString& file : files) {
@@ -313,4 +331,163 @@ TEST_F(PellucorBatch, UploadSendsEveryWrittenFileToTheAccountOfTheSettings) {
     EXPECT_EQ(outputs().size(), 3);
 }
 
+TEST_F(PellucorBatch, AnFtpServerThatCannotBeReachedIsNamedWithTheReason) {
+    makePhotos(1);
+    const QString tem = makeTemplate();
+    const QString data = home + "/Documents/Tindral/Pellucor/";
+    ASSERT_TRUE(QDir().mkpath(data));
+    pellucor::test::SilentTcpListener silent; // accepts, never greets
+    ASSERT_NE(silent.port(), 0);
+    for (const quint16 port : {pellucor::test::closedPort(), silent.port()}) {
+        writeFtpAccount(data + "Setup.ini",
+                        {"127.0.0.1", QString::number(port), "photographer", "s3cret", ""},
+                        SecretStore(home + "/.config/pellucor/key"));
+        const Result r = run({"--template", tem, "--output", output, "--upload", "--jobs", "1", photos});
+        EXPECT_EQ(r.exitCode, 1) << port;
+        EXPECT_TRUE(r.err.contains("FTP service connection failed.")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("cannot connect to 127.0.0.1:" + QString::number(port)))
+            << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("s3cret"));
+    }
+}
+
+// A PNG of w × h black pixels, a few hundred kilobytes that inflate to gigabytes.
+QString writeBombPng(const QString& path, quint32 w, quint32 h) {
+    QByteArray raw;
+    auto chunk = [&raw](const char* type, const QByteArray& data) {
+        const QByteArray body = QByteArray(type, 4) + data;
+        QByteArray length(4, 0);
+        qToBigEndian(quint32(data.size()), length.data());
+        QByteArray crc(4, 0);
+        qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))),
+                     crc.data());
+        raw += length + body + crc;
+    };
+    raw = QByteArray("\x89PNG\r\n\x1a\n", 8);
+    QByteArray ihdr(13, 0);
+    qToBigEndian(w, ihdr.data());
+    qToBigEndian(h, ihdr.data() + 4);
+    ihdr[8] = 8; // bit depth
+    ihdr[9] = 2; // RGB
+    chunk("IHDR", ihdr);
+    z_stream z{};
+    deflateInit(&z, 9);
+    const QByteArray row(int(1 + w * 3), 0);
+    QByteArray out(1 << 20, 0);
+    QByteArray idat;
+    for (quint32 y = 0; y <= h; ++y) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.constData()));
+        z.avail_in = y < h ? uInt(row.size()) : 0;
+        const int flush = y < h ? Z_NO_FLUSH : Z_FINISH;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out.data());
+            z.avail_out = uInt(out.size());
+            deflate(&z, flush);
+            idat.append(out.constData(), out.size() - int(z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    chunk("IDAT", idat);
+    chunk("IEND", {});
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(raw);
+    return path;
+}
+
 } // namespace
+
+TEST_F(PellucorBatch, OutputsThatWouldCollideGetDistinctNamesWhateverTheWorkers) {
+    for (const char* ext : {"jpg", "png", "bmp", "tif", "gif"})
+        writePicture(dir, QString("photos/same.%1").arg(ext), photo(64, 48, ext[0]), false);
+    const QString tem = plainTemplate();
+    QStringList seen[2];
+    for (const int jobs : {1, 2}) {
+        QDir(output).removeRecursively();
+        const Result r =
+            run({"--template", tem, "--output", output, "--jobs", QString::number(jobs), photos});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith("5 written, 0 skipped, 0 failed.")) << r.out.toStdString();
+        EXPECT_EQ(r.err.count("warning: "), 4) << r.err.toStdString();
+        seen[jobs - 1] = outputs();
+    }
+    EXPECT_EQ(seen[0].size(), 5);
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_TRUE(seen[0].contains("same_5.jpg"));
+}
+
+TEST_F(PellucorBatch, APhotoBeyondTheMemoryBudgetIsRefusedBeforeItIsDecoded) {
+    makePhotos(1);
+    writeBombPng(dir.filePath("photos/bomb.png"), 20000, 20000);
+    ASSERT_LT(QFileInfo(dir.filePath("photos/bomb.png")).size(), 2 * 1024 * 1024);
+    // Under an address-space limit that a decode of 1.6 GB of pixels could never fit in.
+    QStringList arguments{"--as=3000000000",
+                          PELLUCOR_BATCH_EXE,
+                          "--template",
+                          makeTemplate(),
+                          "--output",
+                          output,
+                          "--memory-limit",
+                          "1G",
+                          "--jobs",
+                          "1",
+                          photos};
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start("prlimit", arguments);
+    ASSERT_TRUE(process.waitForStarted());
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(
+        err.contains("bomb.png: needs 6.0 GB, more than the memory budget of 1.0 GB; see --memory-limit"))
+        << err.toStdString();
+    EXPECT_EQ(outputs().size(), 1) << "the other photo is written";
+}
+
+TEST(BatchArguments, MemoryLimits) {
+    const struct {
+        const char* text;
+        qint64 bytes; // 0: refused
+    } cases[] = {{"4G", 4ll << 30},
+                 {"800M", 800ll << 20},
+                 {"1.5g", 3ll << 29},
+                 {"2GB", 2ll << 30},
+                 {"100000000", 100000000},
+                 {"10M", 0},
+                 {"lots", 0},
+                 {"-4G", 0}};
+    for (const auto& c : cases) {
+        const QStringList args{"--template", "t.tem", "--memory-limit", c.text, "photos"};
+        if (c.bytes == 0) {
+            EXPECT_THROW(parseBatchArguments(args), UsageError) << c.text;
+        } else {
+            EXPECT_EQ(parseBatchArguments(args).memoryLimit, c.bytes) << c.text;
+        }
+    }
+}
+
+TEST_F(PellucorBatch, AFullDiskAndAFolderThatCannotBeMadeSayWhy) {
+    makePhotos(2, 640, 480);
+    const QString tem = makeTemplate();
+    dir.write("blocker", "a file where a folder should be");
+    const Result blocked = run({"--template", tem, "--output", dir.filePath("blocker/out"), photos});
+    EXPECT_EQ(blocked.exitCode, 1);
+    EXPECT_TRUE(blocked.err.contains("cannot be created: Not a directory")) << blocked.err.toStdString();
+
+    // A tiny file system of its own, in a mount namespace of its own: the host never sees it.
+    QDir().mkpath(output);
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start("unshare",
+                  {"-m", "sh", "-c", "mount -t tmpfs -o size=16k tmpfs \"$0\" && exec \"$@\"", output,
+                   PELLUCOR_BATCH_EXE, "--template", tem, "--output", output, "--jobs", "1", photos});
+    ASSERT_TRUE(process.waitForStarted());
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    if (err.contains("unshare:") || err.contains("mount:"))
+        GTEST_SKIP() << "no mount namespace here: " << err.toStdString();
+    EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("No space left on device")) << err.toStdString();
+    EXPECT_FALSE(err.contains("Unknown error")) << err.toStdString();
+}

@@ -149,8 +149,8 @@ TEST_F(Controller, WheelStaysWithinTenAndThreeHundredPercentButtonsGoBeyondThree
     EXPECT_EQ(editor.zoomLabel(), "25 %");
     controller.zoom100();
     EXPECT_EQ(editor.zoomLabel(), "100 %");
-    EXPECT_TRUE(editor.fitButtonVisible);
-    EXPECT_FALSE(editor.hundredButtonVisible);
+    EXPECT_TRUE(editor.viewState().fitButtonVisible);
+    EXPECT_FALSE(editor.viewState().hundredButtonVisible);
     controller.resized(QSize(400, 300));
     EXPECT_EQ(editor.zoomLabel(), "50 %");
     EXPECT_EQ(EditingController::wheelScrollStep(-120), 25);
@@ -376,6 +376,32 @@ TEST_F(Controller, SidePanelsSwitchOnceAndClickDeselects) {
     EXPECT_EQ(controller.panel(), SidePanel::Frame);
 }
 
+TEST_F(Controller, TheStripFollowsPhotosRemovedFromTheList) {
+    PhotoList photos;
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(photos.admit(
+            writePicture(dir, QString("p%1.png").arg(i), filled(20 + i, 10, 0xFF000000u), false)));
+    editor.photoList = &photos;
+    editor.photoCount = [&photos] { return photos.count(); };
+    controller.followPhotoList(photos);
+    controller.thumbnailClick(1);
+    controller.thumbnailClick(3); // 1 dimmed, 3 shown
+    ASSERT_EQ(controller.thumbnailOpacity(1), 80);
+
+    photos.setSelection({1});
+    photos.removeSelected(); // the main window's Remove
+    EXPECT_EQ(controller.selectedThumbnail(), 2) << "photo 3 is photo 2 now";
+    EXPECT_EQ(controller.thumbnailOpacity(2), 255);
+    EXPECT_EQ(controller.thumbnailOpacity(1), 100) << "the old photo 2 moved into place 1, never touched";
+    EXPECT_EQ(editor.currentPhotoIndex, 2);
+    EXPECT_EQ(photos.at(editor.currentPhotoIndex).name, "p3.png");
+
+    photos.clear();
+    EXPECT_EQ(controller.selectedThumbnail(), -1);
+    EXPECT_EQ(controller.thumbnailOpacity(0), 100);
+    photos.waitForThumbnails();
+}
+
 TEST_F(Controller, ThumbnailClickDimsThePreviousScrollsInStepsAndShowsThePhoto) {
     PhotoList photos;
     for (int i = 0; i < 10; ++i)
@@ -394,7 +420,7 @@ TEST_F(Controller, ThumbnailClickDimsThePreviousScrollsInStepsAndShowsThePhoto) 
     EXPECT_EQ(controller.thumbnailOpacity(2), 255);
     EXPECT_EQ(controller.thumbnailOpacity(5), 100);
     EXPECT_EQ(editor.currentPhotoIndex, 2);
-    EXPECT_EQ(controller.pathLabel(), photos.at(2).path);
+    EXPECT_EQ(editor.viewState().pathLabel, photos.at(2).path);
     EXPECT_EQ(editor.shownPhoto().size(), QSize(42, 30));
     EXPECT_EQ(positions, (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 75})) << "2 × 50 + 25 − 50";
     EXPECT_FALSE(controller.busy());

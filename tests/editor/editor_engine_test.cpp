@@ -65,12 +65,10 @@ TEST_F(Pipeline, BatchKeepsPngTransparencyThroughRotationCropAndResizeWhileJpegI
         r.newWidth = r.newHeight = "50";
         return r;
     }();
-    editor.batchRunning = true;
-
     // 40 × 20, turned to 20 × 40 (the transparent left half becomes the bottom half), left half
     // cut to 10 × 40, halved to 5 × 20.
     const QString png = writePicture(dir, "logo.png", halfTransparent(40, 20), true);
-    ASSERT_TRUE(editor.showpic(png));
+    ASSERT_TRUE(editor.showpic(png, RenderPurpose::Output));
     ASSERT_TRUE(editor.SavePicRead(png, dir.filePath("out/logo.png"), true, false));
     const QImage out = editor.outputPicture();
     ASSERT_EQ(out.size(), QSize(5, 20));
@@ -82,7 +80,7 @@ TEST_F(Pipeline, BatchKeepsPngTransparencyThroughRotationCropAndResizeWhileJpegI
     EXPECT_EQ(alphas(written.image, 2), std::set<int>{255});
 
     const QString jpg = writePicture(dir, "photo.jpg", filled(40, 20, 0xFF3080C0u), false);
-    ASSERT_TRUE(editor.showpic(jpg));
+    ASSERT_TRUE(editor.showpic(jpg, RenderPurpose::Output));
     ASSERT_TRUE(editor.SavePicRead(jpg, QString(), false, false));
     ASSERT_EQ(editor.outputPicture().size(), QSize(5, 20));
     EXPECT_TRUE(editor.transparencyMask().isNull());
@@ -146,8 +144,7 @@ TEST_F(Pipeline, EditorTurnsWithoutAntialiasingAndTheBatchWithIt) {
     };
     ASSERT_TRUE(editor.showpic(path));
     EXPECT_EQ(colours(editor.shownPhoto()), (std::set<quint32>{0xFFFF0000u, 0xFFFFFFFFu}));
-    editor.batchRunning = true;
-    ASSERT_TRUE(editor.showpic(path));
+    ASSERT_TRUE(editor.showpic(path, RenderPurpose::Output));
     EXPECT_GT(colours(editor.shownPhoto()).size(), 2u);
 }
 
@@ -166,8 +163,7 @@ TEST_F(Pipeline, PhotoIndexOutsideTheListBecomesZero) {
     editor.onMarkSamplePhoto = [&marked](int index) { marked.push_back(index); };
     editor.showpic(path);
     EXPECT_EQ(editor.currentPhotoIndex, 2);
-    editor.batchRunning = true;
-    editor.showpic(path);
+    editor.showpic(path, RenderPurpose::Output);
     EXPECT_EQ(marked, std::vector<int>{2}); // a batch marks nothing in the strip
 }
 
@@ -222,10 +218,10 @@ TEST_F(Pipeline, RenderingFailureAfterDecodingShowsTheMessage) {
     editor.design().resize.active = true;
     editor.design().resize.newWidth = "0";
     editor.design().resize.newHeight = "20";
-    editor.progressVisible = true;
+    editor.setProgress(50, true);
     EXPECT_FALSE(editor.showpic(path));
     EXPECT_EQ(prompts.messages, QStringList{kCannotRecognise});
-    EXPECT_FALSE(editor.progressVisible);
+    EXPECT_FALSE(editor.viewState().progressVisible);
 }
 
 TEST_F(Pipeline, GifFramePictureIsResizedButNotCroppedTurnedOrReLaid) {

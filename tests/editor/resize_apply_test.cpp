@@ -31,7 +31,7 @@ TEST(ResizeApply, DialogApplyRoundsWhileRenderingDividesAndResetBringsTheUnresiz
     ResizeDialogModel dialog(rule, editor.unresizedPhoto().size(), editor.shownPhoto().size());
     EXPECT_TRUE(editor.applyResize(dialog.applyTarget()));
     EXPECT_EQ(editor.shownPhoto().size(), QSize(330, 330)) << "Apply rounds 329.67";
-    EXPECT_EQ(editor.resizeOutputText, "330 px * 330 px");
+    EXPECT_EQ(editor.viewState().resizeOutputText, "330 px * 330 px");
     EXPECT_EQ(undoSteps, 2);
     EXPECT_FALSE(editor.applyResize(QSize(330, 330))) << "the shown size again: nothing happens";
     EXPECT_EQ(undoSteps, 2);

@@ -116,6 +116,10 @@ TEST_F(HitTest, HoverFindsSquaresBeforeEdgesBeforeDots) {
         {60, 40, kHandleBody, LayerCursor::Hand},
     };
     for (const auto& c : cases) {
+        // The window asks before the move reaches the layer, and asking changes nothing.
+        const int before = layer.SelectLineId;
+        EXPECT_EQ(view.cursorAt(400 + c.lx, 350 + c.ly), c.cursor) << c.lx << "," << c.ly;
+        EXPECT_EQ(layer.SelectLineId, before);
         view.MouseMove(Qt::NoModifier, 400 + c.lx, 350 + c.ly);
         EXPECT_EQ(layer.SelectLineId, c.id) << c.lx << "," << c.ly;
         EXPECT_EQ(layer.Layer->Cursor, c.cursor) << c.lx << "," << c.ly;
@@ -123,6 +127,8 @@ TEST_F(HitTest, HoverFindsSquaresBeforeEdgesBeforeDots) {
     layer.is_Select = false;
     view.MouseMove(Qt::NoModifier, 403, 353);
     EXPECT_EQ(layer.SelectLineId, kHandleBody);
+    EXPECT_EQ(view.cursorAt(403, 353), LayerCursor::Hand) << "unselected: the body only";
+    EXPECT_EQ(view.cursorAt(10, 10), LayerCursor::Arrow) << "no layer under the pointer";
 }
 
 TEST_F(HitTest, HandlesAreTenScreenPixelsWhenZoomedOutAndTenPhotoPixelsBeyondOne) {

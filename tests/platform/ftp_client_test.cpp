@@ -170,6 +170,14 @@ TEST_P(FtpClientServer, UploadsIntoTheCurrentFolderUnderTheFilesOwnName) {
 
     EXPECT_FALSE(ftp.FTPPUT(local.filePath("out/missing.jpg")));
     EXPECT_EQ(server->connections(), 1);
+
+    // Again: the complete file replaces the one there.
+    const QByteArray second = pattern(1000);
+    ASSERT_TRUE(ftp.FTPPUT(local.write("out/Photo 01.jpg", second))) << ftp.lastError().toStdString();
+    EXPECT_EQ(pellucor::test::readAll(home.filePath("photos/Photo 01.jpg")), second);
+    EXPECT_EQ(QDir(home.filePath("photos")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"Photo 01.jpg"})
+        << "no temporary file is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(MlsdAndList, FtpClientServer, ::testing::Bool(),
@@ -231,10 +239,36 @@ TEST(FtpClient, StopAbortsTheUploadAndTheConnectionStaysUsable) {
     EXPECT_FALSE(ftp.FTPPUT(path));
     EXPECT_GT(ftp.GetJD(), 0);
     EXPECT_LT(ftp.GetJD(), big.size());
-    EXPECT_LT(QFileInfo(home.filePath("big.jpg")).size(), big.size());
+    EXPECT_FALSE(QFileInfo::exists(home.filePath("big.jpg"))) << "no half file under the real name";
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(FtpClient::partialName("big.jpg"))))
+        << "the part is deleted";
 
     ftp.setPump({});
     const QString small = local.write("small.jpg", pattern(5000));
     EXPECT_TRUE(ftp.FTPPUT(small)) << ftp.lastError().toStdString();
     EXPECT_EQ(QFileInfo(home.filePath("small.jpg")).size(), 5000);
+}
+
+TEST(FtpClient, AServerKilledDuringAnUploadLeavesNoHalfFileUnderTheRealName) {
+    TempDir home;
+    FtpServerOptions slow;
+    slow.uploadBytesPerSecond = 256 * 1024;
+    LocalFtpServer server(home.path(), "alice", "s3cret-Pw", slow);
+    ASSERT_TRUE(server.started());
+    TempDir local;
+    const QString path = local.write("big.jpg", pattern(4 * 1024 * 1024));
+    FtpClient ftp;
+    ftp.setTimeouts(kShortTimeouts);
+    ASSERT_TRUE(ftp.InitFTP("127.0.0.1", server.portText(), "alice", "s3cret-Pw"));
+    bool killed = false;
+    ftp.setPump([&] {
+        if (!killed && ftp.GetJD() > 300 * 1024) {
+            killed = true;
+            server.kill();
+        }
+    });
+    EXPECT_FALSE(ftp.FTPPUT(path));
+    EXPECT_TRUE(killed);
+    EXPECT_FALSE(ftp.lastError().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(home.filePath("big.jpg"))) << "the real name never held a part";
 }

@@ -11,6 +11,8 @@
 #include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace pellucor;
 using pellucor::test::TempDir;
 
@@ -129,6 +131,14 @@ TEST(PhotoList, FolderCandidatesAreTheFolderOwnFilesWithoutDotEntries) {
         names << QFileInfo(c).fileName();
     names.sort();
     EXPECT_EQ(names, (QStringList{"top1.png", "top2.jpg"}));
+
+    // A Latin-1 name ("caf\xe9.png") is no UTF-8: no path of ours can name it, so it is reported.
+    const QByteArray latin1 = QFile::encodeName(dir.path()) + "/caf\xe9.png";
+    QFile::copy(dir.filePath("top1.png"), dir.filePath("tmp.png"));
+    ASSERT_EQ(::rename(QFile::encodeName(dir.filePath("tmp.png")).constData(), latin1.constData()), 0);
+    QStringList unnamable;
+    EXPECT_EQ(PhotoList::folderCandidates(dir.path(), &unnamable).size(), 2);
+    EXPECT_EQ(unnamable, QStringList{dir.path() + "/caf\\xe9.png"});
 }
 
 TEST(PhotoList, AddingReportsProgressForExistingCandidatesAndSelectsTheFirstPhoto) {

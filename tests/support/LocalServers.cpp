@@ -35,7 +35,8 @@ home, user, password, mlsd, refuse, rate = sys.argv[1:7]
 
 class Authorizer(DummyAuthorizer):
     def has_perm(self, username, perm, path=None):
-        if refuse and perm in "wa" and path and os.path.basename(path).startswith(refuse):
+        # Also the hidden name an upload travels under before it is renamed into place.
+        if refuse and perm in "waf" and path and os.path.basename(path).lstrip(".").startswith(refuse):
             return False
         return super().has_perm(username, perm, path)
 
@@ -110,6 +111,11 @@ LocalFtpServer::LocalFtpServer(const QString& home, const QString& user, const Q
 
 LocalFtpServer::~LocalFtpServer() {
     stop(m_process);
+}
+
+void LocalFtpServer::kill() {
+    m_process.kill();
+    m_process.waitForFinished(5000);
 }
 
 int LocalFtpServer::connections() {

@@ -31,6 +31,8 @@ public:
     QString portText() const { return QString::number(m_port); }
     // Control connections the server has accepted so far.
     int connections();
+    // Ends the server at once (SIGKILL), as a crash or a pulled cable would.
+    void kill();
     QString diagnostics();
 
 private:

@@ -1,0 +1,20 @@
+# Moc runs only for targets whose sources declare Qt meta-objects: an AUTOMOC target gets an
+# extra generation step and a compiled mocs file, and holds up its dependants until moc has
+# looked at every header of it.
+function(pellucor_automoc_if_needed target)
+  get_target_property(_sources ${target} SOURCES)
+  get_target_property(_dir ${target} SOURCE_DIR)
+  foreach(_src IN LISTS _sources)
+    if(NOT IS_ABSOLUTE "${_src}")
+      set(_src "${_dir}/${_src}")
+    endif()
+    if(EXISTS "${_src}" AND _src MATCHES "\\.(h|hpp|cpp)$")
+      file(STRINGS "${_src}" _hits REGEX "^[ \t]*(Q_OBJECT|Q_GADGET|Q_NAMESPACE)" LIMIT_COUNT 1)
+      if(_hits)
+        set_target_properties(${target} PROPERTIES AUTOMOC ON)
+        return()
+      endif()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
