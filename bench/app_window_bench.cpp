@@ -3,6 +3,7 @@
 // 1,000 photos of 12 MP are added and their thumbnails made, and memory per listed photo.
 // Runs offscreen in a temporary HOME, XDG_CONFIG_HOME and Documents folder.
 #include "BenchPictures.h"
+#include "periphery/UpdateRunner.h"
 #include "platform/ImageCodec.h"
 #include "shell/AppStartup.h"
 #include "shell/PhotoAdding.h"
@@ -85,6 +86,8 @@ void BM_StartupToWelcome(benchmark::State& state) {
         auto app = std::make_unique<AppStartup>();
         bool shown = false;
         QObject::connect(app.get(), &AppStartup::welcomeShown, [&] { shown = true; });
+        app->create();
+        app->updateRunner()->setServer(QString()); // the daily check reaches no host
         app->start();
         spinUntil([&] { return shown; });
         const double ms = double(t.nsecsElapsed()) / 1e6;

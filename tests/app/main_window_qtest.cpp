@@ -1,3 +1,4 @@
+#include "periphery/UpdateRunner.h"
 #include "shell/AppStartup.h"
 #include "shell/PhotoAdding.h"
 #include "shell/PhotoList.h"
@@ -15,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <memory>
 
 using namespace pellucor;
 
@@ -44,17 +47,22 @@ QString writePng(const QString& dir, const QString& name, QColor c) {
 // Answers the next file dialog: cancels it, or picks path.
 void answerDialog(const QString& path) {
     auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, path] {
+    auto seen = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, path, seen] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
+        // Answered only once its own event loop surely runs: a dialog closed while it is still
+        // being shown would leave exec() waiting for ever.
+        if (!dialog || !dialog->isVisible()) return;
+        // The pick is made at once, the answer a few ticks later, when the dialog has read its
+        // folder.
+        if (++*seen == 1 && !path.isEmpty()) dialog->selectFile(path);
+        if (*seen < 5) return;
         poll->stop();
         poll->deleteLater();
-        if (path.isEmpty()) {
+        if (path.isEmpty())
             dialog->reject();
-        } else {
-            dialog->selectFile(path);
+        else
             QMetaObject::invokeMethod(dialog, "accept");
-        }
     });
     poll->start(20);
 }
@@ -81,6 +89,7 @@ private:
 void MainWindowTest::init() {
     m_app = std::make_unique<AppStartup>();
     m_app->create();
+    m_app->updateRunner()->setServer(QString()); // no host, whatever the build's configuration says
     m_app->mainWindow()->resize(978, 664);
     m_app->mainWindow()->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_app->mainWindow()));

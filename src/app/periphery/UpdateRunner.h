@@ -17,6 +17,8 @@ public:
     // is ignored.
     void CheckNew(bool automatic);
     bool running() const { return m_running; }
+    // Another update server (empty: none, which reads as an unreachable network).
+    void setServer(const QString& server) { m_server = server; }
     // Blocks until a running check has ended and its messages are shown (tests, shutdown).
     void wait();
 

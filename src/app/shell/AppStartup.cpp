@@ -141,16 +141,21 @@ void AppStartup::wireMainWindow() {
     connect(w, &TWaterMark::productOverviewChosen, this, [this] { openLink(m_links.product); });
     connect(w, &TWaterMark::supportChosen, this, [this] { openLink(m_links.support); });
     connect(w, &TWaterMark::shareClicked, this, [this](int i) { openLink(m_links.share[std::size_t(i)]); });
-    w->setLinkAvailable(QStringLiteral("overview"), !m_links.product.isEmpty());
-    w->setLinkAvailable(QStringLiteral("support"), !m_links.support.isEmpty());
-    std::array<bool, 4> share{};
-    for (std::size_t i = 0; i < 4; ++i)
-        share[i] = !m_links.share[i].isEmpty();
-    w->setShareAvailable(share);
+    applyLinks(m_links);
     connect(w, &TWaterMark::closing, this, [this] {
         emptyScratchFolder(m_folders.dataFolder);
         QApplication::quit();
     });
+}
+
+void AppStartup::applyLinks(const Links& links) {
+    m_links = links;
+    m_main->setLinkAvailable(QStringLiteral("overview"), !m_links.product.isEmpty());
+    m_main->setLinkAvailable(QStringLiteral("support"), !m_links.support.isEmpty());
+    std::array<bool, 4> share{};
+    for (std::size_t i = 0; i < 4; ++i)
+        share[i] = !m_links.share[i].isEmpty();
+    m_main->setShareAvailable(share);
 }
 
 void AppStartup::wireWelcome(TWelcomeForm* w) {

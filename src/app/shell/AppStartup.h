@@ -65,6 +65,9 @@ public:
     // The main window's show handler (its first run in a program run fires the daily update
     // check).
     void FormShow();
+    // The web addresses behind the menu and the share buttons (read from pellucor.conf at
+    // creation); unset ones hide their entries.
+    void applyLinks(const pellucor::Links& links);
     // Shows the about or help window modally over the main window.
     void About1Click();
     void helpbuttonClick();

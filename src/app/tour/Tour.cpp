@@ -2,6 +2,7 @@
 
 #include "periphery/TAboutForm.h"
 #include "periphery/THelpForm.h"
+#include "periphery/UpdateRunner.h"
 #include "shell/AppStartup.h"
 #include "shell/ButtonFade.h"
 #include "shell/MainWindowLayout.h"
@@ -182,6 +183,8 @@ int runTour(const QString& out, const QString& only, const QString& home) {
     // The windows, on one start-up object as the program makes them.
     AppStartup app;
     app.create();
+    // Whatever the build's pellucor.conf says, the tour's daily check reaches no host.
+    app.updateRunner()->setServer(QString());
     stops.emplace_back("splash", [&app] {
         TSplashForm* splash = app.splash();
         if (!splash->hasPicture()) {
@@ -192,6 +195,8 @@ int runTour(const QString& out, const QString& only, const QString& home) {
         }
         splash->start();
         splash->fadeTimer().stop();
+        std::printf("splash: %s\n",
+                    splash->usesMask() ? "cut to the picture's shape (no compositor)" : "per-pixel alpha");
         for (int i = 0; i < 9; ++i)
             splash->fadeTick();
         snap(splash, QStringLiteral("splash-fading-%1").arg(splash->drawnOpacity()));
@@ -256,6 +261,18 @@ int runTour(const QString& out, const QString& only, const QString& home) {
         w->navigationButton(TWaterMark::Panel::Text)->setDown(true);
         snap(w, "main-navigation-down");
         w->releaseNavigation();
+        w->menu()->popup(w->mapToGlobal(QPoint(w->width() - 60, 30)));
+        settle();
+        save(w->menu()->grab().toImage(), "main-menu-no-links");
+        w->menu()->hide();
+        // An installation that names its pages: every entry and the share buttons.
+        pellucor::Links links;
+        links.product = QUrl("https://example.org/pellucor");
+        links.support = QUrl("mailto:help@example.org");
+        for (auto& s : links.share)
+            s = QUrl("https://example.org/share");
+        app.applyLinks(links);
+        snap(w, "main-photos-with-links");
         w->menu()->popup(w->mapToGlobal(QPoint(w->width() - 60, 30)));
         settle();
         save(w->menu()->grab().toImage(), "main-menu");
