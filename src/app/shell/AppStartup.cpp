@@ -27,6 +27,7 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QScrollBar>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -187,7 +188,17 @@ void AppStartup::welcomeAdded(TWelcomeForm* w) {
     FormShow();
     m_main->show(); // before the welcome goes, so the program always has a window
     w->close();
-    m_list->waitForThumbnails();
+    // Every photo has its thumbnail (a failed one holds its frame): checked every 10 ms while the
+    // window keeps painting; clicks wait.
+    auto allMade = [this] {
+        for (int i = 0; i < m_list->count(); ++i)
+            if (m_list->at(i).thumbnail.isNull()) return false;
+        return true;
+    };
+    while (!allMade()) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        QThread::msleep(10);
+    }
     // The editor's text panel opens here once the editor exists; until then the main window.
     m_main->raise();
     m_main->activateWindow();
