@@ -28,6 +28,7 @@ public:
     int addDropped(const QStringList& candidates);
     // Adding is under way (a second one waits for the first to end).
     bool busy() const { return m_busy; }
+    ProgressWindow* progressWindow() const { return m_progress; }
 
     // Reflects the list's count on the main window (also after removal and clearing).
     void showListState();

@@ -9,6 +9,7 @@
 #include "shell/PhotoAdding.h"
 #include "shell/PhotoList.h"
 #include "shell/PhotoListView.h"
+#include "shell/ProgressWindow.h"
 #include "shell/TLoadingForm.h"
 #include "shell/TQorButton_trun.h"
 #include "shell/TSplashForm.h"
@@ -281,6 +282,13 @@ int runTour(const QString& out, const QString& only, const QString& home) {
         settle();
         save(app.listView()->contextMenu()->grab().toImage(), "main-context-menu");
         app.listView()->contextMenu()->hide();
+    });
+    stops.emplace_back("please-wait", [&app] {
+        ProgressWindow* p = app.adding()->progressWindow();
+        p->begin(pellucor::PhotoList::kProgressTitle, 30);
+        p->step(QStringLiteral("holiday_photo_from_the_coast_11.jpg"), 12);
+        snap(p, "please-wait");
+        p->hide();
     });
     stops.emplace_back("about", [&app] {
         snap(app.about(), "about");
