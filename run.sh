@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the desktop program.
-# `./run.sh batch ARGS...` runs the headless batch instead. Until the desktop program exists,
-# `./run.sh` without arguments runs the headless batch on the demo photos into ./demo-output/.
+# Installs what is missing, builds, and starts the desktop program when there is a display
+# (DISPLAY or WAYLAND_DISPLAY); without one it says so and runs the headless batch on the demo
+# photos into ./demo-output/. `./run.sh batch ARGS...` runs the headless batch instead.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps
@@ -11,9 +11,13 @@ cmake --build "$BUILD_DIR" -j2
 if [ "${1:-}" = "batch" ]; then
   shift
   if [ -x "$BUILD_DIR/bin/pellucor-batch" ]; then exec "$BUILD_DIR/bin/pellucor-batch" "$@"; fi
-elif [ -x "$BUILD_DIR/bin/pellucor" ]; then
+elif [ -x "$BUILD_DIR/bin/pellucor" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
   exec "$BUILD_DIR/bin/pellucor" "$@"
 elif [ $# -eq 0 ] && [ -x "$BUILD_DIR/bin/pellucor-batch" ]; then
+  if [ -x "$BUILD_DIR/bin/pellucor" ]; then
+    echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): running the headless demo batch instead."
+    echo "The desktop program is $BUILD_DIR/bin/pellucor; its screen tour: $BUILD_DIR/bin/pellucor-tour"
+  fi
   demo="$BUILD_DIR/share/pellucor/Demo"
   "$BUILD_DIR/bin/pellucor-batch" --template "$demo/Sample.tem" --output demo-output --overwrite all "$demo/photos"
   echo "The demo photos with the sample template applied are in $(pwd)/demo-output/"

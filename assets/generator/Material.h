@@ -26,6 +26,9 @@ void addFrameJobs(Jobs& jobs, const QString& programDir);
 void addSplashJobs(Jobs& jobs, const QString& programDir);
 // textureDir/F1.jpg … F18.jpg, AgedFilm.jpg and the resource file listing them.
 void addTextureJobs(Jobs& jobs, const QString& textureDir);
+// uiDir/*.png and uiDir/pellucor_ui.qrc: the program's own pictures (buttons, tiles, backgrounds,
+// cursors, icon), built into the desktop program.
+void addInterfaceJobs(Jobs& jobs, const QString& uiDir);
 // Contact sheets of everything written, into dir.
 void writeContactSheets(const QString& dir);
 

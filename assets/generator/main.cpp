@@ -1,7 +1,8 @@
 // pellucor-assetgen: lays out the installed material of the program folder and the built-in
 // texture pictures. Run by the build; deterministic.
 //
-//   pellucor-assetgen --program <dir> --textures <dir> [--stamp <file>] [--contact-sheets <dir>]
+//   pellucor-assetgen --program <dir> --textures <dir> [--ui <dir>] [--stamp <file>]
+//                     [--contact-sheets <dir>]
 
 #include "Material.h"
 #include "Writers.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     QCommandLineParser cli;
     cli.addOption({"program", "Program folder to lay out.", "dir"});
     cli.addOption({"textures", "Folder for the built-in texture pictures and their .qrc.", "dir"});
+    cli.addOption({"ui", "Folder for the program's own pictures and their .qrc.", "dir"});
     cli.addOption({"stamp", "File touched when everything has been written.", "file"});
     cli.addOption({"contact-sheets", "Also draw contact sheets of everything into this folder.", "dir"});
     cli.addOption({"verbose", "Report the time of every picture."});
@@ -72,8 +74,10 @@ int main(int argc, char** argv) {
     }
 
     // The generator owns these folders: stale pictures from an earlier layout must not linger.
+    const QString uiDir = cli.value("ui");
     for (const QString& owned : {programDir + "/Example", programDir + "/Pattern", textureDir})
         QDir(owned).removeRecursively();
+    if (!uiDir.isEmpty()) QDir(uiDir).removeRecursively();
 
     assetgen::setRecording(cli.isSet("contact-sheets"));
     assetgen::Jobs jobs;
@@ -81,6 +85,7 @@ int main(int argc, char** argv) {
     assetgen::addFrameJobs(jobs, programDir);
     assetgen::addSplashJobs(jobs, programDir);
     assetgen::addTextureJobs(jobs, textureDir);
+    if (!uiDir.isEmpty()) assetgen::addInterfaceJobs(jobs, uiDir);
 
     QElapsedTimer timer;
     timer.start();

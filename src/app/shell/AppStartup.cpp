@@ -1,0 +1,293 @@
+#include "shell/AppStartup.h"
+
+#include "periphery/InstallationConfig.h"
+#include "periphery/TAboutForm.h"
+#include "periphery/THelpForm.h"
+#include "periphery/UpdateRunner.h"
+#include "shell/DailyUpdateTrigger.h"
+#include "shell/FileProperties.h"
+#include "shell/PhotoAdding.h"
+#include "shell/PhotoList.h"
+#include "shell/PhotoListView.h"
+#include "shell/PointerHook.h"
+#include "shell/ScratchFolder.h"
+#include "shell/Settings.h"
+#include "shell/TLoadingForm.h"
+#include "shell/TQorButton.h"
+#include "shell/TSplashForm.h"
+#include "shell/TWaterMark.h"
+#include "shell/TWelcomeForm.h"
+#include "ui/UiPictures.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDesktopServices>
+#include <QIcon>
+#include <QPixmap>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QScrollBar>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+
+using namespace pellucor;
+
+namespace {
+
+void centreOnScreen(QWidget* w) {
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        w->move(s->availableGeometry().center() - w->rect().center());
+}
+
+bool canPlaceWindows() {
+    // Wayland compositors place windows themselves; a program's positions are ignored there.
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+} // namespace
+
+AppStartup::AppStartup(QObject* parent) : QObject(parent) {}
+
+AppStartup::~AppStartup() {
+    if (m_update) m_update->wait();
+    // Windows go before the list they show.
+    for (auto& w : m_welcome)
+        w.reset();
+    m_about.reset();
+    m_help.reset();
+    m_loading.reset();
+    m_splash.reset();
+    m_main.reset();
+    if (m_list) m_list->waitForThumbnails();
+    m_list.reset();
+}
+
+void AppStartup::setUpApplication() {
+    QApplication::setApplicationName(QStringLiteral("pellucor"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Pellucor"));
+    QApplication::setDesktopFileName(QStringLiteral("pellucor"));
+    // The program ends when the main window or a welcome window's close button says so, not
+    // when the last window happens to close (between the welcome window and the editor none is
+    // visible for a moment).
+    QApplication::setQuitOnLastWindowClosed(false);
+    QIcon icon;
+    for (int s : {16, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(QPixmap::fromImage(uiPicture(QStringLiteral("icon_%1").arg(s))));
+    QApplication::setWindowIcon(icon);
+}
+
+void AppStartup::create() {
+    if (m_main) return;
+    m_folders = resolveFolders();
+    m_links = readLinks(installationConfigPath(m_folders.programFolder));
+    m_hook = std::make_unique<PointerHook>();
+    m_list = std::make_unique<PhotoList>();
+    m_main = std::make_unique<TWaterMark>();
+    m_prompts.setParent(m_main.get());
+    m_view = new PhotoListView(*m_list, m_main.get());
+    m_main->setListArea(m_view, m_view->scrollBar());
+    m_adding = new PhotoAdding(*m_list, *m_main, *m_view, m_folders);
+    m_update =
+        new UpdateRunner(m_prompts, readUpdateServer(installationConfigPath(m_folders.programFolder)), this);
+    // The add buttons wait for the watermark library.
+    m_main->setAddButtonsEnabled(false);
+    wireMainWindow();
+
+    m_splash = std::make_unique<TSplashForm>(m_folders.programFolder + QStringLiteral("App_date.dat"));
+    m_loading =
+        std::make_unique<TLoadingForm>(m_library, m_folders.programFolder + QStringLiteral("Example/"));
+    m_about = std::make_unique<TAboutForm>(m_links.product, m_main.get());
+    std::array<QUrl, 9> topics;
+    for (int k = 0; k < 9; ++k)
+        topics[std::size_t(k)] = helpTopicUrl(m_links, k + 1, m_folders.programFolder);
+    m_help = std::make_unique<THelpForm>(topics, m_main.get());
+    for (int v = 0; v < 4; ++v) {
+        m_welcome[std::size_t(v)] = std::make_unique<TWelcomeForm>(v);
+        wireWelcome(m_welcome[std::size_t(v)].get());
+    }
+    connect(m_loading.get(), &TLoadingForm::libraryReady, this,
+            [this] { m_main->setAddButtonsEnabled(true); });
+}
+
+void AppStartup::wireMainWindow() {
+    TWaterMark* w = m_main.get();
+    connect(w, &TWaterMark::addImagesClicked, this, [this] { m_adding->ADD_IMAGEClick(m_main.get()); });
+    connect(w, &TWaterMark::addFolderClicked, this, [this] { m_adding->ADD_FOLDERClick(m_main.get()); });
+    connect(w, &TWaterMark::filesDropped, this, [this](const QStringList& c) { m_adding->addDropped(c); });
+    auto remove = [this] {
+        if (m_list->selection().isEmpty()) return;
+        TQorButton* b = m_main->bottomButtons[2];
+        b->setEnabled(false);
+        m_list->removeSelected();
+        b->setEnabled(true);
+        m_adding->showListState();
+    };
+    auto clear = [this] {
+        m_list->clear();
+        m_adding->showListState();
+    };
+    connect(w, &TWaterMark::removeClicked, this, remove);
+    connect(m_view, &PhotoListView::removeRequested, this, remove);
+    connect(w, &TWaterMark::clearClicked, this, clear);
+    connect(m_view, &PhotoListView::clearRequested, this, clear);
+    connect(m_view, &PhotoListView::openRequested, this, &AppStartup::openSelected);
+    connect(m_view, &PhotoListView::propertiesRequested, this, &AppStartup::showSelectedProperties);
+    // The editor opens from here once it exists; until then a navigation button only releases.
+    connect(w, &TWaterMark::navigationClicked, this, [this] { m_main->releaseNavigation(); });
+    connect(w, &TWaterMark::helpClicked, this, &AppStartup::helpbuttonClick);
+    connect(w, &TWaterMark::aboutChosen, this, &AppStartup::About1Click);
+    connect(w, &TWaterMark::updateClicked, this, [this] { m_update->CheckNew(false); });
+    connect(w, &TWaterMark::productOverviewChosen, this, [this] { openLink(m_links.product); });
+    connect(w, &TWaterMark::supportChosen, this, [this] { openLink(m_links.support); });
+    connect(w, &TWaterMark::shareClicked, this, [this](int i) { openLink(m_links.share[std::size_t(i)]); });
+    applyLinks(m_links);
+    connect(w, &TWaterMark::closing, this, [this] {
+        emptyScratchFolder(m_folders.dataFolder);
+        QApplication::quit();
+    });
+}
+
+void AppStartup::applyLinks(const Links& links) {
+    m_links = links;
+    m_main->setLinkAvailable(QStringLiteral("overview"), !m_links.product.isEmpty());
+    m_main->setLinkAvailable(QStringLiteral("support"), !m_links.support.isEmpty());
+    std::array<bool, 4> share{};
+    for (std::size_t i = 0; i < 4; ++i)
+        share[i] = !m_links.share[i].isEmpty();
+    m_main->setShareAvailable(share);
+}
+
+void AppStartup::wireWelcome(TWelcomeForm* w) {
+    connect(w, &TWelcomeForm::addImagesClicked, this, [this, w] { welcomeAdd(w, false); });
+    connect(w, &TWelcomeForm::addFolderClicked, this, [this, w] { welcomeAdd(w, true); });
+    connect(w, &TWelcomeForm::filesDropped, this, [this, w](const QStringList& c) {
+        m_adding->addDropped(c);
+        welcomeAdded(w);
+    });
+    connect(w, &TWelcomeForm::menuClicked, this, [this, w] { m_main->popupMenuBelow(w->menuButton()); });
+    connect(w, &TWelcomeForm::closeClicked, this, [this, w] {
+        w->close();
+        emptyScratchFolder(m_folders.dataFolder);
+        QApplication::quit();
+    });
+}
+
+void AppStartup::welcomeAdd(TWelcomeForm* w, bool folder) {
+    if (folder)
+        m_adding->ADD_FOLDERClick(w);
+    else
+        m_adding->ADD_IMAGEClick(w);
+    welcomeAdded(w);
+}
+
+void AppStartup::welcomeAdded(TWelcomeForm* w) {
+    if (m_list->count() == 0) return; // cancelled, or nothing could be added: the welcome stays
+    // Every thumbnail first, so the editor opens on a complete strip.
+    FormShow();
+    m_main->show(); // before the welcome goes, so the program always has a window
+    w->close();
+    // Every photo has its thumbnail (a failed one holds its frame): checked every 10 ms while the
+    // window keeps painting; clicks wait.
+    auto allMade = [this] {
+        for (int i = 0; i < m_list->count(); ++i)
+            if (m_list->at(i).thumbnail.isNull()) return false;
+        return true;
+    };
+    while (!allMade()) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        QThread::msleep(10);
+    }
+    // The editor's text panel opens here once the editor exists; until then the main window.
+    m_main->raise();
+    m_main->activateWindow();
+}
+
+void AppStartup::start() {
+    create();
+    connect(m_loading.get(), &TLoadingForm::finished, this, [this] {
+        if (m_splash->hasPicture())
+            m_splash->fadeOutSoon();
+        else
+            QTimer::singleShot(200, this, [this] { Timer1Timer(); });
+    });
+    connect(m_splash.get(), &TSplashForm::fadedIn, this, &AppStartup::showLoading);
+    connect(m_splash.get(), &TSplashForm::finished, this,
+            [this] { QTimer::singleShot(200, this, [this] { Timer1Timer(); }); });
+    if (m_splash->hasPicture()) {
+        m_splash->start();
+    } else {
+        // No splash picture: nothing to show for it; start-up goes on.
+        showLoading();
+    }
+    QTimer::singleShot(0, this, &AppStartup::firstWindowShown);
+}
+
+void AppStartup::showLoading() {
+    TLoadingForm* l = m_loading.get();
+    if (m_splash->isVisible() && canPlaceWindows()) {
+        l->move(m_splash->pos() + QPoint(SplashFade::kLoadingOffsetX, SplashFade::kLoadingOffsetY));
+    } else if (m_splash->isVisible()) {
+        l->winId();
+        if (l->windowHandle() && m_splash->windowHandle())
+            l->windowHandle()->setTransientParent(m_splash->windowHandle());
+    } else {
+        centreOnScreen(l);
+    }
+    l->setWindowModality(Qt::ApplicationModal);
+    l->show();
+    l->raise();
+}
+
+void AppStartup::FormShow() {
+    centreOnScreen(m_main.get());
+    if (m_shownBefore) return;
+    m_shownBefore = true;
+    runDailyUpdateTrigger(settings::filePath(m_folders.dataFolder), QDate::currentDate(),
+                          [this] { m_update->CheckNew(true); });
+}
+
+void AppStartup::Timer1Timer(int welcomeVariant) {
+    FormShow();
+    // The template list is the editor's; it refreshes itself when the editor is built.
+    const int v = welcomeVariant >= 0 ? welcomeVariant % 4 : int(QRandomGenerator::global()->bounded(4));
+    m_shownWelcome = v;
+    TWelcomeForm* w = m_welcome[std::size_t(v)].get();
+    centreOnScreen(w);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    emit welcomeShown();
+}
+
+void AppStartup::centreOverMain(QWidget* w) {
+    if (m_main->isVisible() && canPlaceWindows())
+        w->move(m_main->geometry().center() - w->rect().center());
+    else
+        centreOnScreen(w);
+}
+
+void AppStartup::About1Click() {
+    centreOverMain(m_about.get());
+    m_about->exec();
+}
+
+void AppStartup::helpbuttonClick() {
+    centreOverMain(m_help.get());
+    m_help->exec();
+}
+
+void AppStartup::openLink(const QUrl& url) {
+    if (!url.isEmpty()) QDesktopServices::openUrl(url);
+}
+
+void AppStartup::openSelected() {
+    if (m_list->selection().isEmpty()) return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(m_list->at(m_list->selection().last()).path));
+}
+
+void AppStartup::showSelectedProperties() {
+    if (m_list->selection().isEmpty()) return;
+    showFileProperties(m_list->at(m_list->selection().last()).path, m_main.get());
+}

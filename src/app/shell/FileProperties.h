@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The file manager's properties dialog of a file (org.freedesktop.FileManager1
+// ShowItemProperties); without a file manager on the session bus, a small window of our own
+// with the file's name, folder, size and date. No error message either way.
+void showFileProperties(const QString& path, QWidget* parent);

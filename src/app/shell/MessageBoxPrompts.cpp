@@ -1,0 +1,64 @@
+#include "shell/MessageBoxPrompts.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon boxIcon(pellucor::Prompts::Icon icon) {
+    switch (icon) {
+    case pellucor::Prompts::Icon::Warning:
+        return QMessageBox::Warning;
+    case pellucor::Prompts::Icon::Error:
+        return QMessageBox::Critical;
+    default:
+        return QMessageBox::Information;
+    }
+}
+
+} // namespace
+
+QWidget* MessageBoxPrompts::parent() const {
+    if (m_parent) return m_parent;
+    return QApplication::activeWindow();
+}
+
+void MessageBoxPrompts::message(const QString& text, Icon icon) {
+    titledMessage(QApplication::applicationDisplayName(), text, icon);
+}
+
+void MessageBoxPrompts::titledMessage(const QString& title, const QString& text, Icon icon) {
+    QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parent());
+    box.exec();
+}
+
+bool MessageBoxPrompts::confirm(const QString& text, Icon icon) {
+    QMessageBox box(boxIcon(icon), QApplication::applicationDisplayName(), text,
+                    QMessageBox::Yes | QMessageBox::No, parent());
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+pellucor::Prompts::Answer MessageBoxPrompts::askOverwrite(const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll | QMessageBox::NoToAll |
+                        QMessageBox::Cancel,
+                    parent());
+    box.setDefaultButton(QMessageBox::No);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::YesToAll:
+        return Answer::YesToAll;
+    case QMessageBox::NoToAll:
+        return Answer::NoToAll;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+void MessageBoxPrompts::beep() {
+    QApplication::beep();
+}

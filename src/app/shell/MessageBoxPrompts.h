@@ -1,0 +1,23 @@
+#pragma once
+
+#include "shell/Prompts.h"
+
+class QWidget;
+
+// The core's questions and messages as modal message boxes over the active window, titled with
+// the application's title.
+class MessageBoxPrompts : public pellucor::Prompts {
+public:
+    explicit MessageBoxPrompts(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
+
+    void message(const QString& text, Icon icon) override;
+    void titledMessage(const QString& title, const QString& text, Icon icon) override;
+    bool confirm(const QString& text, Icon icon) override;
+    Answer askOverwrite(const QString& text) override;
+    void beep() override;
+
+private:
+    QWidget* parent() const;
+    QWidget* m_parent = nullptr;
+};

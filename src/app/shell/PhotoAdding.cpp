@@ -1,0 +1,115 @@
+#include "shell/PhotoAdding.h"
+
+#include "platform/Error.h"
+#include "platform/IniFile.h"
+#include "shell/AddPhotos.h"
+#include "shell/PhotoList.h"
+#include "shell/PhotoListView.h"
+#include "shell/ProgressWindow.h"
+#include "shell/Settings.h"
+#include "shell/TWaterMark.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QScrollBar>
+
+using namespace pellucor;
+
+PhotoAdding::PhotoAdding(PhotoList& list, TWaterMark& main, PhotoListView& view, Folders folders)
+    : QObject(&main), m_list(list), m_main(main), m_view(view), m_folders(std::move(folders)) {
+    m_progress = new ProgressWindow(&m_main);
+}
+
+QString PhotoAdding::settingsPath() const {
+    return settings::filePath(m_folders.dataFolder);
+}
+
+namespace {
+
+QString readSetting(const QString& path, const char* key) {
+    try {
+        return IniFile(path).readString(settings::kSection, key, QString());
+    } catch (const Error&) {
+        return {};
+    }
+}
+
+void writeSetting(const QString& path, const char* key, const QString& value) {
+    try {
+        IniFile ini(path);
+        ini.writeString(settings::kSection, key, value);
+    } catch (const Error&) {
+        // The choice is only remembered for the next dialog; the photos are added all the same.
+    }
+}
+
+} // namespace
+
+int PhotoAdding::ADD_IMAGEClick(QWidget* dialogParent) {
+    if (m_busy) return 0;
+    const QString start = addphotos::imagesStartFolder(readSetting(settingsPath(), settings::kOpenPicDir),
+                                                       m_folders.dataFolder);
+    QFileDialog dialog(dialogParent, QString(), start);
+    dialog.setObjectName(QStringLiteral("AddImagesDialog"));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilters(addphotos::imageFilters());
+    dialog.selectNameFilter(addphotos::imageFilters().first());
+    if (dialog.exec() != QDialog::Accepted) return 0;
+    const QStringList picked = dialog.selectedFiles();
+    if (picked.isEmpty()) return 0;
+    writeSetting(settingsPath(), settings::kOpenPicDir, addphotos::folderOfFirst(picked));
+    return runFrame(addphotos::existingFiles(picked), false);
+}
+
+int PhotoAdding::ADD_FOLDERClick(QWidget* dialogParent) {
+    if (m_busy) return 0;
+    QFileDialog dialog(dialogParent, QString::fromLatin1(addphotos::kFolderPickerTitle),
+                       readSetting(settingsPath(), settings::kDirectory));
+    dialog.setObjectName(QStringLiteral("AddFolderDialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;
+    QString folder = dialog.selectedFiles().first();
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    writeSetting(settingsPath(), settings::kDirectory, folder);
+    return runFrame(PhotoList::folderCandidates(folder + QLatin1Char('/')), true);
+}
+
+int PhotoAdding::addDropped(const QStringList& candidates) {
+    if (m_busy) return 0;
+    return runFrame(candidates, false);
+}
+
+int PhotoAdding::runFrame(const QStringList& candidates, bool enableAddButtonsAfter) {
+    m_busy = true;
+    m_main.setAcceptDrops(false);
+    m_main.setAddButtonsEnabled(false);
+    m_progress->begin(PhotoList::kProgressTitle, int(candidates.size()));
+    const int added = m_list.addCandidates(candidates, [this](const AddProgress& p) {
+        // Keeps the window painted while the headers are read; a click cannot start a second
+        // adding meanwhile (user input waits).
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_progress->step(p.text, p.value);
+        m_view.relayout();
+    });
+    m_progress->hide();
+    showListState();
+    m_view.update();
+    if (m_main.isVisible()) m_main.activateWindow();
+    m_main.setAcceptDrops(true);
+    if (enableAddButtonsAfter || m_list.count() == 0) m_main.setAddButtonsEnabled(true);
+    m_busy = false;
+    return added;
+}
+
+void PhotoAdding::showListState() {
+    m_main.showPhotoCount(m_list.count());
+    if (m_list.count() == 0) {
+        m_view.scrollBar()->setValue(0);
+        m_main.setAddButtonsEnabled(true);
+    }
+    m_main.FormResize();
+    m_view.relayout();
+}

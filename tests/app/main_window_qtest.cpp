@@ -1,0 +1,231 @@
+#include "periphery/UpdateRunner.h"
+#include "shell/AppStartup.h"
+#include "shell/PhotoAdding.h"
+#include "shell/PhotoList.h"
+#include "shell/PhotoListView.h"
+#include "shell/TQorButton.h"
+#include "shell/TQorButton_trun.h"
+#include "shell/TWaterMark.h"
+#include "shell/TWelcomeForm.h"
+
+#include "AppTestMain.h"
+
+#include <QFileDialog>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+using namespace pellucor;
+
+namespace {
+
+Photo fakePhoto(int i) {
+    Photo p;
+    p.path = QStringLiteral("/nowhere/photo%1.jpg").arg(i);
+    p.name = QStringLiteral("photo%1.jpg").arg(i);
+    p.id = quint64(1000 + i);
+    return p;
+}
+
+void fill(PhotoList& list, int n) {
+    for (int i = 0; i < n; ++i)
+        list.appendAdmitted(fakePhoto(i));
+}
+
+QString writePng(const QString& dir, const QString& name, QColor c) {
+    QImage img(64, 48, QImage::Format_RGB32);
+    img.fill(c);
+    const QString path = dir + QLatin1Char('/') + name;
+    img.save(path);
+    return path;
+}
+
+// Answers the next file dialog: cancels it, or picks path.
+void answerDialog(const QString& path) {
+    auto* poll = new QTimer;
+    auto seen = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, path, seen] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        // Answered only once its own event loop surely runs: a dialog closed while it is still
+        // being shown would leave exec() waiting for ever.
+        if (!dialog || !dialog->isVisible()) return;
+        // The pick is made at once, the answer a few ticks later, when the dialog has read its
+        // folder.
+        if (++*seen == 1 && !path.isEmpty()) dialog->selectFile(path);
+        if (*seen < 5) return;
+        poll->stop();
+        poll->deleteLater();
+        if (path.isEmpty())
+            dialog->reject();
+        else
+            QMetaObject::invokeMethod(dialog, "accept");
+    });
+    poll->start(20);
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void columnsAndScrollingAt978x664();
+    void oneWheelNotchMovesOneRowAndOnlyInsideTheList();
+    void dropOfAUriListAddsTheFiles();
+    void emptyAndWithPhotosStates();
+    void welcomeStaysOpenWhenNothingIsAdded_data();
+    void welcomeStaysOpenWhenNothingIsAdded();
+    void addingFromAWelcomeWindowClosesIt();
+
+private:
+    std::unique_ptr<AppStartup> m_app;
+};
+
+void MainWindowTest::init() {
+    m_app = std::make_unique<AppStartup>();
+    m_app->create();
+    m_app->updateRunner()->setServer(QString()); // no host, whatever the build's configuration says
+    m_app->mainWindow()->resize(978, 664);
+    m_app->mainWindow()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_app->mainWindow()));
+}
+
+void MainWindowTest::cleanup() {
+    m_app->photoList().waitForThumbnails();
+    m_app.reset();
+}
+
+void MainWindowTest::columnsAndScrollingAt978x664() {
+    PhotoList& list = m_app->photoList();
+    fill(list, 13);
+    m_app->adding()->showListState();
+    PhotoListView* view = m_app->listView();
+    QCOMPARE(view->columns(), 6);
+    QCOMPARE(view->height(), 539);
+    QCOMPARE(view->scrollBar()->maximum(), 0); // three rows fit: nothing scrolls
+    QCOMPARE(view->scrollBar()->width(), 19);
+    for (int i = 13; i < 30; ++i)
+        list.appendAdmitted(fakePhoto(i));
+    m_app->adding()->showListState();
+    QCOMPARE(view->gridHeight(), 735);
+    QCOMPARE(view->scrollBar()->maximum(), 735 - 539);
+}
+
+void MainWindowTest::oneWheelNotchMovesOneRowAndOnlyInsideTheList() {
+    fill(m_app->photoList(), 60);
+    m_app->adding()->showListState();
+    PhotoListView* view = m_app->listView();
+    QScrollBar* bar = view->scrollBar();
+    const QPoint inside = view->mapToGlobal(QPoint(200, 200));
+    QVERIFY(view->wheelAt(inside, -120));
+    QCOMPARE(bar->value(), 145);
+    QVERIFY(view->wheelAt(inside, 120));
+    QCOMPARE(bar->value(), 0);
+    // A high-resolution wheel: four steps of 30 make one notch.
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!view->wheelAt(inside, -30));
+    QVERIFY(view->wheelAt(inside, -30));
+    QCOMPARE(bar->value(), 145);
+    // Over the bottom bar, below the list area: nothing moves.
+    const QPoint below = m_app->mainWindow()->mapToGlobal(QPoint(200, 620));
+    QVERIFY(!view->wheelAt(below, -120));
+    QCOMPARE(bar->value(), 145);
+    // A real wheel event over the list goes the same way.
+    QWheelEvent wheel(QPointF(200, 200), QPointF(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    QCOMPARE(bar->value(), 290);
+}
+
+void MainWindowTest::dropOfAUriListAddsTheFiles() {
+    QTemporaryDir dir;
+    const QString a = writePng(dir.path(), "a.png", Qt::red);
+    const QString b = writePng(dir.path(), "b.png", Qt::blue);
+    QFile text(dir.filePath("notes.jpg"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(dir.filePath("notes.jpg")),
+                  QUrl::fromLocalFile(b), QUrl::fromLocalFile(dir.path())});
+    TWaterMark* w = m_app->mainWindow();
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &drop);
+    PhotoList& list = m_app->photoList();
+    QCOMPARE(list.count(), 2); // the text file and the folder are rejected silently
+    QCOMPARE(list.at(0).name, QString("a.png"));
+    QCOMPARE(list.at(1).name, QString("b.png"));
+    QCOMPARE(list.currentPhoto(), 0);
+    QCOMPARE(list.selection(), QList<int>{0});
+    QVERIFY(w->acceptDrops());
+    list.waitForThumbnails();
+    QVERIFY(!list.at(0).thumbnail.isNull());
+}
+
+void MainWindowTest::emptyAndWithPhotosStates() {
+    TWaterMark* w = m_app->mainWindow();
+    QVERIFY(w->ADD_IMAGE->isVisible());
+    QVERIFY(!m_app->listView()->isVisible());
+    QVERIFY(!w->navigationButton(TWaterMark::Panel::Text)->isEnabled());
+    fill(m_app->photoList(), 3);
+    m_app->adding()->showListState();
+    QVERIFY(!w->ADD_IMAGE->isVisible());
+    QVERIFY(m_app->listView()->isVisible());
+    QVERIFY(w->navigationButton(TWaterMark::Panel::Rename)->isEnabled());
+    QVERIFY(w->bottomButtons[0]->isVisible());
+    m_app->photoList().clear();
+    m_app->adding()->showListState();
+    QVERIFY(w->ADD_IMAGE->isVisible() && w->ADD_IMAGE->isEnabled());
+    QVERIFY(!w->bottomButtons[0]->isVisible());
+}
+
+void MainWindowTest::welcomeStaysOpenWhenNothingIsAdded_data() {
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("dialog cancelled") << true;
+    QTest::newRow("only a rejected file") << false;
+}
+
+void MainWindowTest::welcomeStaysOpenWhenNothingIsAdded() {
+    QFETCH(bool, cancel);
+    QTemporaryDir dir;
+    QFile text(dir.filePath("notes.jpg"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    m_app->mainWindow()->hide();
+    TWelcomeForm* w = m_app->welcome(1);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    answerDialog(cancel ? QString() : text.fileName());
+    QTest::mouseClick(w->addImagesButton(), Qt::LeftButton, {}, QPoint(20, 20));
+    QVERIFY(w->isVisible());
+    QCOMPARE(m_app->photoList().count(), 0);
+    QVERIFY(!m_app->mainWindow()->isVisible());
+    w->hide();
+}
+
+void MainWindowTest::addingFromAWelcomeWindowClosesIt() {
+    QTemporaryDir dir;
+    const QString a = writePng(dir.path(), "a.png", Qt::green);
+    m_app->mainWindow()->hide();
+    TWelcomeForm* w = m_app->welcome(2);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    answerDialog(a);
+    QTest::mouseClick(w->addImagesButton(), Qt::LeftButton, {}, QPoint(20, 20));
+    QVERIFY(!w->isVisible());
+    QCOMPARE(m_app->photoList().count(), 1);
+    QVERIFY(!m_app->photoList().at(0).thumbnail.isNull()); // waited for every thumbnail
+    QVERIFY(m_app->mainWindow()->isVisible());
+}
+
+PELLUCOR_APP_TEST_MAIN(MainWindowTest)
+#include "main_window_qtest.moc"
