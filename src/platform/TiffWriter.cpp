@@ -126,7 +126,7 @@ QByteArray encode(const QImage& source, bool alpha, const EncodingParams& params
     IndexedImage indexed;
     std::vector<uint16_t> map[3];
     if (bits == 1) {
-        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
     } else if (bits <= 8) {
         TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
         indexed = quantizeForPalette(pixels, 1 << bits);
@@ -183,9 +183,9 @@ QByteArray encode(const QImage& source, bool alpha, const EncodingParams& params
         uchar* dst = row.data();
         if (bits == 1) {
             std::fill(row.begin(), row.end(), 0);
-            const auto* p = reinterpret_cast<const QRgb*>(src); // a set bit is black
+            const auto* p = reinterpret_cast<const QRgb*>(src); // a set bit is white
             for (int x = 0; x < w; ++x)
-                if (qRed(p[x]) == 0) dst[x >> 3] = uchar(dst[x >> 3] | (0x80 >> (x & 7)));
+                if (qRed(p[x]) != 0) dst[x >> 3] = uchar(dst[x >> 3] | (0x80 >> (x & 7)));
         } else if (bits <= 8) {
             const uint8_t* idx = indexed.indices.data() + size_t(y) * size_t(w);
             if (bits == 8) {

@@ -165,7 +165,7 @@ TEST(RasterWriters, TiffTagsAsLibtiffReadsThem) {
         {"jpeg", 24, false, Compression::Jpeg, PHOTOMETRIC_YCBCR, 3, 8, COMPRESSION_JPEG, 1},
         {"palette", 8, false, Compression::Lzw, PHOTOMETRIC_PALETTE, 1, 8, COMPRESSION_LZW, 1},
         {"palette jpeg", 8, false, Compression::Jpeg, PHOTOMETRIC_YCBCR, 3, 8, COMPRESSION_JPEG, 1},
-        {"bilevel zip", 1, false, Compression::Zip, PHOTOMETRIC_MINISWHITE, 1, 1, COMPRESSION_ADOBE_DEFLATE,
+        {"bilevel zip", 1, false, Compression::Zip, PHOTOMETRIC_MINISBLACK, 1, 1, COMPRESSION_ADOBE_DEFLATE,
          1},
     };
     EncodingParams params;
