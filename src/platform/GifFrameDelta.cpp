@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace pellucor::codec::gif {
 
@@ -30,17 +31,44 @@ QRect changedRect(const QImage& screen, const IndexedImage& frame) {
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-IndexedImage cut(const IndexedImage& frame, const QRect& area) {
+// The area's pixels with a colour table of only the colours they use, in the order first met;
+// with `screen`, pixels that the screen already shows get a transparent index after them. Null
+// (width 0) when that leaves no room for the transparent index.
+IndexedImage cut(const IndexedImage& frame, const QRect& area, const QImage* screen) {
     IndexedImage out;
     out.width = area.width();
     out.height = area.height();
-    out.palette = frame.palette;
     out.indices.resize(size_t(out.width) * size_t(out.height));
+    std::array<int16_t, 256> newIndex;
+    newIndex.fill(-1);
+    std::vector<bool> unchanged(screen ? out.indices.size() : 0);
+    const QRgb* palette = frame.palette.constData();
     for (int y = 0; y < out.height; ++y) {
         const uint8_t* src =
             frame.indices.data() + size_t(area.top() + y) * size_t(frame.width) + size_t(area.left());
-        std::copy(src, src + out.width, out.indices.begin() + qsizetype(y) * out.width);
+        const QRgb* shown =
+            screen ? reinterpret_cast<const QRgb*>(screen->constScanLine(area.top() + y)) + area.left()
+                   : nullptr;
+        uint8_t* dst = out.indices.data() + size_t(y) * size_t(out.width);
+        for (int x = 0; x < out.width; ++x) {
+            if (shown && shown[x] == palette[src[x]]) {
+                unchanged[size_t(y) * size_t(out.width) + size_t(x)] = true;
+                continue;
+            }
+            int16_t& to = newIndex[src[x]];
+            if (to < 0) {
+                to = int16_t(out.palette.size());
+                out.palette.append(palette[src[x]]);
+            }
+            dst[x] = uint8_t(to);
+        }
     }
+    if (!screen) return out;
+    if (out.palette.size() >= 256) return {};
+    out.transparentIndex = int(out.palette.size());
+    out.palette.append(qRgba(0, 0, 0, 0));
+    for (size_t k = 0; k < unchanged.size(); ++k)
+        if (unchanged[k]) out.indices[k] = uint8_t(out.transparentIndex);
     return out;
 }
 
@@ -50,36 +78,8 @@ FrameDelta frameDelta(const QImage& screen, const IndexedImage& frame) {
     FrameDelta delta;
     delta.area = changedRect(screen, frame);
     if (delta.area.isEmpty()) delta.area = QRect(0, 0, 1, 1);
-    delta.plain = cut(frame, delta.area);
-
-    // A transparent index: a new entry while the table has room, else one no changed pixel uses.
-    std::array<bool, 256> used{};
-    const QRgb* palette = frame.palette.constData();
-    for (int y = 0; y < delta.area.height(); ++y) {
-        const auto* shown =
-            reinterpret_cast<const QRgb*>(screen.constScanLine(delta.area.top() + y)) + delta.area.left();
-        const uint8_t* idx = delta.plain.indices.data() + size_t(y) * size_t(delta.area.width());
-        for (int x = 0; x < delta.area.width(); ++x)
-            if (shown[x] != palette[idx[x]]) used[idx[x]] = true;
-    }
-    int transparent = -1;
-    if (frame.palette.size() < 256) {
-        transparent = int(frame.palette.size());
-    } else {
-        const auto free = std::find(used.begin(), used.end(), false);
-        if (free != used.end()) transparent = int(free - used.begin());
-    }
-    if (transparent < 0) return delta;
-    delta.holes = delta.plain;
-    if (transparent == frame.palette.size()) delta.holes.palette.append(qRgba(0, 0, 0, 0));
-    delta.holes.transparentIndex = transparent;
-    for (int y = 0; y < delta.area.height(); ++y) {
-        const auto* shown =
-            reinterpret_cast<const QRgb*>(screen.constScanLine(delta.area.top() + y)) + delta.area.left();
-        uint8_t* idx = delta.holes.indices.data() + size_t(y) * size_t(delta.area.width());
-        for (int x = 0; x < delta.area.width(); ++x)
-            if (shown[x] == palette[idx[x]]) idx[x] = uint8_t(transparent);
-    }
+    delta.plain = cut(frame, delta.area, nullptr);
+    delta.holes = cut(frame, delta.area, &screen);
     return delta;
 }
 

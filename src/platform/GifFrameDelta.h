@@ -3,7 +3,8 @@
 // The part of an animation frame that a GIF must carry: the smallest rectangle holding every
 // pixel whose colour differs from what the screen shows after the frame before, in two codings —
 // the rectangle as it is, and with the unchanged pixels given a transparent index (runs of one
-// index pack tighter when little changed; the writer keeps whichever is smaller).
+// index pack tighter when little changed; the writer keeps whichever is smaller). Each coding
+// carries only the colours its pixels use, so its colour table and code size stay small.
 
 #include "platform/ColorQuantizer.h"
 
