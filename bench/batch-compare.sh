@@ -18,8 +18,10 @@
 # (the batch window's default options of each format) against ImageMagick's `convert photo.jpg
 # out.X` at the same options (its time includes its own decode, but no watermark), and the floor
 # where libjpeg-turbo's own tools give one (djpeg -bmp, -targa, -gif; djpeg | cjpeg for JPEG), with
-# the file sizes; medians of RUNS runs over FORMAT_PHOTOS (default 3) photos of 12 MP.
+# the file sizes; medians of RUNS runs over FORMAT_PHOTOS (default 3) photos of 12 MP, ours as one
+# batch of them (its start-up counted once), the others one process per photo.
 #   FORMATS_ONLY=1  only the per-format table     BATCH=<binary>  another pellucor-batch
+#   FORMAT_TOOLS="pellucor magick floor"  the columns to measure
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -47,6 +49,7 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD_DIR" -j2 --target pellucor-batch pellucor-demogen pellucor_assets >/dev/null
 BATCH=${BATCH:-"$ROOT/$BUILD_DIR/bin/pellucor-batch"}
 FORMAT_PHOTOS=${FORMAT_PHOTOS:-3}
+FORMAT_TOOLS=${FORMAT_TOOLS:-pellucor magick floor}
 DEMOGEN="$ROOT/$BUILD_DIR/demo/pellucor-demogen"
 PROGRAM="$ROOT/$BUILD_DIR/share/pellucor"
 LOGO="$PROGRAM/Example/copyright_seal.png"
@@ -124,12 +127,10 @@ measure() { # tool corpus jobs
 
 # --- every output format: ours, ImageMagick, and the floor -----------------------------------
 # One photo per format and tool ($1 photo, $2 output folder, $3 format word).
-one_format() {
+one_format() { # the peers, one photo
   local photo=$1 out=$2 format=$3 tool=$4 stem
   stem="$out/$(basename "$photo" .jpg)"
   case $tool in
-    pellucor) "$BATCH" --template "$WORK/bench.tem" --output "$out" --format "$format" \
-                --overwrite all --quiet --jobs 1 "$photo" >/dev/null ;;
     magick) case $format in
         jpg) $CONVERT "$photo" -quality 98 -sampling-factor 1x1 "$stem.jpg" ;;
         gif) $CONVERT "$photo" +dither -colors 256 "$stem.gif" ;;
@@ -159,9 +160,14 @@ measure_format() { # format tool photos...
   if [ "$tool" = floor ]; then case $format in jpg | bmp | tga | gif) ;; *) echo "- -"; return ;; esac; fi
   for _ in $(seq "$RUNS"); do
     rm -rf "$out" && mkdir -p "$out"
-    env MAGICK_THREAD_LIMIT=1 OMP_NUM_THREADS=1 $TIME -f "%e" -o "$WORK/time.txt" \
-      bash -c 'for p in "$@"; do one_format "$p" "$0" "$1" "$2"; done' "$out" "$format" "$tool" "$@" \
-      2>/dev/null
+    if [ "$tool" = pellucor ]; then # one batch over the photos, as a user runs it
+      $TIME -f "%e" -o "$WORK/time.txt" "$BATCH" --template "$WORK/bench.tem" --output "$out" \
+        --format "$format" --overwrite all --quiet --jobs 1 "$@" >/dev/null 2>&1
+    else
+      env MAGICK_THREAD_LIMIT=1 OMP_NUM_THREADS=1 $TIME -f "%e" -o "$WORK/time.txt" \
+        bash -c 'for p in "$@"; do one_format "$p" "$0" "$1" "$2"; done' "$out" "$format" "$tool" "$@" \
+        2>/dev/null
+    fi
     times+=("$(tail -n 1 "$WORK/time.txt")")
   done
   local median kb
@@ -177,6 +183,7 @@ format_table() {
   declare -A fms fkb
   for format in jpg png bmp tga tif pcx gif ico; do
     for tool in pellucor magick floor; do
+      case " $FORMAT_TOOLS " in *" $tool "*) ;; *) fms[$format,$tool]=-; fkb[$format,$tool]=-; continue ;; esac
       echo "batch-compare: $format, $tool..." >&2
       read -r fms[$format,$tool] fkb[$format,$tool] < <(measure_format "$format" "$tool" "${photos[@]}")
     done
