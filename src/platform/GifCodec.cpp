@@ -486,7 +486,11 @@ void AnimationWriter::addScreen(const QImage& picture, int delayCs, int disposal
     FrameDelta delta = frameDelta(d->screen, out.indexed);
     showFrame(d->screen, out.indexed, delta.area);
     out.position = delta.area.topLeft();
-    const bool holes = delta.holes.width > 0 && codedSize(delta.holes) < codedSize(delta.plain);
+    // Holes pay off only where a fair share of the area stays; below a tenth, plain is kept without
+    // coding both.
+    const qint64 area = qint64(delta.area.width()) * delta.area.height();
+    const bool holes = delta.holes.width > 0 && delta.unchanged * 10 >= area &&
+                       codedSize(delta.holes) < codedSize(delta.plain);
     out.indexed = std::move(holes ? delta.holes : delta.plain);
     d->stream->put(out, true, true);
     ++d->frames;

@@ -80,6 +80,9 @@ FrameDelta frameDelta(const QImage& screen, const IndexedImage& frame) {
     if (delta.area.isEmpty()) delta.area = QRect(0, 0, 1, 1);
     delta.plain = cut(frame, delta.area, nullptr);
     delta.holes = cut(frame, delta.area, &screen);
+    if (delta.holes.width > 0)
+        delta.unchanged = std::count(delta.holes.indices.begin(), delta.holes.indices.end(),
+                                     uint8_t(delta.holes.transparentIndex));
     return delta;
 }
 

@@ -14,9 +14,10 @@
 namespace pellucor::codec::gif {
 
 struct FrameDelta {
-    QRect area;         // never empty: one pixel when nothing changed, so the frame keeps its delay
-    IndexedImage plain; // area's indices with the frame's palette, no transparency
-    IndexedImage holes; // the same with unchanged pixels transparent; width 0 when no index is free
+    QRect area;           // never empty: one pixel when nothing changed, so the frame keeps its delay
+    IndexedImage plain;   // area's indices with the frame's palette, no transparency
+    IndexedImage holes;   // the same with unchanged pixels transparent; width 0 when no index is free
+    qint64 unchanged = 0; // pixels inside the area that the screen already shows
 };
 
 // screen: Format_ARGB32, the colours shown now. frame: the next picture of the whole screen in
