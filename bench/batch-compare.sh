@@ -13,6 +13,15 @@
 # (default 3), peak RSS of the largest process from /usr/bin/time.
 #
 #   bench/batch-compare.sh            (BUILD_DIR=build RUNS=3 WORK=/tmp/pellucor-batch-compare)
+#
+# Then one table per output format: the same template through `pellucor-batch --jobs 1 --format X`
+# (the batch window's default options of each format) against ImageMagick's `convert photo.jpg
+# out.X` at the same options (its time includes its own decode, but no watermark), and the floor
+# where libjpeg-turbo's own tools give one (djpeg -bmp, -targa, -gif; djpeg | cjpeg for JPEG), with
+# the file sizes; medians of RUNS runs over FORMAT_PHOTOS (default 3) photos of 12 MP, ours as one
+# batch of them (its start-up counted once), the others one process per photo.
+#   FORMATS_ONLY=1  only the per-format table     BATCH=<binary>  another pellucor-batch
+#   FORMAT_TOOLS="pellucor magick floor"  the columns to measure
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -38,7 +47,9 @@ TIME=/usr/bin/time
 ./scripts/install-deps
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD_DIR" -j2 --target pellucor-batch pellucor-demogen pellucor_assets >/dev/null
-BATCH="$ROOT/$BUILD_DIR/bin/pellucor-batch"
+BATCH=${BATCH:-"$ROOT/$BUILD_DIR/bin/pellucor-batch"}
+FORMAT_PHOTOS=${FORMAT_PHOTOS:-3}
+FORMAT_TOOLS=${FORMAT_TOOLS:-pellucor magick floor}
 DEMOGEN="$ROOT/$BUILD_DIR/demo/pellucor-demogen"
 PROGRAM="$ROOT/$BUILD_DIR/share/pellucor"
 LOGO="$PROGRAM/Example/copyright_seal.png"
@@ -114,6 +125,89 @@ measure() { # tool corpus jobs
   awk -v s="$median" -v n="$n" -v r="$rss" 'BEGIN {printf "%.0f %.0f\n", s * 1000 / n, r / 1024}'
 }
 
+# --- every output format: ours, ImageMagick, and the floor -----------------------------------
+# One photo per format and tool ($1 photo, $2 output folder, $3 format word).
+one_format() { # the peers, one photo
+  local photo=$1 out=$2 format=$3 tool=$4 stem
+  stem="$out/$(basename "$photo" .jpg)"
+  case $tool in
+    magick) case $format in
+        jpg) $CONVERT "$photo" -quality 98 -sampling-factor 1x1 "$stem.jpg" ;;
+        gif) $CONVERT "$photo" +dither -colors 256 "$stem.gif" ;;
+        bmp) $CONVERT "$photo" "BMP3:$stem.bmp" ;;
+        tga) $CONVERT "$photo" "$stem.tga" ;;
+        tif) $CONVERT "$photo" -compress none "$stem.tif" ;;
+        pcx) $CONVERT "$photo" +dither -colors 256 "$stem.pcx" ;;
+        png) $CONVERT "$photo" -quality 95 "$stem.png" ;; # zlib level 9, adaptive filters
+        ico) $CONVERT "$photo" -resize '32x32!' +dither -colors 256 "$stem.ico" ;;
+      esac ;;
+    floor) case $format in
+        jpg) djpeg "$photo" | cjpeg -quality 98 -sample 1x1 > "$stem.jpg" ;;
+        bmp) djpeg -bmp "$photo" > "$stem.bmp" ;;
+        tga) djpeg -targa "$photo" > "$stem.tga" ;;
+        gif) djpeg -gif "$photo" > "$stem.gif" ;;
+        *) return 1 ;;
+      esac ;;
+  esac
+}
+export -f one_format
+export CONVERT
+
+# Prints "ms_per_photo kb_of_the_first_output", or "- -" when the tool has no such form.
+measure_format() { # format tool photos...
+  local format=$1 tool=$2 times=() out="$WORK/out-format"
+  shift 2
+  if [ "$tool" = floor ]; then case $format in jpg | bmp | tga | gif) ;; *) echo "- -"; return ;; esac; fi
+  for _ in $(seq "$RUNS"); do
+    rm -rf "$out" && mkdir -p "$out"
+    if [ "$tool" = pellucor ]; then # one batch over the photos, as a user runs it
+      $TIME -f "%e" -o "$WORK/time.txt" "$BATCH" --template "$WORK/bench.tem" --output "$out" \
+        --format "$format" --overwrite all --quiet --jobs 1 "$@" >/dev/null 2>&1
+    else
+      env MAGICK_THREAD_LIMIT=1 OMP_NUM_THREADS=1 $TIME -f "%e" -o "$WORK/time.txt" \
+        bash -c 'for p in "$@"; do one_format "$p" "$0" "$1" "$2"; done' "$out" "$format" "$tool" "$@" \
+        2>/dev/null
+    fi
+    times+=("$(tail -n 1 "$WORK/time.txt")")
+  done
+  local median kb
+  median=$(printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+  kb=$(( $(stat -c %s "$out/$(basename "$1" .jpg).$format") / 1024 ))
+  awk -v s="$median" -v n="$#" -v k="$kb" 'BEGIN {printf "%.0f %d\n", s * 1000 / n, k}'
+}
+export -f measure_format
+
+format_table() {
+  local photos=() format tool
+  mapfile -t photos < <(ls "$WORK/12mp"/*.jpg | head -n "$FORMAT_PHOTOS")
+  declare -A fms fkb
+  for format in jpg png bmp tga tif pcx gif ico; do
+    for tool in pellucor magick floor; do
+      case " $FORMAT_TOOLS " in *" $tool "*) ;; *) fms[$format,$tool]=-; fkb[$format,$tool]=-; continue ;; esac
+      echo "batch-compare: $format, $tool..." >&2
+      read -r fms[$format,$tool] fkb[$format,$tool] < <(measure_format "$format" "$tool" "${photos[@]}")
+    done
+  done
+  echo
+  echo "Per format, 12 MP, one worker, per photo (medians of $RUNS runs over ${#photos[@]} photos; KB of one file)"
+  printf '%-24s | %9s %9s | %9s %9s | %9s %9s | %9s\n' format pellucor KB magick KB floor KB "ours/IM"
+  local -A names=([jpg]="JPEG Q98 4:4:4" [png]="PNG level 9" [bmp]="BMP 24-bit" [tga]="TGA 24-bit"
+    [tif]="TIFF uncompressed" [pcx]="PCX 256 colours" [gif]="GIF 256 colours" [ico]="ICO 32x32 256 col.")
+  for format in jpg png bmp tga tif pcx gif ico; do
+    printf '%-24s | %6s ms %9s | %6s ms %9s | %6s ms %9s | %9s\n' "${names[$format]}" \
+      "${fms[$format,pellucor]}" "${fkb[$format,pellucor]}" "${fms[$format,magick]}" "${fkb[$format,magick]}" \
+      "${fms[$format,floor]}" "${fkb[$format,floor]}" "$(ratio "${fms[$format,pellucor]}" "${fms[$format,magick]}")"
+  done
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 == 0) print "-"; else printf "%.2f", a / b }'; }
+
+place_overlays 4000 3000
+if [ "${FORMATS_ONLY:-0}" = 1 ]; then
+  format_table
+  exit 0
+fi
+
 tools=(pellucor floor vips magick)
 declare -A ms mb
 for corpus in 12mp 24mp; do
@@ -128,7 +222,6 @@ for corpus in 12mp 24mp; do
   done
 done
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 echo
 echo "Per photo, medians of $RUNS runs (JPEG Q98 4:4:4 out; peak RSS of the largest process)"
 printf '%-10s %-5s | %9s %9s %9s | %8s %8s %8s\n' tool size "1 thread" "2 workers" "speed-up" "RSS MB" "x floor" "x ours"
@@ -146,3 +239,4 @@ echo "Targets (12 MP, 1 thread): pellucor <= 1.5 x floor: $(ratio "${ms[pellucor
   "vips / pellucor >= 1: $(ratio "${ms[vips,12mp,1]}" "${ms[pellucor,12mp,1]}");" \
   "2 workers >= 1.8 x: $(ratio "${ms[pellucor,12mp,1]}" "${ms[pellucor,12mp,2]}");" \
   "peak RSS / decoded photo (48 MB) < 4: $(ratio "${mb[pellucor,12mp,1]}" 48)"
+format_table

@@ -1,8 +1,8 @@
 // Saving a rendered 12 MP picture (4000 x 3000) in every output format with the batch window's
-// default options (TIFF also with LZW), through saveInFormat as a batch run does it: encoding,
-// JPEG's EXIF thumbnail, and the write to a temporary file renamed into place.
-// Then a 30-frame animated GIF (640 x 480) with a logo on every frame, end to end: probe, frames
-// decoded, each composed, rendered by the editor, reduced to 256 colours and written.
+// default options (and TIFF's compressions, the 256- and 16-colour depths), through saveInFormat as a batch
+// run does it: encoding, JPEG's EXIF thumbnail, and the write to a temporary file renamed into place. Then a
+// 30-frame animated GIF (640 x 480) with a logo on every frame, end to end: probe, frames decoded, each
+// composed, rendered by the editor, reduced to 256 colours and written.
 #include "BenchPictures.h"
 #include "batch/SaveInFormat.h"
 #include "editor/EditorEngine.h"
@@ -49,6 +49,17 @@ const FormatCase kCases[] = {
     {"tga_24", 4, "tga", [](OutputOptions&) {}},
     {"tiff_none", 5, "tif", [](OutputOptions&) {}},
     {"tiff_lzw", 5, "tif", [](OutputOptions& o) { o.tifCompression = OutputOptions::TifCompression::LZW; }},
+    {"tiff_zip", 5, "tif", [](OutputOptions& o) { o.tifCompression = OutputOptions::TifCompression::ZIP; }},
+    {"tiff_jpeg", 5, "tif", [](OutputOptions& o) { o.tifCompression = OutputOptions::TifCompression::JPEG; }},
+    {"tiff_256", 5, "tif", [](OutputOptions& o) { o.tifDepth = OutputOptions::Depth::Color256; }},
+    {"tga_256_rle", 4, "tga",
+     [](OutputOptions& o) {
+         o.tgaDepth = OutputOptions::Depth::Color256;
+         o.tga_comession = true;
+     }},
+    {"bmp_256", 3, "bmp", [](OutputOptions& o) { o.bmpColors = OutputOptions::BmpColors::Color256; }},
+    {"bmp_16", 3, "bmp", [](OutputOptions& o) { o.bmpColors = OutputOptions::BmpColors::Color16; }},
+    {"gif_16", 2, "gif", [](OutputOptions& o) { o.gifColors = OutputOptions::GifColors::Color16; }},
     {"pcx_256", 6, "pcx", [](OutputOptions&) {}},
     {"png_level9", 7, "png", [](OutputOptions&) {}},
     {"ico_32_256", 8, "ico", [](OutputOptions&) {}},

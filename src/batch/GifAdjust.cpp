@@ -107,12 +107,10 @@ void gif_adjust(EditorEngine& editor, const GifAnimation& source, const QString&
             throw Error(QStringLiteral("%1: frame %2 of the animation cannot be rendered")
                             .arg(outputPath)
                             .arg(k + 1));
-        GifFrame out;
-        out.image = editor.outputPicture();
-        out.delayCs = frame.hasControl ? frame.delayCs : 1;
-        out.disposal = disposal;
-        if (!writer) writer.emplace(outputPath, out.image.size(), 0); // loop forever
-        writer->add(out);
+        const QImage& out = editor.outputPicture();
+        if (!writer) writer.emplace(outputPath, out.size(), 0); // loop forever
+        // Only what changed since the frame before goes into the file.
+        writer->addScreen(out, frame.hasControl ? frame.delayCs : 1, disposal);
     }
     writer->finish();
 }

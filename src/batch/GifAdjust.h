@@ -3,7 +3,7 @@
 // Animated GIF output (gif_adjust): every frame of the source animation is composed on the
 // logical screen as a viewer shows it at that moment, made the editor's sample photo, rendered
 // with the current design, and written as a frame of the output with the source frame's delay
-// and disposal. The output loops forever.
+// (only the part that changed since the frame before). The output loops forever.
 
 #include "platform/ImageCodec.h"
 

@@ -1,5 +1,7 @@
 #include "platform/ColorQuantizer.h"
 
+#include "platform/Error.h"
+
 #include <algorithm>
 #include <array>
 #include <unordered_map>
@@ -220,6 +222,162 @@ IndexedImage quantize(const QImage& source, int maxColours, bool alpha) {
     }
     out.palette = palette;
     return out;
+}
+
+namespace {
+
+// Enough passes for the palette to settle on photos; each costs a few milliseconds.
+constexpr int kRefinePasses = 8;
+
+// Lloyd's k-means over the histogram cells (each one its pixels' mean colour and count) from the
+// median cut's palette: every pass moves each colour to the mean of the pixels nearest to it.
+void refine(QVector<QRgb>& palette, const std::vector<Cell>& cells, int passes) {
+    struct Point {
+        float r, g, b;
+        uint64_t count;
+    };
+    std::vector<Point> points;
+    for (const Cell& c : cells)
+        if (c.count)
+            points.push_back(Point{float(c.r) / float(c.count), float(c.g) / float(c.count),
+                                   float(c.b) / float(c.count), c.count});
+    const int k = int(palette.size());
+    std::vector<float> centre(size_t(k) * 3);
+    for (int i = 0; i < k; ++i) {
+        centre[size_t(i) * 3] = float(qRed(palette[i]));
+        centre[size_t(i) * 3 + 1] = float(qGreen(palette[i]));
+        centre[size_t(i) * 3 + 2] = float(qBlue(palette[i]));
+    }
+    std::vector<double> sum(size_t(k) * 4);
+    for (int pass = 0; pass < passes; ++pass) {
+        std::fill(sum.begin(), sum.end(), 0.0);
+        for (const Point& p : points) {
+            int best = 0;
+            float bestDistance = 1e30f;
+            for (int i = 0; i < k; ++i) {
+                const float dr = p.r - centre[size_t(i) * 3], dg = p.g - centre[size_t(i) * 3 + 1],
+                            db = p.b - centre[size_t(i) * 3 + 2];
+                const float d = dr * dr + dg * dg + db * db;
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = i;
+                }
+            }
+            double* s = sum.data() + size_t(best) * 4;
+            const double n = double(p.count);
+            s[0] += double(p.r) * n;
+            s[1] += double(p.g) * n;
+            s[2] += double(p.b) * n;
+            s[3] += n;
+        }
+        for (int i = 0; i < k; ++i) {
+            const double* s = sum.data() + size_t(i) * 4;
+            if (s[3] == 0) continue;
+            for (int c = 0; c < 3; ++c)
+                centre[size_t(i) * 3 + size_t(c)] = float(s[c] / s[3]);
+        }
+    }
+    for (int i = 0; i < k; ++i)
+        palette[i] = qRgb(qRound(centre[size_t(i) * 3]), qRound(centre[size_t(i) * 3 + 1]),
+                          qRound(centre[size_t(i) * 3 + 2]));
+}
+
+int nearestPlain(const QVector<QRgb>& palette, int r, int g, int b) {
+    int best = 0, bestDistance = INT32_MAX;
+    for (int i = 0, n = int(palette.size()); i < n; ++i) {
+        const int dr = qRed(palette[i]) - r, dg = qGreen(palette[i]) - g, db = qBlue(palette[i]) - b;
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+IndexedImage refinedMedianCut(const QImage& picture, int colours) {
+    IndexedImage out;
+    out.width = picture.width();
+    out.height = picture.height();
+    out.indices.resize(size_t(out.width) * size_t(out.height));
+    std::vector<Cell> cells(kCells);
+    for (int y = 0; y < out.height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < out.width; ++x) {
+            Cell& c = cells[size_t(cellOf(row[x]))];
+            ++c.count;
+            c.r += uint64_t(qRed(row[x]));
+            c.g += uint64_t(qGreen(row[x]));
+            c.b += uint64_t(qBlue(row[x]));
+        }
+    }
+    out.palette = medianCut(cells, colours);
+    refine(out.palette, cells, kRefinePasses);
+    // Nearest colour per cell of 6 bits per channel, measured from the cell's centre.
+    std::vector<int16_t> cache(size_t(1) << 18, -1);
+    for (int y = 0; y < out.height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        uint8_t* dst = out.indices.data() + size_t(y) * size_t(out.width);
+        for (int x = 0; x < out.width; ++x) {
+            const QRgb c = row[x];
+            int16_t& cached = cache[size_t((qRed(c) >> 2) << 12 | (qGreen(c) >> 2) << 6 | (qBlue(c) >> 2))];
+            if (cached < 0)
+                cached = int16_t(nearestPlain(out.palette, (qRed(c) & 0xFC) + 2, (qGreen(c) & 0xFC) + 2,
+                                              (qBlue(c) & 0xFC) + 2));
+            dst[x] = uint8_t(cached);
+        }
+    }
+    return out;
+}
+
+IndexedImage quantizeForPalette(const QImage& source, int colours) {
+    colours = std::clamp(colours, 2, 256);
+    const QImage picture =
+        source.format() == QImage::Format_ARGB32 ? source : source.convertToFormat(QImage::Format_ARGB32);
+    IndexedImage out;
+    QVector<QRgb> exact = exactPalette(picture, colours, false);
+    if (!exact.isEmpty()) {
+        out.width = picture.width();
+        out.height = picture.height();
+        out.indices.resize(size_t(out.width) * size_t(out.height));
+        std::unordered_map<QRgb, uint8_t> index;
+        for (int i = 0; i < exact.size(); ++i)
+            index.emplace(exact[i], uint8_t(i));
+        for (int y = 0; y < out.height; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            uint8_t* dst = out.indices.data() + size_t(y) * size_t(out.width);
+            for (int x = 0; x < out.width; ++x)
+                dst[x] = index[row[x] | 0xFF000000u];
+        }
+        out.palette = exact;
+    } else {
+        out = refinedMedianCut(picture, colours);
+    }
+    while (out.palette.size() < colours)
+        out.palette.append(qRgb(0, 0, 0));
+    return out;
+}
+
+double paletteError(const QImage& source, const IndexedImage& indexed) {
+    const QImage picture =
+        source.format() == QImage::Format_ARGB32 ? source : source.convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    for (int y = 0; y < indexed.height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        const uint8_t* idx = indexed.indices.data() + size_t(y) * size_t(indexed.width);
+        uint64_t rowSum = 0;
+        for (int x = 0; x < indexed.width; ++x) {
+            const QRgb p = indexed.palette[idx[x]];
+            const int dr = qRed(p) - qRed(row[x]), dg = qGreen(p) - qGreen(row[x]),
+                      db = qBlue(p) - qBlue(row[x]);
+            rowSum += uint64_t(dr * dr + dg * dg + db * db);
+        }
+        sum += double(rowSum);
+    }
+    const double samples = 3.0 * double(indexed.width) * double(indexed.height);
+    return samples > 0 ? sum / samples : 0;
 }
 
 } // namespace pellucor::codec

@@ -25,6 +25,21 @@ struct IndexedImage {
 // and the picture has a pixel with alpha < 128.
 IndexedImage quantize(const QImage& picture, int maxColours, bool alpha);
 
+// For the palette forms of BMP, TGA, TIFF and PCX: the colours of picture (alpha ignored)
+// reduced to at most `colours` (2..256) without dithering by refinedMedianCut; pictures with few
+// enough colours keep them exactly. The palette is padded with black to exactly `colours` entries,
+// since these formats state their depth through the size of the colour table.
+IndexedImage quantizeForPalette(const QImage& picture, int colours);
+
+// Median cut over a 5-bit histogram refined by k-means passes over its cells, each pixel mapped
+// to the nearest colour (no dithering); alpha ignored. On photos its palette comes closer to the
+// picture than libimagequant at a speed of under a second for 12 MP, and than ImageMagick's
+// quantizer, in a tenth of their time (bench/quantize_bench.cpp).
+IndexedImage refinedMedianCut(const QImage& picture, int colours);
+
+// Mean squared error per channel (R, G, B; alpha ignored) between picture and its indexed form.
+double paletteError(const QImage& picture, const IndexedImage& indexed);
+
 // The picture reduced to pure black and white by luminance (alpha kept): by the nearest of the
 // two, or with Stucki error diffusion so that grey areas keep their tone as a pattern.
 QImage reduceToBlackWhite(const QImage& picture, bool stucki);

@@ -1,6 +1,7 @@
 #include "platform/GifCodec.h"
 
 #include "platform/ColorQuantizer.h"
+#include "platform/GifFrameDelta.h"
 
 #include <QBuffer>
 
@@ -317,6 +318,43 @@ private:
     Encoder m_gif;
 };
 
+// Counts what giflib would write, to choose between two codings of a frame.
+class CountingDevice : public QIODevice {
+public:
+    CountingDevice() { open(QIODevice::WriteOnly); }
+    qint64 count() const { return m_count; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 length) override {
+        m_count += length;
+        return length;
+    }
+
+private:
+    qint64 m_count = 0;
+};
+
+// Bytes of one frame's image data with its own colour table (the rest of the stream is the same
+// whichever coding is chosen).
+qint64 codedSize(const IndexedImage& image) {
+    CountingDevice device;
+    {
+        Stream stream(&device, QSize(image.width, image.height), nullptr, -1);
+        OutFrame frame;
+        frame.indexed = image;
+        stream.put(frame, false, true);
+        stream.close();
+    }
+    return device.count();
+}
+
+bool anyTransparent(const IndexedImage& image) {
+    if (image.transparentIndex < 0) return false;
+    return std::find(image.indices.begin(), image.indices.end(), uint8_t(image.transparentIndex)) !=
+           image.indices.end();
+}
+
 QImage argbOf(const QImage& picture) {
     QImage image =
         picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_ARGB32);
@@ -395,11 +433,14 @@ QByteArray encode(const QImage& picture, bool alpha, const EncodeOptions& option
 
 struct AnimationWriter::State {
     std::optional<Stream> stream;
+    QSize canvas;
+    QImage screen; // what a viewer shows after the last frame; null when not known
     int frames = 0;
 };
 
 AnimationWriter::AnimationWriter(QIODevice* out, QSize canvas, int loopCount) : d(std::make_unique<State>()) {
     d->stream.emplace(out, canvas, nullptr, loopCount);
+    d->canvas = canvas;
 }
 
 AnimationWriter::~AnimationWriter() = default;
@@ -412,6 +453,45 @@ void AnimationWriter::add(const GifFrame& frame) {
     out.position = frame.position;
     out.delayCs = frame.delayCs;
     out.disposal = frame.disposal;
+    d->stream->put(out, true, true);
+    d->screen = QImage(); // the frame's disposal decides what stays: the next one is written whole
+    ++d->frames;
+}
+
+void AnimationWriter::addScreen(const QImage& picture, int delayCs, int disposal) {
+    if (!d->stream) fail(QStringLiteral("the GIF is closed"));
+    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) return;
+    OutFrame out;
+    out.indexed = quantize(argbOf(picture), 256, true);
+    out.delayCs = delayCs;
+    // Opaque frames are never disposed of: the next frame draws only what changes over them.
+    out.disposal = 1;
+    if (picture.size() != d->canvas || anyTransparent(out.indexed)) {
+        // A pixel turning transparent cannot be drawn over the one before: the frame goes whole
+        // with the disposal asked for.
+        out.disposal = disposal;
+        d->stream->put(out, true, true);
+        d->screen = QImage();
+        ++d->frames;
+        return;
+    }
+    if (d->screen.isNull()) {
+        d->screen = allocateArgb(d->canvas.width(), d->canvas.height());
+        d->screen.fill(0);
+        showFrame(d->screen, out.indexed, QRect(QPoint(0, 0), d->canvas));
+        d->stream->put(out, true, true);
+        ++d->frames;
+        return;
+    }
+    FrameDelta delta = frameDelta(d->screen, out.indexed);
+    showFrame(d->screen, out.indexed, delta.area);
+    out.position = delta.area.topLeft();
+    // Holes pay off only where a fair share of the area stays; below a tenth, plain is kept without
+    // coding both.
+    const qint64 area = qint64(delta.area.width()) * delta.area.height();
+    const bool holes = delta.holes.width > 0 && delta.unchanged * 10 >= area &&
+                       codedSize(delta.holes) < codedSize(delta.plain);
+    out.indexed = std::move(holes ? delta.holes : delta.plain);
     d->stream->put(out, true, true);
     ++d->frames;
 }

@@ -41,6 +41,13 @@ public:
     // Uses the frame's image, position, delay and disposal; its palette and transparent index
     // are not used (the picture brings its own colours and alpha).
     void add(const GifFrame& frame);
+    // The next picture of the whole screen (reduced to 256 colours of its own, alpha < 128
+    // transparent), shown for delayCs. Only the rectangle that changed since the picture before
+    // is written, with transparency for unchanged pixels inside it where that is smaller, and the
+    // frame is not disposed of: a viewer shows exactly the reduced picture. A picture with
+    // transparent pixels, or of another size than the screen, is written whole at the upper left
+    // with the given disposal.
+    void addScreen(const QImage& picture, int delayCs, int disposal);
     // Writes the trailer; throws when no frame was added.
     void finish();
     int frameCount() const;

@@ -3,6 +3,7 @@
 #include "platform/ImageCodec.h"
 
 #include "platform/BmpCodec.h"
+#include "platform/BmpWriter.h"
 #include "platform/CodecSupport.h"
 #include "platform/ColorQuantizer.h"
 #include "platform/ExifBlock.h"
@@ -10,9 +11,12 @@
 #include "platform/GifCodec.h"
 #include "platform/JpegCodec.h"
 #include "platform/MagickCodec.h"
+#include "platform/PcxWriter.h"
 #include "platform/PngCodec.h"
 #include "platform/PnmCodec.h"
 #include "platform/RawCodec.h"
+#include "platform/TgaWriter.h"
+#include "platform/TiffWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -204,9 +208,14 @@ QByteArray encodeIn(const QImage& picture, bool alpha, const EncodingParams& par
     case ImageFormat::Gif:
         return codec::gif::encode(picture, alpha, options);
     case ImageFormat::Bmp:
+        return codec::bmp::encode(picture, alpha, params, options.bitsPerPixel);
     case ImageFormat::Tga:
+        return codec::tga::encode(picture, alpha, options.bitsPerPixel, options.tgaRle);
     case ImageFormat::Tiff:
+        return codec::tiff::encode(picture, alpha, params, options.bitsPerPixel, options.tiffCompression,
+                                   options.tiffJpegQuality);
     case ImageFormat::Pcx:
+        return codec::pcx::encode(picture, params, options.bitsPerPixel);
     case ImageFormat::Ico:
         return codec::magick::encode(picture, alpha, params, format, options);
     default:
@@ -337,6 +346,16 @@ void GifAnimationWriter::add(const GifFrame& frame) {
     guarded(d->path, [&] {
         if (!d->writer) fail(QStringLiteral("the GIF is closed"));
         d->writer->add(frame);
+        d->frames = d->writer->frameCount();
+        if (d->file.error() != QFileDevice::NoError)
+            fail(QStringLiteral("cannot write the file (%1)").arg(d->file.errorString()));
+    });
+}
+
+void GifAnimationWriter::addScreen(const QImage& picture, int delayCs, int disposal) {
+    guarded(d->path, [&] {
+        if (!d->writer) fail(QStringLiteral("the GIF is closed"));
+        d->writer->addScreen(picture, delayCs, disposal);
         d->frames = d->writer->frameCount();
         if (d->file.error() != QFileDevice::NoError)
             fail(QStringLiteral("cannot write the file (%1)").arg(d->file.errorString()));

@@ -192,6 +192,10 @@ public:
     // The frame's image (reduced to at most 256 colours of its own, alpha < 128 transparent),
     // position, delay and disposal; a frame without pixels is left out.
     void add(const GifFrame& frame);
+    // The next picture of the whole screen: only what changed since the picture before is
+    // written (GifCodec.h, AnimationWriter::addScreen), and a viewer shows each picture exactly as
+    // reduced to its own 256 colours.
+    void addScreen(const QImage& picture, int delayCs, int disposal);
     void finish();
     int frameCount() const;
 

@@ -307,47 +307,25 @@ void toPalette(Magick::Image& image, size_t colours, bool alpha) {
 
 } // namespace
 
-QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& params, ImageFormat format,
+QByteArray encode(const QImage& picture, bool alpha, const EncodingParams&, ImageFormat format,
                   const EncodeOptions& options) {
     initialise();
+    if (format != ImageFormat::Ico)
+        fail(QStringLiteral("%1 is not written through ImageMagick").arg(formatName(format)));
     QImage source =
         picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_ARGB32);
     if (source.isNull()) fail(QStringLiteral("not enough memory to convert the picture"));
-    const char* coder = nullptr;
-    switch (format) {
-    case ImageFormat::Bmp:
-        // The 40-byte header of the classic form when there is no alpha to describe; with
-        // alpha, the version 5 header and its alpha mask.
-        coder = alpha && options.bitsPerPixel == 0 ? "BMP" : "BMP3";
-        break;
-    case ImageFormat::Tga:
-        coder = "TGA";
-        break;
-    case ImageFormat::Tiff:
-        coder = "TIFF";
-        break;
-    case ImageFormat::Pcx:
-        coder = "PCX";
-        alpha = false; // a fourth plane is not part of the plain form
-        break;
-    case ImageFormat::Ico:
-        coder = "ICO";
-        // An icon entry holds at most 256 x 256 pixels.
-        if (options.icoSize > 0)
-            source =
-                source
-                    .scaled(options.icoSize, options.icoSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                    .convertToFormat(QImage::Format_ARGB32);
-        else if (source.width() > 256 || source.height() > 256)
-            source = source.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                         .convertToFormat(QImage::Format_ARGB32);
-        if (options.transparentColourOn) {
-            source = codec::clearColour(source, options.transparentColour);
-            alpha = true;
-        }
-        break;
-    default:
-        fail(QStringLiteral("%1 is not written through ImageMagick").arg(formatName(format)));
+    // An icon entry holds at most 256 x 256 pixels.
+    if (options.icoSize > 0)
+        source =
+            source.scaled(options.icoSize, options.icoSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_ARGB32);
+    else if (source.width() > 256 || source.height() > 256)
+        source = source.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                     .convertToFormat(QImage::Format_ARGB32);
+    if (options.transparentColourOn) {
+        source = codec::clearColour(source, options.transparentColour);
+        alpha = true;
     }
     try {
         Magick::Image image(size_t(source.width()), size_t(source.height()), "BGRA", Magick::CharPixel,
@@ -357,36 +335,17 @@ QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& param
         image.depth(8);
         image.matte(alpha);
         image.compressType(Magick::NoCompression);
-        if (format == ImageFormat::Tga && options.tgaRle) image.compressType(Magick::RLECompression);
-        if (format == ImageFormat::Tiff) {
-            switch (options.tiffCompression) {
-            case EncodeOptions::TiffCompression::None:
-                break;
-            case EncodeOptions::TiffCompression::Lzw:
-                image.compressType(Magick::LZWCompression);
-                break;
-            case EncodeOptions::TiffCompression::Zip:
-                image.compressType(Magick::ZipCompression);
-                break;
-            case EncodeOptions::TiffCompression::Jpeg:
-                image.compressType(Magick::JPEGCompression);
-                image.quality(size_t(std::clamp(options.tiffJpegQuality, 1, 100)));
-                break;
-            }
-        }
         switch (options.bitsPerPixel) {
         case 1:
             image.matte(false);
             image.type(Magick::BilevelType);
-            image.depth(1); // else the coders write the two levels as 8-bit grey
+            image.depth(1); // else the coder writes the two levels as 8-bit grey
             break;
         case 4:
-            image.matte(alpha && format == ImageFormat::Ico);
-            toPalette(image, 16, alpha && format == ImageFormat::Ico);
+            toPalette(image, 16, alpha);
             break;
         case 8:
-            image.matte(alpha && format == ImageFormat::Ico);
-            toPalette(image, 256, alpha && format == ImageFormat::Ico);
+            toPalette(image, 256, alpha);
             break;
         case 24:
             image.matte(false);
@@ -397,19 +356,11 @@ QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& param
         default:
             break;
         }
-        // Rows go out top first; the TGA coder writes the origin from this (else it claims
-        // lower left and other readers show the picture upside down).
         image.orientation(Magick::TopLeftOrientation);
-        if (format != ImageFormat::Ico && format != ImageFormat::Tga && params.dpiX > 0 && params.dpiY > 0) {
-            image.resolutionUnits(Magick::PixelsPerInchResolution);
-            image.density(Magick::Geometry(size_t(qRound(params.dpiX)), size_t(qRound(params.dpiY))));
-        }
-        if (format == ImageFormat::Tiff && !params.icc.isEmpty())
-            image.iccColorProfile(Magick::Blob(params.icc.constData(), size_t(params.icc.size())));
-        image.magick(coder);
+        image.magick("ICO");
         Magick::Blob blob;
         image.write(&blob);
-        if (blob.length() == 0) fail(QStringLiteral("%1: the encoder wrote nothing").arg(formatName(format)));
+        if (blob.length() == 0) fail(QStringLiteral("ICO: the encoder wrote nothing"));
         return blobBytes(blob);
     } catch (const Magick::Exception& e) {
         fail(describe(e));

@@ -2,6 +2,7 @@
 
 #include "platform/ExifBlock.h"
 #include "platform/JpegCodec.h"
+#include "platform/PngImageData.h"
 
 #include <QtEndian>
 
@@ -188,8 +189,13 @@ struct WriteJob {
     bool alpha = false;
     const EncodingParams* params = nullptr;
     const EncodeOptions* options = nullptr;
+    QByteArray imageData; // the zlib stream of the filtered rows
     QByteArray out;
 };
+
+// IDAT chunks of at most 1 MiB: any size is valid, this keeps each one within every reader's
+// buffers.
+constexpr qsizetype kIdatChunk = qsizetype(1) << 20;
 
 void writeData(png_structp png, png_bytep data, size_t length) {
     auto* job = static_cast<WriteJob*>(png_get_io_ptr(png));
@@ -228,11 +234,13 @@ bool runEncode(WriteJob& job) {
         png_set_text(png, info, &xmp, 1);
     }
     png_write_info(png, info);
-    png_set_bgr(png);
-    if (!job.alpha) png_set_filler(png, 0, PNG_FILLER_AFTER); // drops the fourth byte of each pixel
-    for (int y = 0; y < h; ++y)
-        png_write_row(png, const_cast<png_bytep>(job.source.constScanLine(y)));
-    png_write_end(png, info);
+    // libpng writes the chunks; the image data comes compressed already. Every chunk was given
+    // before png_write_info, so nothing is left for after the image data but IEND.
+    const auto* data = reinterpret_cast<png_const_bytep>(job.imageData.constData());
+    for (qsizetype at = 0; at < job.imageData.size(); at += kIdatChunk)
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), data + at,
+                        size_t(std::min(kIdatChunk, job.imageData.size() - at)));
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
     return true;
 }
 
@@ -341,6 +349,7 @@ QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& param
             : picture.convertToFormat(QImage::Format_ARGB32);
     if (job->source.isNull()) fail(QStringLiteral("not enough memory to convert the picture"));
     job->alpha = alpha;
+    job->imageData = imageData(job->source, alpha, options.pngCompressionLevel);
     job->params = &params;
     job->options = &options;
     job->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job->failure, onError, onWarning);

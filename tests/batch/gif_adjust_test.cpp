@@ -7,6 +7,7 @@
 #include "shell/PhotoList.h"
 
 #include "layers/StandInLayers.h"
+#include "support/GifScreens.h"
 #include "support/Pictures.h"
 #include "support/RecordingBatchObserver.h"
 #include "support/ScriptedPrompts.h"
@@ -140,8 +141,9 @@ struct Fixture {
     }
 };
 
-QRgb at(const GifFrame& frame, int x, int y) {
-    return frame.image.pixel(x, y);
+// A pixel of the screen as a viewer shows it after the frame.
+QRgb at(const QImage& screen, int x, int y) {
+    return screen.pixel(x, y);
 }
 
 // The opaque red watermark laid over a photo colour by the normal combine at full opacity.
@@ -185,12 +187,11 @@ TEST(GifAdjust, TenFramesKeepTheirDelaysLoopForeverAndCarryTheWatermark) {
         EXPECT_EQ(back.canvas, QSize(48, 32));
         EXPECT_EQ(back.loopCount, 0);
         ASSERT_EQ(back.frames.size(), 10u);
+        const std::vector<QImage> screens = test::gifScreens(back);
         for (int k = 0; k < 10; ++k) {
             SCOPED_TRACE(k);
-            const GifFrame& frame = back.frames[size_t(k)];
-            EXPECT_EQ(frame.delayCs, 3 + k * 7);
-            EXPECT_EQ(frame.disposal, 1 + k % 2);
-            EXPECT_EQ(frame.transparentIndex, -1);
+            EXPECT_EQ(back.frames[size_t(k)].delayCs, 3 + k * 7);
+            const QImage& frame = screens[size_t(k)];
             EXPECT_EQ(at(frame, 24, 16), watermarkOver(frameColour(k)));
             EXPECT_EQ(at(frame, 19, 13), watermarkOver(frameColour(k)));
             EXPECT_EQ(at(frame, 2, 2), frameColour(k));
@@ -228,7 +229,8 @@ TEST(GifAdjust, FramesAreComposedAsAViewerShowsThem) {
     const GifAnimation back = decodeGifFrames(out);
     EXPECT_EQ(back.loopCount, 0);
     ASSERT_EQ(back.frames.size(), 5u);
-    const int delays[] = {10, 20, 1, 5, 7}, disposals[] = {1, 2, 0, 3, 0};
+    const std::vector<QImage> screens = test::gifScreens(back);
+    const int delays[] = {10, 20, 1, 5, 7};
     struct Probe {
         int frame, x, y;
         QRgb colour;
@@ -246,13 +248,13 @@ TEST(GifAdjust, FramesAreComposedAsAViewerShowsThem) {
     for (size_t k = 0; k < back.frames.size(); ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(back.frames[k].delayCs, delays[k]);
-        EXPECT_EQ(back.frames[k].disposal, disposals[k]);
-        EXPECT_EQ(back.frames[k].transparentIndex, -1) << "rendered frames are whole pictures";
-        EXPECT_EQ(back.frames[k].image.size(), QSize(30, 20));
+        // Every screen is the whole rendered picture, opaque.
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 30; ++x)
+                ASSERT_EQ(qAlpha(at(screens[k], x, y)), 255) << x << "," << y;
     }
     for (const Probe& p : probes)
-        EXPECT_EQ(at(back.frames[size_t(p.frame)], p.x, p.y), p.colour)
-            << p.frame << " " << p.x << "," << p.y;
+        EXPECT_EQ(at(screens[size_t(p.frame)], p.x, p.y), p.colour) << p.frame << " " << p.x << "," << p.y;
 }
 
 TEST(GifAdjust, ReportsProgressPerFrameAndRestoresTheBar) {
@@ -338,7 +340,7 @@ TEST(GifAdjust, BatchRunWritesAnAnimatedPhotoFrameByFrame) {
     const GifAnimation back = decodeGifFrames(dir.filePath("out/Anim.GIF"));
     ASSERT_EQ(back.frames.size(), 4u);
     EXPECT_EQ(back.frames[3].delayCs, 13);
-    EXPECT_EQ(at(back.frames[3], 1, 1), frameColour(3));
+    EXPECT_EQ(at(test::gifScreens(back)[3], 1, 1), frameColour(3));
     // The run's bar, the frames, the run's bar again, and the reset at the end.
     const std::vector<std::pair<int, int>> expected = {{0, 1}, {1, 1}, {1, 4}, {2, 4},
                                                        {3, 4}, {4, 4}, {1, 1}, {0, 1}};

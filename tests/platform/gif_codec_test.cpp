@@ -1,10 +1,14 @@
 #include "codec_fixtures.h"
 #include "platform/ImageCodec.h"
+#include "support/GifScreens.h"
 #include "support/Pictures.h"
 #include "support/TempDir.h"
 
 #include <Magick++.h>
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPainter>
 
 using namespace pellucor;
 using pellucor::test::filled;
@@ -137,4 +141,76 @@ TEST(GifCodec, InterlacedGifFromAnotherWriterDecodes) {
     image.write(dir.filePath("i.gif").toStdString());
     const DecodedImage d = decode(dir.filePath("i.gif"));
     EXPECT_EQ(test::maxDifference(d.image, picture), 0);
+}
+
+namespace {
+
+// A photo-like screen with a moving disc: frame k differs from frame k - 1 around the disc only
+// (and, with many colours, wherever the frame's own palette differs from the one before).
+QImage movingDisc(int k, bool manyColours) {
+    QImage image = manyColours ? test::photoLike(64, 48, false, 3) : filled(64, 48, qRgb(30, 60, 200));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, manyColours);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(250, 200, 20));
+    p.drawEllipse(QPointF(8 + 5 * k, 20 + k), 6, 6);
+    return image;
+}
+
+} // namespace
+
+TEST(GifCodec, ScreenFramesCarryOnlyTheChangeAndShowTheSamePictures) {
+    TempDir dir;
+    for (bool manyColours : {false, true}) {
+        SCOPED_TRACE(manyColours);
+        const QString whole = dir.filePath("whole.gif"), lean = dir.filePath("lean.gif");
+        {
+            GifAnimationWriter a(whole, QSize(64, 48), 0), b(lean, QSize(64, 48), 0);
+            // Frame 4 repeats frame 3: nothing changes, yet it keeps its delay.
+            for (int k : {0, 1, 2, 3, 3, 5, 6, 7}) {
+                a.add(frame(movingDisc(k, manyColours), QPoint(0, 0), 5 + k, 2));
+                b.addScreen(movingDisc(k, manyColours), 5 + k, 2);
+            }
+            a.finish();
+            b.finish();
+        }
+        const GifAnimation wholeBack = decodeGifFrames(whole), leanBack = decodeGifFrames(lean);
+        ASSERT_EQ(leanBack.frames.size(), 8u);
+        const std::vector<QImage> expected = test::gifScreens(wholeBack), shown = test::gifScreens(leanBack);
+        for (size_t k = 0; k < 8; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(leanBack.frames[k].delayCs, wholeBack.frames[k].delayCs);
+            EXPECT_EQ(test::maxDifference(shown[k], expected[k]), 0);
+        }
+        // The first frame is whole; later ones only cover the disc's old and new places.
+        EXPECT_EQ(leanBack.frames[0].image.size(), QSize(64, 48));
+        if (!manyColours) {
+            EXPECT_LE(leanBack.frames[1].image.width(), 30);
+            EXPECT_LE(leanBack.frames[1].image.height(), 20);
+            EXPECT_EQ(leanBack.frames[4].image.size(), QSize(1, 1));
+        }
+        EXPECT_LT(QFile(lean).size(), QFile(whole).size());
+    }
+}
+
+TEST(GifCodec, ScreenFramesWithTransparencyAreWrittenWhole) {
+    TempDir dir;
+    const QString path = dir.filePath("t.gif");
+    {
+        GifAnimationWriter writer(path, QSize(8, 8), 0);
+        writer.addScreen(filled(8, 8, qRgb(255, 0, 0)), 4, 0);
+        QImage holed = filled(8, 8, qRgb(0, 0, 255));
+        holed.setPixel(2, 2, qRgba(0, 0, 0, 0));
+        writer.addScreen(holed, 4, 2);
+        writer.addScreen(filled(8, 8, qRgb(0, 0, 255)), 4, 0);
+        writer.finish();
+    }
+    const GifAnimation back = decodeGifFrames(path);
+    ASSERT_EQ(back.frames.size(), 3u);
+    EXPECT_EQ(back.frames[1].image.size(), QSize(8, 8));
+    EXPECT_EQ(back.frames[1].disposal, 2);
+    EXPECT_EQ(qAlpha(back.frames[1].image.pixel(2, 2)), 0);
+    // After a frame with transparency the next one is whole again.
+    EXPECT_EQ(back.frames[2].image.size(), QSize(8, 8));
+    EXPECT_EQ(test::gifScreens(back)[2].pixel(2, 2), qRgb(0, 0, 255));
 }

@@ -1,0 +1,220 @@
+#include "platform/TiffWriter.h"
+
+#include "platform/CodecSupport.h"
+#include "platform/ColorQuantizer.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <tiffio.h>
+
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "ARGB32 rows are read as B,G,R,A bytes");
+
+namespace pellucor::codec::tiff {
+
+namespace {
+
+// The file grows in memory; libtiff seeks back to patch offsets.
+struct Memory {
+    QByteArray bytes;
+    qint64 pos = 0;
+    QString error;
+};
+
+tmsize_t readProc(thandle_t, void*, tmsize_t) {
+    return 0;
+}
+
+tmsize_t writeProc(thandle_t h, void* data, tmsize_t size) {
+    auto* m = static_cast<Memory*>(h);
+    const qint64 end = m->pos + size;
+    if (end > m->bytes.size()) m->bytes.resize(end);
+    std::memcpy(m->bytes.data() + m->pos, data, size_t(size));
+    m->pos = end;
+    return size;
+}
+
+toff_t seekProc(thandle_t h, toff_t offset, int whence) {
+    auto* m = static_cast<Memory*>(h);
+    qint64 base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? m->bytes.size() : 0;
+    const qint64 pos = base + qint64(offset);
+    if (pos < 0) return toff_t(-1);
+    m->pos = pos;
+    return toff_t(pos);
+}
+
+int closeProc(thandle_t) {
+    return 0;
+}
+
+toff_t sizeProc(thandle_t h) {
+    return toff_t(static_cast<Memory*>(h)->bytes.size());
+}
+
+int onError(TIFF*, void* user, const char*, const char* format, va_list args) {
+    auto* m = static_cast<Memory*>(user);
+    if (m->error.isEmpty()) {
+        char text[512];
+        std::vsnprintf(text, sizeof text, format, args);
+        m->error = QString::fromLocal8Bit(text);
+    }
+    return 1;
+}
+
+int onWarning(TIFF*, void*, const char*, const char*, va_list) {
+    return 1; // handled: nothing printed
+}
+
+struct TiffCloser {
+    void operator()(TIFF* t) const { TIFFClose(t); }
+};
+
+struct OptionsFree {
+    void operator()(TIFFOpenOptions* o) const { TIFFOpenOptionsFree(o); }
+};
+
+} // namespace
+
+QByteArray encode(const QImage& source, bool alpha, const EncodingParams& params, int bitsPerPixel,
+                  EncodeOptions::TiffCompression compression, int jpegQuality) {
+    const QImage picture =
+        source.format() == QImage::Format_ARGB32 ? source : source.convertToFormat(QImage::Format_ARGB32);
+    if (picture.isNull()) fail(QStringLiteral("not enough memory to convert the picture"));
+    int bits = bitsPerPixel == 0 ? (alpha ? 32 : 24) : bitsPerPixel;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
+        fail(QStringLiteral("TIFF has no %1-bit form").arg(bits));
+    const bool jpeg = compression == EncodeOptions::TiffCompression::Jpeg;
+    // JPEG codes only 8-bit samples: a palette or black-and-white picture goes as RGB.
+    // Black or white by luminance, as the black-and-white reduction decides.
+    const QImage pixels = bits == 1 ? reduceToBlackWhite(picture, false) : picture;
+    if (jpeg && bits < 24) bits = 24;
+    const int w = pixels.width(), h = pixels.height();
+
+    Memory memory;
+    std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
+    if (!options) throw std::bad_alloc();
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onError, &memory);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onWarning, &memory);
+    std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt("TIFF", "w", &memory, readProc, writeProc,
+                                                            seekProc, closeProc, sizeProc, nullptr, nullptr,
+                                                            options.get()));
+    auto check = [&](bool ok) {
+        if (!ok)
+            fail(memory.error.isEmpty() ? QStringLiteral("the TIFF encoder failed")
+                                        : QStringLiteral("TIFF: %1").arg(memory.error));
+    };
+    check(tif != nullptr);
+    TIFF* t = tif.get();
+
+    const int samples = bits == 32 ? 4 : bits == 24 ? 3 : 1;
+    const int sampleBits = bits >= 24 ? 8 : bits;
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(w));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(h));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(sampleBits));
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(samples));
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    if (samples == 4) {
+        const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(t, TIFFTAG_EXTRASAMPLES, uint16_t(1), &extra);
+    }
+
+    IndexedImage indexed;
+    std::vector<uint16_t> map[3];
+    if (bits == 1) {
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    } else if (bits <= 8) {
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+        indexed = quantizeForPalette(pixels, 1 << bits);
+        for (auto& m : map)
+            m.assign(size_t(1) << bits, 0);
+        for (int i = 0; i < indexed.palette.size(); ++i) {
+            map[0][size_t(i)] = uint16_t(qRed(indexed.palette[i]) * 257);
+            map[1][size_t(i)] = uint16_t(qGreen(indexed.palette[i]) * 257);
+            map[2][size_t(i)] = uint16_t(qBlue(indexed.palette[i]) * 257);
+        }
+        TIFFSetField(t, TIFFTAG_COLORMAP, map[0].data(), map[1].data(), map[2].data());
+    } else {
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, jpeg && samples == 3 ? PHOTOMETRIC_YCBCR : PHOTOMETRIC_RGB);
+    }
+
+    switch (compression) {
+    case EncodeOptions::TiffCompression::None:
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+        break;
+    case EncodeOptions::TiffCompression::Lzw:
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+        if (sampleBits == 8 && bits != 8) TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+        break;
+    case EncodeOptions::TiffCompression::Zip:
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+        if (sampleBits == 8 && bits != 8) TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+        TIFFSetField(t, TIFFTAG_ZIPQUALITY, 7);
+        break;
+    case EncodeOptions::TiffCompression::Jpeg:
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+        TIFFSetField(t, TIFFTAG_JPEGQUALITY, std::clamp(jpegQuality, 1, 100));
+        // Hand libtiff RGB rows; it converts them to YCbCr.
+        if (samples == 3) TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        break;
+    }
+    if (params.dpiX > 0 && params.dpiY > 0) {
+        TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        TIFFSetField(t, TIFFTAG_XRESOLUTION, float(qRound(params.dpiX)));
+        TIFFSetField(t, TIFFTAG_YRESOLUTION, float(qRound(params.dpiY)));
+    }
+    if (!params.icc.isEmpty())
+        TIFFSetField(t, TIFFTAG_ICCPROFILE, uint32_t(params.icc.size()), params.icc.constData());
+
+    const tmsize_t lineBytes = TIFFScanlineSize(t);
+    check(lineBytes > 0);
+    // Strips of about 256 KB: few calls for uncompressed rows, little memory for the coders.
+    uint32_t rowsPerStrip = uint32_t(std::max<tmsize_t>(1, (256 * 1024) / lineBytes));
+    if (jpeg) rowsPerStrip = std::max<uint32_t>(16, rowsPerStrip / 16 * 16);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, std::min(rowsPerStrip, uint32_t(h)));
+
+    std::vector<uchar> row(size_t(lineBytes), 0);
+    for (int y = 0; y < h; ++y) {
+        const uchar* src = pixels.constScanLine(y);
+        uchar* dst = row.data();
+        if (bits == 1) {
+            std::fill(row.begin(), row.end(), 0);
+            const auto* p = reinterpret_cast<const QRgb*>(src); // a set bit is white
+            for (int x = 0; x < w; ++x)
+                if (qRed(p[x]) != 0) dst[x >> 3] = uchar(dst[x >> 3] | (0x80 >> (x & 7)));
+        } else if (bits <= 8) {
+            const uint8_t* idx = indexed.indices.data() + size_t(y) * size_t(w);
+            if (bits == 8) {
+                std::memcpy(dst, idx, size_t(w));
+            } else {
+                std::fill(row.begin(), row.end(), 0);
+                for (int x = 0; x < w; ++x)
+                    dst[x >> 1] = uchar(dst[x >> 1] | (idx[x] << ((x & 1) ? 0 : 4)));
+            }
+        } else if (samples == 4) {
+            for (int x = 0; x < w; ++x, src += 4, dst += 4) {
+                dst[0] = src[2];
+                dst[1] = src[1];
+                dst[2] = src[0];
+                dst[3] = src[3];
+            }
+        } else {
+            for (int x = 0; x < w; ++x, src += 4, dst += 3) {
+                dst[0] = src[2];
+                dst[1] = src[1];
+                dst[2] = src[0];
+            }
+        }
+        check(TIFFWriteScanline(t, row.data(), uint32_t(y), 0) == 1);
+    }
+    check(TIFFWriteDirectory(t) == 1);
+    tif.reset();
+    if (!memory.error.isEmpty()) fail(QStringLiteral("TIFF: %1").arg(memory.error));
+    return memory.bytes;
+}
+
+} // namespace pellucor::codec::tiff
