@@ -2,6 +2,7 @@
 
 #include "platform/ColorQuantizer.h"
 #include "platform/Exiv2Metadata.h"
+#include "platform/Orientation.h"
 
 #include <QtEndian>
 
@@ -167,6 +168,12 @@ int bitsPerPixel(const Magick::Image& image) {
     return int(image.depth()) * channels;
 }
 
+// The TIFF Orientation tag (the EXIF one); the TIFF coder reports it without applying it.
+int tiffOrientation(const Magick::Image& image, ImageFormat format) {
+    const int value = int(image.orientation());
+    return format == ImageFormat::Tiff && value >= 1 && value <= 8 ? value : 1;
+}
+
 QByteArray blobBytes(const Magick::Blob& blob) {
     return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
 }
@@ -182,6 +189,7 @@ ImageInfo infoOf(const Magick::Image& image, ImageFormat format) {
     info.width = int(image.columns());
     info.height = int(image.rows());
     info.hasAlpha = image.matte();
+    info.orientation = tiffOrientation(image, format);
     info.bitsPerPixel = bitsPerPixel(image);
     info.dpiX = dpiOf(image.xResolution(), image.resolutionUnits());
     info.dpiY = dpiOf(image.yResolution(), image.resolutionUnits());
@@ -285,6 +293,7 @@ DecodedImage decode(const ByteView& in, ImageFormat format) {
                 for (int x = 0; x < int(w); ++x)
                     row[x] |= 0xFF000000u;
             }
+        result.image = upright(std::move(result.image), tiffOrientation(image, format));
         return result;
     } catch (const Magick::Exception& e) {
         fail(describe(e));
@@ -292,6 +301,14 @@ DecodedImage decode(const ByteView& in, ImageFormat format) {
 }
 
 namespace {
+
+bool writable(const char* coder) {
+    try {
+        return Magick::CoderInfo(coder).isWritable();
+    } catch (const Magick::Exception&) {
+        return false;
+    }
+}
 
 // Reduces image to a palette of at most `colours` entries and pads the colour map to exactly
 // that many: the coders choose the written bits per pixel from the colour-map size, so a
@@ -330,8 +347,19 @@ QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& param
         coder = "PCX";
         alpha = false; // a fourth plane is not part of the plain form
         break;
+    case ImageFormat::Psd:
+        coder = "PSD";
+        break;
+    case ImageFormat::Jpeg2000:
+        coder = "JP2";
+        // ImageMagick writes JPEG 2000 only when built with its OpenJPEG coder.
+        if (!writable(coder))
+            fail(QStringLiteral("JPEG 2000 photos can be read but not written here (no JPEG 2000 encoder is "
+                                "installed); choose an output format"));
+        break;
     case ImageFormat::Ico:
-        coder = "ICO";
+    case ImageFormat::Cur:
+        coder = format == ImageFormat::Ico ? "ICO" : "CUR";
         // An icon entry holds at most 256 x 256 pixels.
         if (options.icoSize > 0)
             source =
@@ -400,7 +428,8 @@ QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& param
         // Rows go out top first; the TGA coder writes the origin from this (else it claims
         // lower left and other readers show the picture upside down).
         image.orientation(Magick::TopLeftOrientation);
-        if (format != ImageFormat::Ico && format != ImageFormat::Tga && params.dpiX > 0 && params.dpiY > 0) {
+        if (format != ImageFormat::Ico && format != ImageFormat::Cur && format != ImageFormat::Tga &&
+            params.dpiX > 0 && params.dpiY > 0) {
             image.resolutionUnits(Magick::PixelsPerInchResolution);
             image.density(Magick::Geometry(size_t(qRound(params.dpiX)), size_t(qRound(params.dpiY))));
         }

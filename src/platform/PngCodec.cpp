@@ -232,7 +232,8 @@ bool runEncode(WriteJob& job) {
     if (!job.alpha) png_set_filler(png, 0, PNG_FILLER_AFTER); // drops the fourth byte of each pixel
     for (int y = 0; y < h; ++y)
         png_write_row(png, const_cast<png_bytep>(job.source.constScanLine(y)));
-    png_write_end(png, info);
+    // Without the info: libpng would write the eXIf chunk a second time after the image data.
+    png_write_end(png, nullptr);
     return true;
 }
 
@@ -294,6 +295,7 @@ ImageInfo probe(const ByteView& in) {
             else {
                 const ExifFacts facts = readExifFacts(body, length);
                 info.hasExif = facts.valid;
+                info.orientation = facts.orientation;
                 if (facts.thumbnailLength > 0)
                     info.exifThumbnailSize =
                         jpeg::frameSize(body + facts.thumbnailOffset, facts.thumbnailLength);
