@@ -2,6 +2,7 @@
 
 #include "platform/ColorQuantizer.h"
 #include "platform/Exiv2Metadata.h"
+#include "platform/FlattenOverWhite.h"
 #include "platform/Orientation.h"
 
 #include <QtEndian>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include <Magick++.h>
 
@@ -302,6 +304,38 @@ DecodedImage decode(const ByteView& in, ImageFormat format) {
 
 namespace {
 
+// ImageMagick writes a cursor as an icon (resource type 1). A cursor directory says type 2, and
+// its entries hold the hot spot where an icon's hold planes and bit count: (0, 0) here.
+void markAsCursor(QByteArray& ico) {
+    if (ico.size() < 6) return;
+    qToLittleEndian<quint16>(2, ico.data() + 2);
+    const int count = qFromLittleEndian<quint16>(ico.constData() + 4);
+    for (int i = 0; i < count && 6 + 16 * (i + 1) <= ico.size(); ++i)
+        std::memset(ico.data() + 6 + 16 * i + 4, 0, 4);
+}
+
+// Photoshop keeps the merged picture of a transparent document matted against white, and readers
+// take the white out again; ImageMagick writes it unmatted, so every reader (itself included)
+// gets its colours wrong. The merged picture goes first, matted; the layer holds the pixels as
+// they are.
+void writePsdWithAlpha(const Magick::Image& layer, const QImage& argb, Magick::Blob* blob) {
+    QImage matted = flattenOverWhite(argb);
+    for (int y = 0; y < matted.height(); ++y) {
+        auto* out = reinterpret_cast<quint32*>(matted.scanLine(y));
+        const auto* in = reinterpret_cast<const quint32*>(argb.constScanLine(y));
+        for (int x = 0, w = matted.width(); x < w; ++x)
+            out[x] = (out[x] & 0x00FFFFFFu) | (in[x] & 0xFF000000u);
+    }
+    Magick::Image merged(size_t(matted.width()), size_t(matted.height()), "BGRA", Magick::CharPixel,
+                         matted.constBits());
+    merged.quiet(true);
+    merged.depth(8);
+    merged.matte(true);
+    merged.magick("PSD");
+    std::vector<Magick::Image> images{merged, layer};
+    Magick::writeImages(images.begin(), images.end(), blob, true);
+}
+
 bool writable(const char* coder) {
     try {
         return Magick::CoderInfo(coder).isWritable();
@@ -437,9 +471,14 @@ QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& param
             image.iccColorProfile(Magick::Blob(params.icc.constData(), size_t(params.icc.size())));
         image.magick(coder);
         Magick::Blob blob;
-        image.write(&blob);
+        if (format == ImageFormat::Psd && alpha)
+            writePsdWithAlpha(image, source, &blob);
+        else
+            image.write(&blob);
         if (blob.length() == 0) fail(QStringLiteral("%1: the encoder wrote nothing").arg(formatName(format)));
-        return blobBytes(blob);
+        QByteArray bytes = blobBytes(blob);
+        if (format == ImageFormat::Cur) markAsCursor(bytes);
+        return bytes;
     } catch (const Magick::Exception& e) {
         fail(describe(e));
     }
