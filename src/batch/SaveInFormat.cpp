@@ -88,7 +88,13 @@ bool saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString
     const QString ext = lowerExtension(outputPath);
     const QString wanted = QLatin1String(kOutputFormats[size_t(formatIndex)].extension);
     if (formatIndex != kKeepOriginalFormat && ext != wanted) return false;
-    if (formatForExtension(ext) == ImageFormat::Unknown) return false;
+    if (formatForExtension(ext) == ImageFormat::Unknown) {
+        // Kept in its own format, a photo of a format that is only read has no writer.
+        if (formatIndex == kKeepOriginalFormat)
+            throw Error(QStringLiteral("%1: %2 photos can be read but not written; choose an output format")
+                            .arg(sourcePath, ext.toUpper()));
+        return false;
+    }
 
     // A GIF photo of several frames becomes an animated GIF again; no new DPI for GIF outputs.
     if (ext == QLatin1String("gif") && lowerExtension(sourcePath) == QLatin1String("gif")) {

@@ -183,16 +183,10 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
     for (const QString& input : job.inputs)
         candidates << (QFileInfo(input).isDir() ? PhotoList::folderCandidates(input) : QStringList{input});
     photos.addCandidates(candidates);
-    QSet<QString> admitted;
-    for (int i = 0; i < photos.count(); ++i)
-        admitted.insert(photos.at(i).path);
-    int rejected = 0;
-    for (const QString& candidate : candidates)
-        if (!admitted.contains(candidate)) {
-            ++rejected;
-            if (!job.quiet)
-                terminal.line(QStringLiteral("skipped: %1: not a photo that can be read").arg(candidate));
-        }
+    const int rejected = int(photos.rejected().size());
+    if (!job.quiet)
+        for (const RejectedCandidate& r : photos.rejected())
+            terminal.line(QStringLiteral("skipped: %1: %2").arg(r.path, r.reason));
 
     const QString output = withTrailingSlash(
         job.outputFolder.isEmpty() ? folders.dataFolder + QLatin1String("OutputPic/") : job.outputFolder);
