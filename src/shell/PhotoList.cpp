@@ -96,8 +96,10 @@ bool PhotoList::admit(const QString& path, QString* reason) {
     if (!created.isValid()) created = info.lastModified();
     photo.date = dateText(exifDateTime, created, QDateTime::currentDateTime());
     photo.exif.exif_datetime = photo.date;
-    photo.exif.EXIF_PixelXDimension = header.width;
-    photo.exif.EXIF_PixelYDimension = header.height;
+    // The EXIF summary keeps the size the header stores, as the EXIF view shows it.
+    const bool sideways = header.orientation >= 5 && header.orientation <= 8;
+    photo.exif.EXIF_PixelXDimension = sideways ? header.height : header.width;
+    photo.exif.EXIF_PixelYDimension = sideways ? header.width : header.height;
     photo.id = m_nextId++;
     m_photos.push_back(photo);
     if (makeThumbnails) startThumbnailTask(m_photos.back());

@@ -119,6 +119,8 @@ TEST(PhotoList, SizeTextIsTheUprightSizeOfAPhotoStoredSideways) {
     list.makeThumbnails = false;
     ASSERT_TRUE(list.admit(path));
     EXPECT_EQ(list.at(0).size, "48 x 64");
+    EXPECT_EQ(list.at(0).exif.EXIF_PixelXDimension, 64); // the summary keeps the stored size
+    EXPECT_EQ(list.at(0).exif.EXIF_PixelYDimension, 48);
     const QImage thumb = PhotoList::thumbnailSource(path);
     EXPECT_LT(thumb.width(), thumb.height());
 }
