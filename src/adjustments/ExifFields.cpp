@@ -121,8 +121,12 @@ void fillFromHeader(const QString& path, ExifRowValues& v) {
         info = ImageInfo{};
         info.frameCount = 0;
     }
-    v.text[exifrow::Resolution] = QString::number(info.width) + QStringLiteral(" x ") +
-                                  QString::number(info.height) + QStringLiteral(" Pixels");
+    // The size the file stores; probe gives the upright one, turned for an EXIF orientation of 5..8.
+    const bool sideways = info.orientation >= 5 && info.orientation <= 8;
+    const int storedWidth = sideways ? info.height : info.width,
+              storedHeight = sideways ? info.width : info.height;
+    v.text[exifrow::Resolution] = QString::number(storedWidth) + QStringLiteral(" x ") +
+                                  QString::number(storedHeight) + QStringLiteral(" Pixels");
     v.text[exifrow::BitDepth] = QString::number(info.bitsPerPixel);
     v.text[exifrow::Frames] = QString::number(info.frameCount);
     v.text[exifrow::Format] = info.format == ImageFormat::Unknown ? QString() : formatName(info.format);

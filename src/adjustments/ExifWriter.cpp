@@ -96,7 +96,16 @@ QByteArray applyExifEdits(const QByteArray& exifBlock, const ExifEdits& edits) {
         }
         WriteParameters(data, edits);
         Exiv2::Blob blob;
-        Exiv2::ExifParser::encode(blob, order, data);
+        if (exifBlock.isEmpty()) {
+            Exiv2::ExifParser::encode(blob, order, data);
+        } else {
+            // Over the original bytes, so maker notes keep their header and offsets; Exiv2 may
+            // write into the scratch copy and then hands back no blob.
+            QByteArray scratch(exifBlock.constData(), exifBlock.size());
+            if (Exiv2::ExifParser::encode(blob, bytesOf(scratch), uint32_t(scratch.size()), order, data) ==
+                Exiv2::wmNonIntrusive)
+                return scratch;
+        }
         if (blob.empty()) throw Error(QStringLiteral("the EXIF data cannot be written"));
         return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
     } catch (const Error&) {

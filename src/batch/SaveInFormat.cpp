@@ -92,13 +92,14 @@ void saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString
     if (formatIndex != kKeepOriginalFormat && ext != wanted)
         throw Error(QStringLiteral("%1 does not carry the extension of the output format (.%2)")
                         .arg(outputPath, wanted));
+    // Kept in its own format, a photo of a format that is only read has no writer.
     if (formatForExtension(ext) == ImageFormat::Unknown)
         throw Error(ext.isEmpty()
-                        ? QStringLiteral("%1 has no extension that names a format to write: choose an "
+                        ? QStringLiteral("%1 has no extension that names a format to write; choose an "
                                          "output format")
                               .arg(outputPath)
-                        : QStringLiteral("%1 can be read but not written: choose an output format")
-                              .arg(ext.toUpper()));
+                        : QStringLiteral("%1: %2 photos can be read but not written; choose an output format")
+                              .arg(sourcePath, ext.toUpper()));
 
     // A GIF photo of several frames becomes an animated GIF again; no new DPI for GIF outputs.
     if (ext == QLatin1String("gif") && lowerExtension(sourcePath) == QLatin1String("gif")) {

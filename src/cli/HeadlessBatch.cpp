@@ -203,20 +203,14 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
         candidates << (QFileInfo(input).isDir() ? PhotoList::folderCandidates(input, &unnamable)
                                                 : QStringList{input});
     photos.addCandidates(candidates);
-    QSet<QString> admitted;
-    for (int i = 0; i < photos.count(); ++i)
-        admitted.insert(photos.at(i).path);
-    int rejected = int(unnamable.size());
+    const int rejected = int(unnamable.size() + photos.rejected().size());
     for (const QString& name : std::as_const(unnamable))
         terminal.line(
             QStringLiteral("skipped: %1: its file name is not valid UTF-8; rename the file to add it")
                 .arg(name));
-    for (const QString& candidate : candidates)
-        if (!admitted.contains(candidate)) {
-            ++rejected;
-            if (!job.quiet)
-                terminal.line(QStringLiteral("skipped: %1: not a photo that can be read").arg(candidate));
-        }
+    if (!job.quiet)
+        for (const RejectedCandidate& r : photos.rejected())
+            terminal.line(QStringLiteral("skipped: %1: %2").arg(r.path, r.reason));
 
     const QString output = withTrailingSlash(
         job.outputFolder.isEmpty() ? folders.dataFolder + QLatin1String("OutputPic/") : job.outputFolder);

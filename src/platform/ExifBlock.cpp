@@ -81,8 +81,10 @@ ExifFacts readExifFacts(const uchar* block, size_t size) {
                     r.rational(e, &facts.yResolution);
                 else if (tag == 0x0128 && r.integer(e, &value))
                     facts.resolutionUnit = int(value);
-                else if (tag == 0x0112 && r.integer(e, &value) && value >= 1 && value <= 8)
+                else if (tag == 0x0112 && r.integer(e, &value) && value >= 1 && value <= 8) {
                     facts.orientation = int(value);
+                    facts.orientationValueAt = e + 8;
+                }
             } else {
                 if (tag == 0x0201 && r.integer(e, &value))
                     jpegOffset = value;
@@ -102,6 +104,21 @@ ExifFacts readExifFacts(const uchar* block, size_t size) {
         }
     }
     return facts;
+}
+
+bool markUpright(QByteArray& exif) {
+    const ExifFacts facts =
+        readExifFacts(reinterpret_cast<const uchar*>(exif.constData()), size_t(exif.size()));
+    if (facts.orientation == 1 || facts.orientationValueAt == 0) return false;
+    // The value sits in the entry itself: a SHORT (type 3) in its first two bytes, or a LONG in four,
+    // in the block's byte order. The type field is six bytes before the value.
+    const bool little = exif.at(0) == 'I';
+    const auto at = qsizetype(facts.orientationValueAt);
+    const int typeLow = uchar(exif.at(at - (little ? 6 : 5)));
+    const int width = typeLow == 3 ? 2 : 4;
+    for (int i = 0; i < width; ++i)
+        exif[at + i] = char(little ? (i == 0 ? 1 : 0) : (i == width - 1 ? 1 : 0));
+    return true;
 }
 
 } // namespace pellucor::codec

@@ -4,6 +4,7 @@
 // from IFD0 and the place of the JPEG thumbnail from IFD1. Header-speed, no allocation; every
 // offset is checked against the block, and a damaged block just yields fewer facts.
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <cstddef>
@@ -14,8 +15,9 @@ struct ExifFacts {
     bool valid = false; // the block starts with a TIFF header and IFD0 could be read
     double xResolution = 0;
     double yResolution = 0;
-    int resolutionUnit = 2; // 2 inch, 3 centimetre (TIFF tag 296 default)
-    int orientation = 1;
+    int resolutionUnit = 2;        // 2 inch, 3 centimetre (TIFF tag 296 default)
+    int orientation = 1;           // TIFF tag 274: 1 upright, 2..8 mirrored and/or turned
+    size_t orientationValueAt = 0; // where the SHORT value of that tag sits in the block; 0 when none
     // Dots per inch from the resolution and its unit; 0 when the block does not say.
     double dpiX() const { return dpi(xResolution); }
     double dpiY() const { return dpi(yResolution); }
@@ -32,5 +34,10 @@ private:
 };
 
 ExifFacts readExifFacts(const uchar* block, size_t size);
+
+// Sets the Orientation tag of exif to 1 (upright) in place, when it says otherwise: every other
+// byte stays as it was, so maker notes that point into the block by absolute offsets survive.
+// Returns whether the block changed.
+bool markUpright(QByteArray& exif);
 
 } // namespace pellucor::codec

@@ -50,9 +50,19 @@ QImage thumbnailOf(const QImage& picture) {
     return opaque.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QByteArray encodeBlock(Exiv2::ByteOrder order, const Exiv2::ExifData& data) {
+// Encoded over the block the data was read from: Exiv2 then lays out maker notes from their
+// original bytes, header and offsets included; encoded from the parsed tags alone they come
+// out damaged (and with them every maker tag).
+QByteArray encodeBlock(const QByteArray& original, Exiv2::ByteOrder order, const Exiv2::ExifData& data) {
     Exiv2::Blob blob;
-    Exiv2::ExifParser::encode(blob, order, data);
+    if (original.isEmpty()) {
+        Exiv2::ExifParser::encode(blob, order, data);
+    } else {
+        QByteArray scratch(original.constData(), original.size()); // Exiv2 may write into it
+        if (Exiv2::ExifParser::encode(blob, reinterpret_cast<const Exiv2::byte*>(scratch.constData()),
+                                      uint32_t(scratch.size()), order, data) == Exiv2::wmNonIntrusive)
+            return scratch;
+    }
     return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
 }
 
@@ -107,11 +117,11 @@ QByteArray exifWithFreshThumbnail(const QByteArray& exif, const QImage& picture,
             thumb.erase();
             thumb.setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()), long(jpeg.size()),
                                    Exiv2::URational(72, 1), Exiv2::URational(72, 1), 2);
-            const QByteArray block = encodeBlock(order, data);
+            const QByteArray block = encodeBlock(exif, order, data);
             if (!block.isEmpty() && block.size() <= kMaxBlock) return block;
         }
         Exiv2::ExifThumb(data).erase();
-        return encodeBlock(order, data);
+        return encodeBlock(exif, order, data);
     } catch (const Error&) {
         throw;
     } catch (const std::bad_alloc&) {

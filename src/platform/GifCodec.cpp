@@ -139,6 +139,21 @@ GifFrame readFrame(GifFileType* gif, const Reader& reader, const Walk& walk, con
     return frame;
 }
 
+// A frame that reaches past the logical screen is cut to it, as browsers show it (a screen of
+// zero size is sized to the frames later). Returns false when nothing of the frame is left.
+bool clipToScreen(GifFrame& frame, QSize screen) {
+    if (screen.isEmpty()) return true;
+    const QRect area(frame.position, frame.image.size());
+    const QRect kept = area & QRect(QPoint(0, 0), screen);
+    if (kept.isEmpty()) return false;
+    if (kept != area) {
+        frame.image = frame.image.copy(kept.translated(-area.topLeft()));
+        if (frame.image.isNull()) fail(QStringLiteral("not enough memory for a GIF frame"));
+        frame.position = kept.topLeft();
+    }
+    return true;
+}
+
 Walk walk(const ByteView& in, Mode mode) {
     Reader reader{&in};
     int error = 0;
@@ -189,7 +204,9 @@ Walk walk(const ByteView& in, Mode mode) {
             }
             totalPixels += pixels;
             if (totalPixels > kMaxPixels) fail(QStringLiteral("the GIF animation is too large"));
-            animation.frames.push_back(readFrame(gif.get(), reader, walk, gcb, hasControl));
+            GifFrame frame = readFrame(gif.get(), reader, walk, gcb, hasControl);
+            if (!clipToScreen(frame, animation.canvas)) break; // nothing of it is on the screen
+            animation.frames.push_back(std::move(frame));
             done = mode == Mode::FirstFrame;
             break;
         }

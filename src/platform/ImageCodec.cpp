@@ -5,12 +5,15 @@
 #include "platform/BmpCodec.h"
 #include "platform/BmpWriter.h"
 #include "platform/CodecSupport.h"
+#include "platform/CodecWarnings.h"
 #include "platform/ColorQuantizer.h"
 #include "platform/ExifBlock.h"
 #include "platform/ExifThumbnail.h"
+#include "platform/FlattenOverWhite.h"
 #include "platform/GifCodec.h"
 #include "platform/JpegCodec.h"
 #include "platform/MagickCodec.h"
+#include "platform/Orientation.h"
 #include "platform/PcxWriter.h"
 #include "platform/PngCodec.h"
 #include "platform/PnmCodec.h"
@@ -147,12 +150,36 @@ DecodedImage decodeView(const ByteView& in, ImageFormat format, QSize sizeHint) 
 
 ImageInfo probeBytes(const QByteArray& bytes, bool complete, const QString& name) {
     if (bytes.isEmpty()) fail(QStringLiteral("the file is empty"));
-    return probeView(viewOf(bytes, complete), sniff(bytes, name));
+    ImageInfo info = probeView(viewOf(bytes, complete), sniff(bytes, name));
+    if (codec::swapsSides(info.orientation)) std::swap(info.width, info.height);
+    return info;
+}
+
+int exifOrientation(const QByteArray& exif) {
+    return codec::readExifFacts(reinterpret_cast<const uchar*>(exif.constData()), size_t(exif.size()))
+        .orientation;
+}
+
+// Turns a JPEG or PNG picture upright by its EXIF Orientation (the TIFF reader does so itself),
+// and makes the EXIF block say so for every format, so a written copy is not turned twice.
+void standUpright(DecodedImage& decoded, ImageFormat format) {
+    if (decoded.params.exif.isEmpty()) return;
+    if (format == ImageFormat::Jpeg || format == ImageFormat::Png)
+        decoded.image = codec::upright(std::move(decoded.image), exifOrientation(decoded.params.exif));
+    codec::markUpright(decoded.params.exif);
 }
 
 DecodedImage decodeBytes(const QByteArray& bytes, const QString& name, QSize sizeHint) {
     if (bytes.isEmpty()) fail(QStringLiteral("the file is empty"));
-    return decodeView(viewOf(bytes, true), sniff(bytes, name), sizeHint);
+    const ByteView in = viewOf(bytes, true);
+    const ImageFormat format = sniff(bytes, name);
+    // The hint is for the upright picture; a JPEG stored sideways scales its stored sides.
+    if (format == ImageFormat::Jpeg && sizeHint.isValid() &&
+        codec::swapsSides(exifOrientation(codec::jpeg::exifBlock(in))))
+        sizeHint.transpose();
+    DecodedImage decoded = decodeView(in, format, sizeHint);
+    standUpright(decoded, format);
+    return decoded;
 }
 
 GifAnimation gifFrames(const QByteArray& bytes, const QString& name) {
@@ -183,26 +210,64 @@ void writeAtomically(const QString& path, const QByteArray& bytes) {
     if (!file.commit()) fail(QStringLiteral("cannot write the file (%1)").arg(file.errorString()));
 }
 
+// A JPEG segment holds at most 64 KB: a larger EXIF, XMP or IPTC block is left out of the file,
+// with a warning, rather than failing the photo.
+EncodingParams fittedToJpeg(EncodingParams params, const QString& name) {
+    const struct {
+        const char* what;
+        QByteArray* bytes;
+        qsizetype room;
+    } blocks[] = {{"EXIF block", &params.exif, codec::jpeg::kMaxExifBytes},
+                  {"XMP packet", &params.xmp, codec::jpeg::kMaxXmpBytes},
+                  {"IPTC block", &params.iptc, codec::jpeg::kMaxIptcBytes}};
+    for (const auto& block : blocks) {
+        if (block.bytes->size() <= block.room) continue;
+        codecWarning(
+            QStringLiteral("%1: the %2 (%3 bytes) is too large for a JPEG segment; written without it")
+                .arg(name, QLatin1String(block.what))
+                .arg(block.bytes->size()));
+        block.bytes->clear();
+    }
+    return params;
+}
+
+// Whether the written file keeps an alpha channel (or, for GIF, a transparent index).
+bool carriesAlpha(ImageFormat format, const EncodeOptions& options) {
+    switch (format) {
+    case ImageFormat::Jpeg:
+    case ImageFormat::Pcx:
+        return false;
+    case ImageFormat::Bmp:
+    case ImageFormat::Tga:
+    case ImageFormat::Tiff:
+        return options.bitsPerPixel == 0 || options.bitsPerPixel == 32;
+    default:
+        return true;
+    }
+}
+
 QByteArray encodeIn(const QImage& picture, bool alpha, const EncodingParams& params, ImageFormat format,
-                    const EncodeOptions& options) {
+                    const EncodeOptions& options, const QString& name) {
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
         fail(QStringLiteral("no picture to write"));
+    // Transparent areas written where alpha has no place would show the colours hidden under them
+    // (black, mostly): they are laid over white first.
+    if (alpha && !carriesAlpha(format, options))
+        return encodeIn(codec::flattenOverWhite(picture), false, params, format, options, name);
     if (options.monochrome != EncodeOptions::Monochrome::None) {
         EncodeOptions rest = options;
         rest.monochrome = EncodeOptions::Monochrome::None;
         return encodeIn(
             codec::reduceToBlackWhite(picture, options.monochrome == EncodeOptions::Monochrome::Stucki),
-            alpha, params, format, rest);
+            alpha, params, format, rest, name);
     }
     switch (format) {
-    case ImageFormat::Jpeg:
-        if (options.jpegExifThumbnail) {
-            EncodingParams withThumbnail = params;
-            withThumbnail.exif =
-                codec::exifWithFreshThumbnail(params.exif, picture, params.dpiX, params.dpiY);
-            return codec::jpeg::encode(picture, withThumbnail, options);
-        }
-        return codec::jpeg::encode(picture, params, options);
+    case ImageFormat::Jpeg: {
+        EncodingParams fitted = params;
+        if (options.jpegExifThumbnail)
+            fitted.exif = codec::exifWithFreshThumbnail(params.exif, picture, params.dpiX, params.dpiY);
+        return codec::jpeg::encode(picture, fittedToJpeg(std::move(fitted), name), options);
+    }
     case ImageFormat::Png:
         return codec::png::encode(picture, alpha, params, options);
     case ImageFormat::Gif:
@@ -217,6 +282,9 @@ QByteArray encodeIn(const QImage& picture, bool alpha, const EncodingParams& par
     case ImageFormat::Pcx:
         return codec::pcx::encode(picture, params, options.bitsPerPixel);
     case ImageFormat::Ico:
+    case ImageFormat::Cur:
+    case ImageFormat::Psd:
+    case ImageFormat::Jpeg2000:
         return codec::magick::encode(picture, alpha, params, format, options);
     default:
         fail(QStringLiteral("Pellucor does not write %1 files").arg(formatName(format)));
@@ -291,6 +359,8 @@ DecodedImage decodeExifThumbnail(const QString& path) {
         if (facts.thumbnailLength == 0) fail(QStringLiteral("the file carries no EXIF thumbnail"));
         const ByteView thumb{block + facts.thumbnailOffset, facts.thumbnailLength, true};
         DecodedImage result = codec::jpeg::decode(thumb, QSize());
+        // The thumbnail is stored as the main picture is, sideways or not.
+        result.image = codec::upright(std::move(result.image), facts.orientation);
         result.params = EncodingParams{};
         result.params.format = ImageFormat::Jpeg;
         return result;
@@ -299,7 +369,8 @@ DecodedImage decodeExifThumbnail(const QString& path) {
 
 QByteArray encodeToBytes(const QImage& picture, bool alpha, const EncodingParams& params, ImageFormat format,
                          const EncodeOptions& options) {
-    return guarded(formatName(format), [&] { return encodeIn(picture, alpha, params, format, options); });
+    return guarded(formatName(format),
+                   [&] { return encodeIn(picture, alpha, params, format, options, formatName(format)); });
 }
 
 void encode(const QImage& picture, bool alpha, const EncodingParams& params, const QString& path) {
@@ -312,8 +383,9 @@ void encode(const QImage& picture, bool alpha, const EncodingParams& params, con
         const QString suffix = QFileInfo(path).suffix();
         const ImageFormat format = formatForExtension(suffix);
         if (format == ImageFormat::Unknown)
-            fail(QStringLiteral("no writer for the extension \"%1\"").arg(suffix));
-        writeAtomically(path, encodeIn(picture, alpha, params, format, options));
+            fail(QStringLiteral("\"%1\" files can be read but not written; choose an output format")
+                     .arg(suffix));
+        writeAtomically(path, encodeIn(picture, alpha, params, format, options, path));
     });
 }
 

@@ -44,7 +44,8 @@ inline constexpr qint64 kMaxPixels = 400'000'000;
 QString formatName(ImageFormat format);
 
 // The format an output path asks for, by its extension (case-insensitive, without the dot:
-// "jpg", "jpeg", "gif", "bmp", "tga", "tif", "tiff", "pcx", "png", "ico"); Unknown otherwise.
+// "jpg", "jpeg", "gif", "bmp", "tga", "tif", "tiff", "pcx", "png", "ico", and for photos kept in
+// their own format "psd", "cur", "jp2"); Unknown for formats that are only read.
 ImageFormat formatForExtension(const QString& extension);
 
 // The format of a file from its first bytes. Formats without a reliable signature (TGA, WBMP,
@@ -54,8 +55,11 @@ ImageFormat sniffFormat(const QByteArray& head, const QString& extension);
 // Header facts, read without decoding pixels.
 struct ImageInfo {
     ImageFormat format = ImageFormat::Unknown;
+    // The upright size, as decode() delivers the picture: a photo stored sideways with an EXIF
+    // Orientation of 5..8 has its header's width and height swapped here.
     int width = 0;
     int height = 0;
+    int orientation = 1; // the file's EXIF Orientation (1..8), which decode() applies
     bool hasAlpha = false;
     int frameCount = 1;
     int bitsPerPixel = 0;
@@ -74,12 +78,16 @@ struct EncodingParams {
     QByteArray exif; // raw EXIF block starting at the TIFF header ("II*\0" / "MM\0*"), or empty
     QByteArray xmp;  // XMP packet, or empty
     QByteArray icc;  // ICC profile, or empty
+    QByteArray iptc; // IPTC-IIM records (captions, keywords, copyright) of a JPEG's APP13, or empty
     // Per-format parameters of the source.
     int jpegQuality = 0; // estimated from the quantisation tables; 0 when unknown
     bool jpegProgressive = false;
     int tiffCompression = 0; // TIFF compression tag value; 0 when not a TIFF
 };
 
+// Decoded pictures stand upright: the EXIF Orientation of JPEG, PNG and TIFF files is applied
+// (the picture, its alpha and the EXIF thumbnail alike), and params.exif then says Orientation 1
+// so that no viewer turns a written copy again.
 struct DecodedImage {
     QImage image;          // Format_ARGB32, straight alpha; alpha 255 when the file has none
     bool hasAlpha = false; // the file carried an alpha channel (or GIF transparency)

@@ -52,6 +52,10 @@ ImageFormat formatForExtension(const QString& extension) {
     if (ext == QLatin1String("pcx")) return ImageFormat::Pcx;
     if (ext == QLatin1String("png")) return ImageFormat::Png;
     if (ext == QLatin1String("ico")) return ImageFormat::Ico;
+    // Photos kept in their own format: written through ImageMagick's encoders.
+    if (ext == QLatin1String("psd")) return ImageFormat::Psd;
+    if (ext == QLatin1String("cur")) return ImageFormat::Cur;
+    if (ext == QLatin1String("jp2")) return ImageFormat::Jpeg2000;
     return ImageFormat::Unknown;
 }
 
@@ -74,9 +78,11 @@ struct Head {
 
 bool isBmp(const Head& h) {
     if (!h.startsWith("BM", 2)) return false;
+    // The info header's size says its version: 12 (OS/2 1.x), 16 to 64 (OS/2 2.x writes any length
+    // of its 64-byte header), 40 and the Windows versions after it. Readers take any size from 40
+    // on, so later versions with longer headers are not refused here.
     const qint64 dib = h.le32(14);
-    return dib == 12 || dib == 16 || dib == 40 || dib == 52 || dib == 56 || dib == 64 || dib == 108 ||
-           dib == 124;
+    return dib == 12 || (dib >= 16 && dib <= 1024);
 }
 
 bool isTiffMagic(const Head& h) {

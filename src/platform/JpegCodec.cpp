@@ -31,6 +31,14 @@ constexpr size_t kExifIdLen = 6;
 constexpr char kXmpId[] = "http://ns.adobe.com/xap/1.0/";
 constexpr size_t kXmpIdLen = sizeof(kXmpId); // with its NUL
 constexpr size_t kMaxMarkerPayload = 65533;
+static_assert(kMaxExifBytes == qsizetype(kMaxMarkerPayload - kExifIdLen));
+static_assert(kMaxXmpBytes == qsizetype(kMaxMarkerPayload - kXmpIdLen));
+// APP13 holds Photoshop image resources; resource 0x0404 is the IPTC-IIM block.
+constexpr char kPhotoshopId[] = "Photoshop 3.0";
+constexpr size_t kPhotoshopIdLen = sizeof(kPhotoshopId); // with its NUL
+constexpr quint16 kIptcResource = 0x0404;
+// The identifier, the resource head ("8BIM", id, empty name, size) and a pad byte.
+static_assert(kMaxIptcBytes == qsizetype(kMaxMarkerPayload - kPhotoshopIdLen - 12 - 1));
 
 // ---------------------------------------------------------------- marker walk (probe)
 
@@ -57,14 +65,19 @@ bool walkHeader(const uchar* d, size_t n, bool complete, HeaderFacts* facts) {
     if (d[0] != 0xFF || d[1] != 0xD8) return false;
     size_t pos = 2;
     for (;;) {
-        if (pos >= n) return needMore();
-        if (d[pos] != 0xFF) return false;
-        while (pos < n && d[pos] == 0xFF)
-            ++pos;
-        if (pos >= n) return needMore();
-        const int marker = d[pos++];
+        // As libjpeg does, bytes that are not a marker between segments (a stray byte, padding,
+        // a stuffed FF 00) are skipped: such files decode, with a warning from libjpeg.
+        int marker = 0;
+        while (marker == 0) {
+            while (pos < n && d[pos] != 0xFF)
+                ++pos;
+            while (pos < n && d[pos] == 0xFF)
+                ++pos;
+            if (pos >= n) return needMore();
+            marker = d[pos++];
+        }
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue; // standalone markers
-        if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA || marker == 0x00)
+        if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA)
             return false; // SOI, EOI or a scan before any frame header
         if (pos + 2 > n) return needMore();
         const size_t length = size_t(d[pos] << 8 | d[pos + 1]);
@@ -179,10 +192,36 @@ struct DecodeJob {
     EncodingParams params;
 };
 
+// The IPTC block among Photoshop image resources ("8BIM", id, padded Pascal name, size, data
+// padded to even); every length is checked against what remains.
+QByteArray iptcResource(const QByteArray& resources) {
+    const auto* d = reinterpret_cast<const uchar*>(resources.constData());
+    const size_t n = size_t(resources.size());
+    size_t pos = 0;
+    while (n - pos >= 12 && std::memcmp(d + pos, "8BIM", 4) == 0) {
+        const quint16 id = qFromBigEndian<quint16>(d + pos + 4);
+        const size_t nameLength = (size_t(d[pos + 6]) + 2) & ~size_t(1); // length byte included
+        if (nameLength + 4 > n - pos - 6) break;
+        const size_t at = pos + 6 + nameLength;
+        const size_t size = qFromBigEndian<quint32>(d + at);
+        if (size > n - at - 4) break;
+        if (id == kIptcResource) return resources.mid(qsizetype(at + 4), qsizetype(size));
+        pos = at + 4 + size + (size & 1);
+        if (pos > n) break;
+    }
+    return {};
+}
+
 void collectMarkers(DecodeJob& job) {
+    QByteArray resources; // Photoshop writes a long resource block over several APP13 segments
     for (jpeg_saved_marker_ptr m = job.cinfo.marker_list; m; m = m->next) {
-        if (m->marker != JPEG_APP0 + 1) continue;
         const char* p = reinterpret_cast<const char*>(m->data);
+        if (m->marker == JPEG_APP0 + 13) {
+            if (m->data_length > kPhotoshopIdLen && std::memcmp(p, kPhotoshopId, kPhotoshopIdLen) == 0)
+                resources.append(p + kPhotoshopIdLen, qsizetype(m->data_length - kPhotoshopIdLen));
+            continue;
+        }
+        if (m->marker != JPEG_APP0 + 1) continue;
         if (job.params.exif.isEmpty() && m->data_length > kExifIdLen &&
             std::memcmp(p, kExifId, kExifIdLen) == 0)
             job.params.exif = QByteArray(p + kExifIdLen, qsizetype(m->data_length - kExifIdLen));
@@ -190,6 +229,7 @@ void collectMarkers(DecodeJob& job) {
                  std::memcmp(p, kXmpId, kXmpIdLen) == 0)
             job.params.xmp = QByteArray(p + kXmpIdLen, qsizetype(m->data_length - kXmpIdLen));
     }
+    if (!resources.isEmpty()) job.params.iptc = iptcResource(resources);
     JOCTET* icc = nullptr;
     unsigned int iccLen = 0;
     if (jpeg_read_icc_profile(&job.cinfo, &icc, &iccLen) && icc) {
@@ -224,6 +264,7 @@ bool runDecode(DecodeJob& job) {
     jpeg_mem_src(&c, job.in->data, static_cast<unsigned long>(job.in->size));
     jpeg_save_markers(&c, JPEG_APP0 + 1, 0xFFFF);
     jpeg_save_markers(&c, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_save_markers(&c, JPEG_APP0 + 13, 0xFFFF);
     jpeg_read_header(&c, TRUE);
 
     const qint64 w = c.image_width, h = c.image_height;
@@ -372,6 +413,17 @@ bool runEncode(EncodeJob& job) {
         jpeg_write_marker(&c, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(app1.constData()),
                           unsigned(app1.size()));
     }
+    const QByteArray& iptc = job.params->iptc;
+    if (!iptc.isEmpty()) {
+        // One resource: "8BIM", the IPTC id, an empty name padded to two bytes, size, data (even).
+        QByteArray app13 = QByteArray(kPhotoshopId, qsizetype(kPhotoshopIdLen)) + "8BIM";
+        char head[8] = {char(kIptcResource >> 8), char(kIptcResource & 0xFF), 0, 0};
+        qToBigEndian<quint32>(quint32(iptc.size()), head + 4);
+        app13.append(head, 8).append(iptc);
+        if (iptc.size() & 1) app13.append('\0');
+        jpeg_write_marker(&c, JPEG_APP0 + 13, reinterpret_cast<const JOCTET*>(app13.constData()),
+                          unsigned(app13.size()));
+    }
     if (!job.params->icc.isEmpty())
         jpeg_write_icc_profile(&c, reinterpret_cast<const JOCTET*>(job.params->icc.constData()),
                                unsigned(job.params->icc.size()));
@@ -422,6 +474,7 @@ ImageInfo probe(const ByteView& in) {
     if (facts.exif) {
         const ExifFacts exif = readExifFacts(facts.exif, facts.exifSize);
         info.hasExif = exif.valid;
+        info.orientation = exif.orientation;
         if (info.dpiX <= 0) {
             info.dpiX = exif.dpiX();
             info.dpiY = exif.dpiY();
@@ -459,10 +512,9 @@ QByteArray encode(const QImage& picture, const EncodingParams& params, const Enc
         fail(QStringLiteral("JPEG cannot hold a picture of %1 x %2 pixels")
                  .arg(picture.width())
                  .arg(picture.height()));
-    if (params.exif.size() + qsizetype(kExifIdLen) > qsizetype(kMaxMarkerPayload))
-        fail(QStringLiteral("the EXIF block is too large for a JPEG APP1 segment"));
-    if (params.xmp.size() + qsizetype(kXmpIdLen) > qsizetype(kMaxMarkerPayload))
-        fail(QStringLiteral("the XMP packet is too large for a JPEG APP1 segment"));
+    if (params.exif.size() > kMaxExifBytes || params.xmp.size() > kMaxXmpBytes ||
+        params.iptc.size() > kMaxIptcBytes)
+        fail(QStringLiteral("a metadata block is too large for a JPEG segment"));
     auto job = std::make_unique<EncodeJob>();
     job->source = picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_RGB32
                       ? picture

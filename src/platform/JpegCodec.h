@@ -24,6 +24,13 @@ QByteArray exifBlock(const ByteView& in);
 // Full decode; with a valid sizeHint the smallest DCT scale n/8 whose result covers the hint.
 DecodedImage decode(const ByteView& in, QSize sizeHint);
 
+// The largest EXIF block, XMP packet and IPTC block one JPEG segment holds (64 KB less its
+// identifier); encode() refuses larger ones. ICC profiles are split over as many segments as
+// they need.
+inline constexpr qsizetype kMaxExifBytes = 65533 - 6;
+inline constexpr qsizetype kMaxXmpBytes = 65533 - 29;
+inline constexpr qsizetype kMaxIptcBytes = 65533 - 14 - 12 - 1;
+
 QByteArray encode(const QImage& picture, const EncodingParams& params, const EncodeOptions& options);
 
 } // namespace pellucor::codec::jpeg

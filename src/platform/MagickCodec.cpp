@@ -2,12 +2,15 @@
 
 #include "platform/ColorQuantizer.h"
 #include "platform/Exiv2Metadata.h"
+#include "platform/FlattenOverWhite.h"
+#include "platform/Orientation.h"
 
 #include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include <Magick++.h>
 
@@ -167,6 +170,12 @@ int bitsPerPixel(const Magick::Image& image) {
     return int(image.depth()) * channels;
 }
 
+// The TIFF Orientation tag (the EXIF one); the TIFF coder reports it without applying it.
+int tiffOrientation(const Magick::Image& image, ImageFormat format) {
+    const int value = int(image.orientation());
+    return format == ImageFormat::Tiff && value >= 1 && value <= 8 ? value : 1;
+}
+
 QByteArray blobBytes(const Magick::Blob& blob) {
     return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
 }
@@ -182,6 +191,7 @@ ImageInfo infoOf(const Magick::Image& image, ImageFormat format) {
     info.width = int(image.columns());
     info.height = int(image.rows());
     info.hasAlpha = image.matte();
+    info.orientation = tiffOrientation(image, format);
     info.bitsPerPixel = bitsPerPixel(image);
     info.dpiX = dpiOf(image.xResolution(), image.resolutionUnits());
     info.dpiY = dpiOf(image.yResolution(), image.resolutionUnits());
@@ -285,6 +295,7 @@ DecodedImage decode(const ByteView& in, ImageFormat format) {
                 for (int x = 0; x < int(w); ++x)
                     row[x] |= 0xFF000000u;
             }
+        result.image = upright(std::move(result.image), tiffOrientation(image, format));
         return result;
     } catch (const Magick::Exception& e) {
         fail(describe(e));
@@ -292,6 +303,46 @@ DecodedImage decode(const ByteView& in, ImageFormat format) {
 }
 
 namespace {
+
+// ImageMagick writes a cursor as an icon (resource type 1). A cursor directory says type 2, and
+// its entries hold the hot spot where an icon's hold planes and bit count: (0, 0) here.
+void markAsCursor(QByteArray& ico) {
+    if (ico.size() < 6) return;
+    qToLittleEndian<quint16>(2, ico.data() + 2);
+    const int count = qFromLittleEndian<quint16>(ico.constData() + 4);
+    for (int i = 0; i < count && 6 + 16 * (i + 1) <= ico.size(); ++i)
+        std::memset(ico.data() + 6 + 16 * i + 4, 0, 4);
+}
+
+// Photoshop keeps the merged picture of a transparent document matted against white, and readers
+// take the white out again; ImageMagick writes it unmatted, so every reader (itself included)
+// gets its colours wrong. The merged picture goes first, matted; the layer holds the pixels as
+// they are.
+void writePsdWithAlpha(const Magick::Image& layer, const QImage& argb, Magick::Blob* blob) {
+    QImage matted = flattenOverWhite(argb);
+    for (int y = 0; y < matted.height(); ++y) {
+        auto* out = reinterpret_cast<quint32*>(matted.scanLine(y));
+        const auto* in = reinterpret_cast<const quint32*>(argb.constScanLine(y));
+        for (int x = 0, w = matted.width(); x < w; ++x)
+            out[x] = (out[x] & 0x00FFFFFFu) | (in[x] & 0xFF000000u);
+    }
+    Magick::Image merged(size_t(matted.width()), size_t(matted.height()), "BGRA", Magick::CharPixel,
+                         matted.constBits());
+    merged.quiet(true);
+    merged.depth(8);
+    merged.matte(true);
+    merged.magick("PSD");
+    std::vector<Magick::Image> images{merged, layer};
+    Magick::writeImages(images.begin(), images.end(), blob, true);
+}
+
+bool writable(const char* coder) {
+    try {
+        return Magick::CoderInfo(coder).isWritable();
+    } catch (const Magick::Exception&) {
+        return false;
+    }
+}
 
 // Reduces image to a palette of at most `colours` entries and pads the colour map to exactly
 // that many: the coders choose the written bits per pixel from the colour-map size, so a
@@ -307,25 +358,43 @@ void toPalette(Magick::Image& image, size_t colours, bool alpha) {
 
 } // namespace
 
-QByteArray encode(const QImage& picture, bool alpha, const EncodingParams&, ImageFormat format,
+QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& params, ImageFormat format,
                   const EncodeOptions& options) {
     initialise();
-    if (format != ImageFormat::Ico)
-        fail(QStringLiteral("%1 is not written through ImageMagick").arg(formatName(format)));
     QImage source =
         picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_ARGB32);
     if (source.isNull()) fail(QStringLiteral("not enough memory to convert the picture"));
-    // An icon entry holds at most 256 x 256 pixels.
-    if (options.icoSize > 0)
-        source =
-            source.scaled(options.icoSize, options.icoSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                .convertToFormat(QImage::Format_ARGB32);
-    else if (source.width() > 256 || source.height() > 256)
-        source = source.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                     .convertToFormat(QImage::Format_ARGB32);
-    if (options.transparentColourOn) {
-        source = codec::clearColour(source, options.transparentColour);
-        alpha = true;
+    const char* coder = nullptr;
+    switch (format) {
+    case ImageFormat::Psd:
+        coder = "PSD";
+        break;
+    case ImageFormat::Jpeg2000:
+        coder = "JP2";
+        // ImageMagick writes JPEG 2000 only when built with its OpenJPEG coder.
+        if (!writable(coder))
+            fail(QStringLiteral("JPEG 2000 photos can be read but not written here (no JPEG 2000 encoder is "
+                                "installed); choose an output format"));
+        break;
+    case ImageFormat::Ico:
+    case ImageFormat::Cur:
+        coder = format == ImageFormat::Ico ? "ICO" : "CUR";
+        // An icon entry holds at most 256 x 256 pixels.
+        if (options.icoSize > 0)
+            source =
+                source
+                    .scaled(options.icoSize, options.icoSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .convertToFormat(QImage::Format_ARGB32);
+        else if (source.width() > 256 || source.height() > 256)
+            source = source.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_ARGB32);
+        if (options.transparentColourOn) {
+            source = codec::clearColour(source, options.transparentColour);
+            alpha = true;
+        }
+        break;
+    default:
+        fail(QStringLiteral("%1 is not written through ImageMagick").arg(formatName(format)));
     }
     try {
         Magick::Image image(size_t(source.width()), size_t(source.height()), "BGRA", Magick::CharPixel,
@@ -357,11 +426,20 @@ QByteArray encode(const QImage& picture, bool alpha, const EncodingParams&, Imag
             break;
         }
         image.orientation(Magick::TopLeftOrientation);
-        image.magick("ICO");
+        if (format != ImageFormat::Ico && format != ImageFormat::Cur && params.dpiX > 0 && params.dpiY > 0) {
+            image.resolutionUnits(Magick::PixelsPerInchResolution);
+            image.density(Magick::Geometry(size_t(qRound(params.dpiX)), size_t(qRound(params.dpiY))));
+        }
+        image.magick(coder);
         Magick::Blob blob;
-        image.write(&blob);
-        if (blob.length() == 0) fail(QStringLiteral("ICO: the encoder wrote nothing"));
-        return blobBytes(blob);
+        if (format == ImageFormat::Psd && alpha)
+            writePsdWithAlpha(image, source, &blob);
+        else
+            image.write(&blob);
+        if (blob.length() == 0) fail(QStringLiteral("%1: the encoder wrote nothing").arg(formatName(format)));
+        QByteArray bytes = blobBytes(blob);
+        if (format == ImageFormat::Cur) markAsCursor(bytes);
+        return bytes;
     } catch (const Magick::Exception& e) {
         fail(describe(e));
     }

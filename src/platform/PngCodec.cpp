@@ -302,6 +302,7 @@ ImageInfo probe(const ByteView& in) {
             else {
                 const ExifFacts facts = readExifFacts(body, length);
                 info.hasExif = facts.valid;
+                info.orientation = facts.orientation;
                 if (facts.thumbnailLength > 0)
                     info.exifThumbnailSize =
                         jpeg::frameSize(body + facts.thumbnailOffset, facts.thumbnailLength);

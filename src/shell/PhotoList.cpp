@@ -57,24 +57,40 @@ QString PhotoList::dateText(const QString& exifDateTime, const QDateTime& fileCr
     return now.toString(pattern);
 }
 
-bool PhotoList::admit(const QString& path) {
+bool PhotoList::admit(const QString& path, QString* reason) {
+    auto reject = [reason](const QString& why) {
+        if (reason) *reason = why;
+        return false;
+    };
     const QFileInfo info(path);
     const int dot = info.fileName().lastIndexOf(u'.');
-    if (dot < 0) return false;
+    if (dot < 0) return reject(QStringLiteral("the file name has no extension"));
     const QString extension = info.fileName().mid(dot).toUpper();
-    if (extension.size() < 2 || !kExtensionMask.contains(extension)) return false;
-    if (indexOfPath(path) >= 0) return false;
+    if (extension.size() < 2 || !kExtensionMask.contains(extension))
+        return reject(QStringLiteral("the extension \"%1\" is not admitted (%2)")
+                          .arg(info.fileName().mid(dot), kExtensionMask));
+    if (indexOfPath(path) >= 0) return reject(QStringLiteral("already in the photo list"));
     ImageInfo header;
     try {
         header = probe(path);
-    } catch (const Error&) {
-        return false;
+    } catch (const Error& e) {
+        // The codec's message starts with the path the caller prints anyway.
+        QString why = e.message();
+        if (why.startsWith(path + QLatin1String(": "))) why.remove(0, path.size() + 2);
+        return reject(QStringLiteral("the header cannot be read (%1)").arg(why));
     }
-    if (header.width <= 0 || header.height <= 0) return false;
+    if (header.width <= 0 || header.height <= 0)
+        return reject(QStringLiteral("the header gives no width or height"));
+    if (qint64(header.width) * header.height > kMaxPixels)
+        return reject(QStringLiteral("the picture is too large (%1 x %2 pixels; at most %3 pixels)")
+                          .arg(header.width)
+                          .arg(header.height)
+                          .arg(kMaxPixels));
 
     Photo photo;
     photo.path = path;
     photo.name = info.fileName();
+    // The upright size: a photo stored sideways with an EXIF orientation shows turned.
     photo.size = QStringLiteral("%1 x %2").arg(header.width).arg(header.height);
     photo.fileSize = fileSizeText(info.size());
     QString exifDateTime;
@@ -83,8 +99,10 @@ bool PhotoList::admit(const QString& path) {
     if (!created.isValid()) created = info.lastModified();
     photo.date = dateText(exifDateTime, created, QDateTime::currentDateTime());
     photo.exif.exif_datetime = photo.date;
-    photo.exif.EXIF_PixelXDimension = header.width;
-    photo.exif.EXIF_PixelYDimension = header.height;
+    // The EXIF summary keeps the size the header stores, as the EXIF view shows it.
+    const bool sideways = header.orientation >= 5 && header.orientation <= 8;
+    photo.exif.EXIF_PixelXDimension = sideways ? header.height : header.width;
+    photo.exif.EXIF_PixelYDimension = sideways ? header.width : header.height;
     photo.id = m_nextId++;
     m_photos.push_back(photo);
     if (makeThumbnails) startThumbnailTask(m_photos.back());
@@ -101,15 +119,23 @@ int PhotoList::addCandidates(const QStringList& candidates, const AddProgressFn&
     AddProgress p{kProgressTitle, QString(), 0, int(candidates.size())};
     if (progress) progress(p);
     const int first = count();
+    m_rejected.clear();
     int added = 0;
     m_batchAdding = true;
     for (const QString& candidate : candidates) {
         const QFileInfo info(candidate);
-        if (!info.exists()) continue; // vanished since it was listed
+        if (!info.exists()) { // vanished since it was listed
+            m_rejected.push_back({candidate, QStringLiteral("the file does not exist")});
+            continue;
+        }
         ++p.value;
         p.text = info.fileName();
         if (progress) progress(p);
-        if (admit(candidate)) ++added;
+        QString reason;
+        if (admit(candidate, &reason))
+            ++added;
+        else
+            m_rejected.push_back({candidate, reason});
     }
     m_batchAdding = false;
     if (m_selection.isEmpty() && count() > 0) {

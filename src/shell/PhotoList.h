@@ -35,6 +35,12 @@ struct AddProgress {
 };
 using AddProgressFn = std::function<void(const AddProgress&)>;
 
+// A candidate the admission turned away, and why (for the command line; the window is silent).
+struct RejectedCandidate {
+    QString path;
+    QString reason; // "the extension \".ppm\" is not admitted (…)", the header's problem, …
+};
+
 // The photos a batch processes, in the order they were added. Changed on the UI thread only;
 // thumbnails are made on a thread pool and handed back through queued calls.
 class PhotoList : public QObject {
@@ -58,9 +64,10 @@ public:
     const QList<int>& selection() const { return m_selection; }
     void setSelection(const QList<int>& selection) { m_selection = selection; }
 
-    // Admission of one candidate: extension, duplicate and header tests, then append and start
-    // its thumbnail task. A rejected candidate is skipped without a message. Returns whether added.
-    bool admit(const QString& path);
+    // Admission of one candidate: extension, duplicate and header tests (a picture over the pixel
+    // cap fails the header test), then append and start its thumbnail task. A rejected candidate
+    // is skipped without a message; reason, when given, receives why. Returns whether added.
+    bool admit(const QString& path, QString* reason = nullptr);
 
     // Appends a photo another list has admitted already (no test, no thumbnail task).
     void appendAdmitted(const Photo& photo);
@@ -68,6 +75,8 @@ public:
     // The common frame of the three ways of adding: progress per existing candidate, admission,
     // then photo 0 becomes current and selected when nothing is selected. Returns the number added.
     int addCandidates(const QStringList& candidates, const AddProgressFn& progress = {});
+    // The candidates the last addCandidates() turned away, in candidate order.
+    const std::vector<RejectedCandidate>& rejected() const { return m_rejected; }
     // The files directly in folder (no dot entries, no subfolders), in file-system order. A file
     // whose name is not valid UTF-8 cannot be named by a path of this program: it is left out, and
     // its name (undecodable bytes shown as \xNN) goes to unnamable when that is given.
@@ -112,6 +121,7 @@ private:
     void deliverThumbnail(quint64 id, const QImage& thumbnail);
 
     std::vector<Photo> m_photos;
+    std::vector<RejectedCandidate> m_rejected;
     int m_current = 0;
     QList<int> m_selection;
     quint64 m_nextId = 1;

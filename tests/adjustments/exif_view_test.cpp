@@ -757,3 +757,34 @@ TEST(ExifBlockEdits, EmptyBigEndianAndBrokenBlocks) {
     EXPECT_EQ(applyExifEdits(mm, {}), mm);
     EXPECT_THROW(applyExifEdits(QByteArray("definitely not a TIFF header"), edits), Error);
 }
+
+TEST(ExifBlockEdits, MakerNoteSurvivesAnEdit) {
+    // A camera's block with an Olympus maker note, as a JPEG carries it.
+    TempDir dir;
+    const QString path = dir.filePath("camera.jpg");
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(0xFF808080u);
+    encode(picture, false, {}, path);
+    {
+        prepareExifReading();
+        auto image = Exiv2::ImageFactory::open(path.toStdString());
+        Exiv2::ExifData exif;
+        exif["Exif.Image.Make"] = "OLYMPUS IMAGING CORP.";
+        exif["Exif.Olympus.Quality"] = uint16_t(2);
+        exif["Exif.Olympus.Macro"] = uint16_t(1);
+        image->setExifData(exif);
+        image->writeMetadata();
+    }
+    const QByteArray block = decode(path).params.exif;
+    ASSERT_EQ(ascii(decodeBlock(block), "Exif.Olympus.Macro"), "1");
+
+    const Exiv2::ExifData edited = decodeBlock(applyExifEdits(block, {{1, "Author"}}));
+    EXPECT_EQ(ascii(edited, "Exif.Image.Artist"), "Author");
+    EXPECT_EQ(ascii(edited, "Exif.Image.Make"), "OLYMPUS IMAGING CORP.");
+    const auto macro = edited.findKey(Exiv2::ExifKey("Exif.Olympus.Macro"));
+    ASSERT_NE(macro, edited.end());
+    EXPECT_EQ(macro->toString(), "1");
+    const auto quality = edited.findKey(Exiv2::ExifKey("Exif.Olympus.Quality"));
+    ASSERT_NE(quality, edited.end());
+    EXPECT_EQ(quality->toString(), "2");
+}

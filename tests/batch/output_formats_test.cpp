@@ -242,6 +242,27 @@ TEST(OutputFormats, KeepOriginalTiffKeepsItsCompression) {
     EXPECT_EQ(readMagick(f.save(kKeepOriginalFormat, "png", OutputOptions{})).magick(), "PNG");
 }
 
+TEST(OutputFormats, KeepOriginalWritesPsdAndCurAsThemselvesAndRefusesReadOnlyFormatsWithTheReason) {
+    for (const QString ext : {"psd", "cur"}) {
+        SCOPED_TRACE(ext.toStdString());
+        Fixture f(colourful(), "photo." + ext);
+        EXPECT_EQ(probe(f.save(kKeepOriginalFormat, ext, OutputOptions{})).format,
+                  ext == "psd" ? ImageFormat::Psd : ImageFormat::Cur);
+    }
+    Fixture f;
+    const QString pxm = f.dir.filePath("photo.pxm"); // a PPM under the name the photo list admits
+    ASSERT_TRUE(colourful().save(pxm, "PPM"));
+    ASSERT_TRUE(f.editor.showpic(pxm));
+    ASSERT_TRUE(f.editor.SavePicRead(pxm, QString(), false, false));
+    try {
+        saveInFormat(f.editor, pxm, f.dir.filePath("out.pxm"), kKeepOriginalFormat, OutputOptions{});
+        ADD_FAILURE() << "a PXM photo was written";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains("PXM photos can be read but not written; choose an output format"))
+            << e.message().toStdString();
+    }
+}
+
 TEST(OutputFormats, JpegQualityOneIsSmallerThanHundred) {
     Fixture f;
     OutputOptions options;
@@ -371,7 +392,7 @@ TEST(OutputFormats, RefusalsWriteNothingAndSayWhy) {
         const char* reason;
     } cases[] = {
         {"out.png", 1, "does not carry the extension of the output format (.jpg)"},
-        {"out.crw", kKeepOriginalFormat, "CRW can be read but not written: choose an output format"},
+        {"out.crw", kKeepOriginalFormat, "CRW photos can be read but not written; choose an output format"},
         {"out", kKeepOriginalFormat, "has no extension that names a format to write"},
     };
     for (const auto& c : cases) {

@@ -219,6 +219,25 @@ TEST_F(PellucorBatch, WritesEveryPhotoUnderItsRenamedNameAndSkipsWhatItCannotRea
     }
 }
 
+TEST_F(PellucorBatch, EachSkippedCandidateIsReportedWithItsReason) {
+    makePhotos(1);
+    QImage ppm(8, 8, QImage::Format_RGB32);
+    ppm.fill(Qt::gray);
+    ASSERT_TRUE(ppm.save(dir.filePath("photos/grey.ppm"), "PPM")); // a fine picture, not admitted by name
+    QFile junk(dir.filePath("photos/notes.jpg"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a photo");
+    junk.close();
+    const Result r =
+        run({"--template", makeTemplate(), "--output", output, "--format", "png", "--jobs", "1", photos});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(dir.filePath("photos/grey.ppm") + ": the extension \".ppm\" is not admitted"))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(dir.filePath("photos/notes.jpg") + ": the header cannot be read ("))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("not a photo that can be read")) << r.err.toStdString();
+}
+
 TEST_F(PellucorBatch, TwoWorkersWriteTheSameBytesAsOne) {
     makePhotos(6);
     const QString tem = makeTemplate();

@@ -31,7 +31,8 @@ TEST(ImageFormat, OutputExtensionsMapCaseInsensitively) {
     EXPECT_EQ(formatForExtension("pcx"), ImageFormat::Pcx);
     EXPECT_EQ(formatForExtension("png"), ImageFormat::Png);
     EXPECT_EQ(formatForExtension("ico"), ImageFormat::Ico);
-    EXPECT_EQ(formatForExtension("psd"), ImageFormat::Unknown);
+    EXPECT_EQ(formatForExtension("psd"), ImageFormat::Psd);
+    EXPECT_EQ(formatForExtension("pxm"), ImageFormat::Unknown);
     EXPECT_EQ(formatForExtension(""), ImageFormat::Unknown);
 }
 

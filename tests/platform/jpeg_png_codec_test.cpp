@@ -261,7 +261,7 @@ TEST(JpegCodec, GreyscaleJpegDecodes) {
 TEST(ImageCodec, EncodeReplacesTheFileWholeAndRefusesUnknownExtensions) {
     TempDir dir;
     const QString path = dir.write("keep.png", "old");
-    EXPECT_THROW(encode(test::photoLike(4, 4), false, {}, dir.filePath("x.psd")), Error);
+    EXPECT_THROW(encode(test::photoLike(4, 4), false, {}, dir.filePath("x.pxm")), Error); // read only
     EXPECT_THROW(encode(QImage(), false, {}, path), Error);
     EXPECT_EQ(test::readAll(path), QByteArray("old")) << "a failed encode leaves the old file";
     encode(test::photoLike(4, 4), false, {}, path);

@@ -4,6 +4,8 @@
 
 #include <QtEndian>
 
+#include <cmath>
+
 #include <Magick++.h>
 #include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
@@ -202,6 +204,15 @@ TEST(MagickCodec, LayeredAndContainerFormatsKeepAlpha) {
 TEST(MagickCodec, OutputFormatsRoundTripExactly) {
     TempDir dir;
     const QImage withAlpha = test::photoLike(19, 11, true);
+    // A format without alpha gets the transparent picture laid over white.
+    QImage overWhite = withAlpha;
+    for (int y = 0; y < overWhite.height(); ++y)
+        for (int x = 0; x < overWhite.width(); ++x) {
+            const QRgb p = overWhite.pixel(x, y);
+            const int a = qAlpha(p);
+            auto mix = [a](int c) { return int(std::lround((c * a + 255.0 * (255 - a)) / 255.0)); };
+            overWhite.setPixel(x, y, qRgb(mix(qRed(p)), mix(qGreen(p)), mix(qBlue(p))));
+        }
     const struct {
         const char* name;
         bool alphaKept;
@@ -214,7 +225,7 @@ TEST(MagickCodec, OutputFormatsRoundTripExactly) {
         encode(withAlpha, true, {}, path);
         DecodedImage d = decode(path);
         EXPECT_EQ(d.hasAlpha, c.alphaKept);
-        EXPECT_EQ(test::maxDifference(d.image, c.alphaKept ? withAlpha : test::opaque(withAlpha)), 0);
+        EXPECT_EQ(test::maxDifference(d.image, c.alphaKept ? withAlpha : overWhite), 0);
         encode(withAlpha, false, {}, path);
         d = decode(path);
         EXPECT_EQ(test::maxDifference(d.image, test::opaque(withAlpha)), 0);

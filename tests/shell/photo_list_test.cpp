@@ -88,6 +88,45 @@ TEST(PhotoList, AdmissionTests) {
     list.waitForThumbnails();
 }
 
+TEST(PhotoList, EachRejectedCandidateCarriesItsReason) {
+    TempDir dir;
+    const QString good = writePicture(dir, "good.png", {16, 8}, "PNG");
+    const QString ppm = writePicture(dir, "pic.ppm", {8, 8}, "PPM"); // readable, but not admitted by name
+    const QString fake = dir.write("fake.jpg", "only text");
+    const QString noExt = dir.write("README", "x");
+    const QString gone = dir.filePath("gone.png");
+
+    PhotoList list;
+    list.makeThumbnails = false;
+    EXPECT_EQ(list.addCandidates({good, ppm, fake, noExt, good, gone}), 1);
+    const auto& rejected = list.rejected();
+    ASSERT_EQ(rejected.size(), 5u);
+    const std::pair<QString, QString> expected[] = {{ppm, "the extension \".ppm\" is not admitted"},
+                                                    {fake, "the header cannot be read"},
+                                                    {noExt, "the file name has no extension"},
+                                                    {good, "already in the photo list"},
+                                                    {gone, "the file does not exist"}};
+    for (size_t i = 0; i < rejected.size(); ++i) {
+        EXPECT_EQ(rejected[i].path, expected[i].first);
+        EXPECT_TRUE(rejected[i].reason.startsWith(expected[i].second)) << rejected[i].reason.toStdString();
+        EXPECT_FALSE(rejected[i].reason.contains(dir.path())) << "the path is printed once, by the caller";
+    }
+}
+
+TEST(PhotoList, SizeTextIsTheUprightSizeOfAPhotoStoredSideways) {
+    TempDir dir;
+    const QString path = writePicture(dir, "side.jpg", {64, 48}, "JPEG");
+    addExif(path, {{"Exif.Image.Orientation", "6"}});
+    PhotoList list;
+    list.makeThumbnails = false;
+    ASSERT_TRUE(list.admit(path));
+    EXPECT_EQ(list.at(0).size, "48 x 64");
+    EXPECT_EQ(list.at(0).exif.EXIF_PixelXDimension, 64); // the summary keeps the stored size
+    EXPECT_EQ(list.at(0).exif.EXIF_PixelYDimension, 48);
+    const QImage thumb = PhotoList::thumbnailSource(path);
+    EXPECT_LT(thumb.width(), thumb.height());
+}
+
 TEST(PhotoList, ExifSummaryAndDate) {
     TempDir dir;
     const QString path = writePicture(dir, "cam.jpg", {80, 60}, "JPEG");
