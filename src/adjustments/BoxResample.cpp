@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -125,6 +126,11 @@ QImage resampleRowsFirst(const QImage& src, QSize size, int bpp) {
     std::vector<std::uint32_t> acc(static_cast<size_t>(dw) * bpp);
     for (int y = 0; y < dh; ++y) {
         const int first = footprint(y, sh, dh, cover, weights);
+        if (weights.size() == 1) {
+            // One source row of weight one: the mix is that row (the common case when enlarging).
+            std::memcpy(dst.scanLine(y), wide.row(first), acc.size());
+            continue;
+        }
         std::fill(acc.begin(), acc.end(), static_cast<std::uint32_t>(kWeightOne / 2));
         for (size_t k = 0; k < weights.size(); ++k) {
             const std::uint32_t w = static_cast<std::uint32_t>(weights[k]);
