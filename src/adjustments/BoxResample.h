@@ -9,8 +9,12 @@
 
 namespace pellucor {
 
-// src: Format_ARGB32 or Format_Grayscale8 (other formats are converted to ARGB32). Throws
-// pellucor::Error when size is empty or above the pixel cap.
+// src: Format_ARGB32 or Format_Grayscale8 (other formats are converted to ARGB32). Rows are
+// resampled first, unless source height × target width passes the pixel cap; then the columns.
+// Besides the result it needs only two rows and per-column tables, never an intermediate picture.
+// Throws pellucor::Error when size is empty or above the pixel cap, when both orders' work
+// (source height × target width, source width × target height) passes the cap, or when the
+// memory for the result is not there.
 QImage boxResample(const QImage& src, QSize size);
 
 } // namespace pellucor

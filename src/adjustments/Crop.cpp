@@ -2,7 +2,9 @@
 
 #include "adjustments/BoxResample.h"
 #include "platform/Error.h"
+#include "platform/ImageCodec.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pellucor {
@@ -10,6 +12,19 @@ namespace {
 
 int roundEven(double v) {
     return static_cast<int>(std::nearbyint(v));
+}
+
+// Crop edges in pixels end this far out: beyond any photo side (a photo has at most kMaxPixels
+// pixels), yet the width and height between two of them and the corners QRect derives from
+// them still fit an int.
+constexpr double kFarEdge = 1 << 29;
+
+// A stored fraction of a side as a pixel edge, saturated before the cast: fractions that are
+// huge (or no number) come from damaged snapshots and cut nothing more than the photo's edge.
+int edge(double side, double fraction) {
+    const double v = side * fraction;
+    if (!(v == v)) return 0;
+    return roundEven(std::clamp(v, -kFarEdge, kFarEdge));
 }
 
 // A field of digits and dots as a whole number; fallback when it is not a number.
@@ -24,8 +39,8 @@ int fieldNumber(const QString& text, int fallback) {
 
 QRect cropRectangle(QSize size, const CropSettings& s) {
     const double W = size.width(), H = size.height();
-    const int x = roundEven(W * s.left), y = roundEven(H * s.top);
-    return QRect(x, y, roundEven(W * s.right) - x, roundEven(H * s.bottom) - y);
+    const int x = edge(W, s.left), y = edge(H, s.top);
+    return QRect(x, y, edge(W, s.right) - x, edge(H, s.bottom) - y);
 }
 
 QSize fixedCropSize(QSize cut, const CropSettings& s) {
@@ -44,6 +59,12 @@ void applyCrop(QImage& photo, QImage* mask, const CropSettings& settings) {
         QImage out = picture.copy(cut);
         if (settings.fixCroppingSize) {
             const QSize fixed = fixedCropSize(cut.size(), settings);
+            if (qint64(fixed.width()) * fixed.height() > kMaxPixels)
+                throw Error(
+                    QStringLiteral("The fixed crop size %1 x %2 is larger than the largest photo (%3 pixels)")
+                        .arg(fixed.width())
+                        .arg(fixed.height())
+                        .arg(kMaxPixels));
             if (fixed != cut.size()) out = boxResample(out, fixed);
         }
         return out;

@@ -23,7 +23,8 @@ struct CropSettings {
 };
 
 // The cut for a photo of size: x = round(W·x0), y = round(H·y0), width round(W·x1) − x,
-// height round(H·y1) − y (halves to even). May reach beyond the photo.
+// height round(H·y1) − y (halves to even). May reach beyond the photo; edges saturate 2^29 pixels
+// out (and a fraction that is no number counts as 0), so no width or height overflows.
 QRect cropRectangle(QSize size, const CropSettings& settings);
 
 // The output size of a cut-out while "Fix Cropping Size" is on: the typed numbers, the cut-out's
@@ -33,7 +34,8 @@ QSize fixedCropSize(QSize cut, const CropSettings& settings);
 // Cuts the photo (and mask, when given and not null) by the settings; nothing when they are
 // neutral. A rectangle reaching beyond the photo keeps only the part on it. With "Fix Cropping
 // Size" a cut-out of another size is box-resampled to the fixed size. Throws pellucor::Error when
-// nothing of the photo would remain.
+// nothing of the photo would remain, when the fixed size is larger than kMaxPixels, or when the
+// resampling finds no memory.
 void applyCrop(QImage& photo, QImage* mask, const CropSettings& settings);
 
 } // namespace pellucor

@@ -75,8 +75,13 @@ inline quint32 sampleFixed(const quint32* bits, qsizetype stride, int w, int h, 
     return mix4(at(x0, y0), at(x0 + 1, y0), at(x0, y0 + 1), at(x0 + 1, y0 + 1), fx, fy);
 }
 
-// Narrows [lo, hi) to the i for which low < a + b·i < high.
+// Narrows [lo, hi) to the i for which low < a + b·i < high. A position or angle that is no
+// number leaves nothing.
 void narrow(double a, double b, double low, double high, int& lo, int& hi) {
+    if (!std::isfinite(a) || !std::isfinite(b)) {
+        hi = lo;
+        return;
+    }
     if (std::abs(b) < 1e-12) {
         if (!(a > low && a < high)) hi = lo;
         return;
@@ -84,8 +89,18 @@ void narrow(double a, double b, double low, double high, int& lo, int& hi) {
     double i1 = (low - a) / b, i2 = (high - a) / b;
     if (i1 > i2) std::swap(i1, i2);
     // One pixel of slack on each side: the sampler itself answers 0 off the raster.
-    lo = std::max(lo, static_cast<int>(std::max(std::floor(i1), -1e9)));
-    hi = std::min(hi, static_cast<int>(std::min(std::ceil(i2) + 1, 1e9)));
+    lo = std::max(lo, static_cast<int>(std::clamp(std::floor(i1), -1e9, 1e9)));
+    hi = std::min(hi, static_cast<int>(std::clamp(std::ceil(i2) + 1, -1e9, 1e9)));
+}
+
+// The part of [areaLo, areaHi] between first and last, which are target pixel positions in
+// double: they are compared before any cast, so a layer placed far off the photo (or at a
+// position that is no number) reaches nothing instead of overflowing an int.
+bool reach(double first, double last, int areaLo, int areaHi, int& lo, int& hi) {
+    if (!(first <= areaHi && last >= areaLo)) return false;
+    lo = first > areaLo ? static_cast<int>(first) : areaLo;
+    hi = last < areaHi ? static_cast<int>(last) : areaHi;
+    return lo <= hi;
 }
 
 } // namespace
@@ -143,15 +158,13 @@ void compositeLayer(QImage& target, const QRect& clip, QPointF origin, double sc
 
     // Target rows and columns the turned raster can reach.
     const QRectF bounds = layer.photoBounds();
-    const int jMin =
-        std::max(area.top(), static_cast<int>(std::floor(bounds.top() * scale - origin.y())) - 1);
-    const int jMax =
-        std::min(area.bottom(), static_cast<int>(std::ceil(bounds.bottom() * scale - origin.y())) + 1);
-    const int iMinBox =
-        std::max(area.left(), static_cast<int>(std::floor(bounds.left() * scale - origin.x())) - 1);
-    const int iMaxBox =
-        std::min(area.right(), static_cast<int>(std::ceil(bounds.right() * scale - origin.x())) + 1);
-    if (jMin > jMax || iMinBox > iMaxBox) return;
+    int jMin = 0, jMax = -1, iMinBox = 0, iMaxBox = -1;
+    if (!reach(std::floor(bounds.top() * scale - origin.y()) - 1,
+               std::ceil(bounds.bottom() * scale - origin.y()) + 1, area.top(), area.bottom(), jMin, jMax) ||
+        !reach(std::floor(bounds.left() * scale - origin.x()) - 1,
+               std::ceil(bounds.right() * scale - origin.x()) + 1, area.left(), area.right(), iMinBox,
+               iMaxBox))
+        return;
 
     const double theta = layer.Angle * std::numbers::pi / 180.0;
     const double c = std::cos(theta), s = std::sin(theta);

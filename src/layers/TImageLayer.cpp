@@ -35,10 +35,11 @@ struct AxisTaps {
     std::vector<float> w;
 };
 
-AxisTaps axisTaps(int n, int m) {
+// Taps of the first count target indices of an n -> m resampling.
+AxisTaps axisTaps(int n, int m, int count) {
     AxisTaps taps;
-    taps.start.reserve(size_t(m) + 1);
-    for (int i = 0; i < m; ++i) {
+    taps.start.reserve(size_t(count) + 1);
+    for (int i = 0; i < count; ++i) {
         taps.start.push_back(int(taps.idx.size()));
         if (m == n) {
             taps.idx.push_back(i);
@@ -72,22 +73,30 @@ AxisTaps axisTaps(int n, int m) {
 } // namespace
 
 QImage quickResample(const QImage& input, int w, int h) {
+    return quickResample(input, w, h, QSize(w, h));
+}
+
+QImage quickResample(const QImage& input, int w, int h, QSize part) {
     if (w <= 0 || h <= 0) return QImage();
+    // Every target pixel depends only on its own column's and row's taps, so the top-left part
+    // is computed alone and equals the same part of the whole.
+    const int ow = std::clamp(part.width(), 0, w), oh = std::clamp(part.height(), 0, h);
+    if (ow == 0 || oh == 0) return QImage();
     const QImage source =
         input.format() == QImage::Format_ARGB32 ? input : input.convertToFormat(QImage::Format_ARGB32);
     const int sw = source.width(), sh = source.height();
-    QImage out(w, h, QImage::Format_ARGB32);
+    QImage out(ow, oh, QImage::Format_ARGB32);
     if (out.isNull()) return out;
     if (sw <= 0 || sh <= 0) {
         out.fill(0);
         return out;
     }
-    if (sw == w && sh == h) return source.copy();
+    if (sw == w && sh == h) return ow == w && oh == h ? source.copy() : source.copy(0, 0, ow, oh);
 
-    const AxisTaps xs = axisTaps(sw, w), ys = axisTaps(sh, h);
+    const AxisTaps xs = axisTaps(sw, w, ow), ys = axisTaps(sh, h, oh);
     // One row of the vertically combined source: alpha and alpha-weighted red, green, blue.
     std::vector<float> acc(size_t(sw) * 4);
-    for (int ty = 0; ty < h; ++ty) {
+    for (int ty = 0; ty < oh; ++ty) {
         std::fill(acc.begin(), acc.end(), 0.0f);
         for (int k = ys.start[size_t(ty)]; k < ys.start[size_t(ty) + 1]; ++k) {
             const float wy = ys.w[size_t(k)];
@@ -103,7 +112,7 @@ QImage quickResample(const QImage& input, int w, int h) {
             }
         }
         auto* dst = reinterpret_cast<quint32*>(out.scanLine(ty));
-        for (int tx = 0; tx < w; ++tx) {
+        for (int tx = 0; tx < ow; ++tx) {
             float s[4] = {0, 0, 0, 0};
             for (int k = xs.start[size_t(tx)]; k < xs.start[size_t(tx) + 1]; ++k) {
                 const float wx = xs.w[size_t(k)];
@@ -231,10 +240,8 @@ void TImageLayer::Draw() {
     else
         SetShadow(Shadow, color, Shadow_alpha);
 
-    QImage tile;
-    if (isTile) {
-        tile = QImage(std::max(OLD_W, 1), std::max(OLD_H, 1), QImage::Format_ARGB32);
-    } else if (TILEOFF) {
+    const QSize tileSize(std::max(OLD_W, 1), std::max(OLD_H, 1));
+    if (!isTile && TILEOFF) {
         Layer->SetBitmapSize(OLD_W, OLD_H);
         Layer->BitmapCenter = {Layer->Bitmap.width() / 2.0f, Layer->Bitmap.height() / 2.0f};
         ReBuildPoint();
@@ -242,12 +249,24 @@ void TImageLayer::Draw() {
     }
 
     mirrorInPlace(Src, flip_v, flip_h);
-    QImage& target = isTile ? tile : Layer->Bitmap;
-    if (!target.isNull()) target = quickResample(Src, target.width(), target.height());
+    QImage tile;
+    m_tilePart = QSize();
+    if (isTile) {
+        // The canvas (D × D) never shows more of a tile than its top-left D × D: only that part
+        // is made, so a stored tile size far beyond the photo costs no more than the canvas.
+        // Beyond the canvas limit no tile is made at all; the canvas is refused below.
+        const std::int64_t side = tileCanvasSide(PhotoSize());
+        if (side * side <= kMaxTileCanvasPixels) {
+            tile = quickResample(Src, tileSize.width(), tileSize.height(), QSize(int(side), int(side)));
+            m_tilePart = tile.size();
+        }
+    } else if (!Layer->Bitmap.isNull()) {
+        Layer->Bitmap = quickResample(Src, Layer->Bitmap.width(), Layer->Bitmap.height());
+    }
     AutoCalcSize();
 
     if (isTile) {
-        if (!BuildTileCanvas(tile, PhotoSize())) {
+        if (!BuildTileCanvas(tile, PhotoSize(), tileSize)) {
             // The canvas would be too large: the raster shows nothing until the next Draw.
             Layer->Bitmap.fill(0);
             Layer->Changed();

@@ -31,6 +31,10 @@ public:
     // dis < 1. color: 0x00BBGGRR; _alpha is taken off the shadow's alpha.
     void SetShadow(std::int32_t dis, TColor color, std::int32_t _alpha);
 
+    // The part of the tile the last tiled Draw resampled (empty when untiled): bounded by the
+    // tiling canvas, whatever tile size the layer stores.
+    QSize TilePart() const { return m_tilePart; }
+
     bool LoadFailed() const { return !m_loadError.isEmpty(); }
     const QString& LoadError() const { return m_loadError; }
 
@@ -43,12 +47,15 @@ public:
 
 private:
     QString m_loadError;
+    QSize m_tilePart;
 };
 
 // Quick resampling of an ARGB32 picture to w × h: each axis that shrinks averages the source
 // pixels falling into a target pixel (by covered area), each axis that grows interpolates
 // bilinearly. Colours are weighted by alpha so transparent pixels lend no colour to the edges.
 QImage quickResample(const QImage& source, int w, int h);
+// The top-left part (at most part) of the same w × h resampling, computed without the rest.
+QImage quickResample(const QImage& source, int w, int h, QSize part);
 
 // Mirrors in place: top to bottom (vertical) and/or left to right (horizontal).
 void mirrorInPlace(QImage& picture, bool vertical, bool horizontal);

@@ -49,6 +49,9 @@ enum : std::int32_t {
 // Largest tiling canvas, in pixels (D × D).
 inline constexpr std::int64_t kMaxTileCanvasPixels = 169'000'000;
 
+// Side D of the tiling canvas of a photo: its diagonal, rounded (halves to even).
+std::int64_t tileCanvasSide(QSize photoSize);
+
 class TLayer {
 public:
     // Create: the defaults every kind starts from; the kind's constructor makes the view layer.
@@ -92,7 +95,9 @@ public:
 
     // Builds the tiling canvas (D × D, D the diagonal of photoSize) from tile. When D · D exceeds
     // the limit, shows "Error!", switches tiling off, leaves the raster alone and answers false.
-    bool BuildTileCanvas(const QImage& tile, QSize photoSize);
+    // tileSize, when given, is the tile's full size, of which tile holds only the top-left part
+    // (the canvas never shows more of a tile than D × D).
+    bool BuildTileCanvas(const QImage& tile, QSize photoSize, QSize tileSize = QSize());
 
     // Places a new layer at a random point of the visible part of the view.
     void PlaceAtRandom(QRandomGenerator& random);

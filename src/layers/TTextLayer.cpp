@@ -196,7 +196,9 @@ void TTextLayer::SetSize() {
 }
 
 double TTextLayer::Baseline(int l) const {
-    return LineHeight * l * ScaleY + SpaceT + (l - 1) * LineSpace * ScaleY;
+    // In double from the start: a line space from a damaged fraction ends at the int range, and
+    // a multiple of it would not fit an int.
+    return double(LineHeight) * l * ScaleY + SpaceT + (l - 1.0) * LineSpace * ScaleY;
 }
 
 double TTextLayer::LineStart(int l) const {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace pellucor;
 
 namespace {
@@ -58,6 +60,49 @@ TEST(BoxResample, RefusesEmptyAndOversizedTargets) {
     EXPECT_THROW(boxResample(src, QSize(0, 5)), Error);
     EXPECT_THROW(boxResample(src, QSize(3, 0)), Error);
     EXPECT_THROW(boxResample(src, QSize(100000, 100000)), Error);
+}
+
+// The area-weighted mean of the source pixels under target pixel (x, y), in exact arithmetic.
+double areaMean(const QImage& src, QSize size, int x, int y) {
+    const double rx = double(src.width()) / size.width(), ry = double(src.height()) / size.height();
+    double sum = 0;
+    for (int sy = 0; sy < src.height(); ++sy) {
+        const double wy = std::max(0.0, std::min((y + 1) * ry, sy + 1.0) - std::max(y * ry, double(sy)));
+        for (int sx = 0; sx < src.width() && wy > 0; ++sx) {
+            const double wx = std::max(0.0, std::min((x + 1) * rx, sx + 1.0) - std::max(x * rx, double(sx)));
+            sum += wx * wy * src.constScanLine(sy)[sx];
+        }
+    }
+    return sum / (rx * ry);
+}
+
+TEST(BoxResample, EveryTargetRowMixesTheRightSourceRows) {
+    // Rows are widened as the target rows ask for them; a wrong or stale row shows as a large
+    // error against the exact mean (rounding alone stays within one level).
+    QImage src(13, 29, QImage::Format_Grayscale8);
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x)
+            src.scanLine(y)[x] = static_cast<uchar>((x * 37 + y * y * 11) % 256);
+    for (const QSize size : {QSize(40, 7), QSize(5, 80), QSize(31, 29), QSize(13, 3), QSize(2, 57)}) {
+        const QImage out = boxResample(src, size);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                ASSERT_NEAR(out.constScanLine(y)[x], areaMean(src, size, x, y), 1.0)
+                    << size.width() << " x " << size.height() << " at " << x << "," << y;
+    }
+}
+
+TEST(BoxResample, AWideLowTargetFromATallerPictureGoesColumnsFirst) {
+    // Rows first would widen all 401 rows to a million pixels (401 M, beyond the pixel cap); the
+    // columns first mix them into one row and widen only that.
+    QImage column(1, 401, QImage::Format_Grayscale8);
+    for (int y = 0; y < 401; ++y)
+        column.scanLine(y)[0] = static_cast<uchar>(y % 256);
+    const int mean = boxResample(column, QSize(1, 1)).constScanLine(0)[0];
+    const QImage wide = boxResample(column, QSize(1'000'000, 1));
+    ASSERT_EQ(wide.size(), QSize(1'000'000, 1));
+    const uchar* row = wide.constScanLine(0);
+    EXPECT_EQ(std::count(row, row + 1'000'000, static_cast<uchar>(mean)), 1'000'000);
 }
 
 } // namespace

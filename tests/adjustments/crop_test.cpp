@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 using namespace pellucor;
 using pellucor::test::numbered;
 
@@ -84,6 +87,47 @@ TEST(Crop, ReachingBeyondThePhotoKeepsThePartOnItAndNothingLeftIsAnError) {
     QImage other = numbered(100, 100);
     EXPECT_THROW(applyCrop(other, nullptr, fractions(0.5, 0.5, 0, 1)), Error);
     EXPECT_THROW(applyCrop(other, nullptr, fractions(1.5, 2, 0, 1)), Error);
+}
+
+TEST(Crop, HugeOrNonNumberFractionsEndFarOutsideThePhoto) {
+    const int far = 1 << 29;
+    const double nan = std::nan("");
+    const struct {
+        CropSettings crop;
+        QRect expected;
+    } cases[] = {
+        {fractions(-1e300, 1e300, 0, 1), QRect(QPoint(-far, 0), QPoint(far - 1, 79))},
+        {fractions(0, 1, -1e300, 1e300), QRect(QPoint(0, -far), QPoint(99, far - 1))},
+        {fractions(nan, 1, 0, nan), QRect(0, 0, 100, 0)},
+        {fractions(1e300, 1e301, 0, 1), QRect(QPoint(far, 0), QPoint(far - 1, 79))},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cropRectangle(QSize(100, 80), c.crop), c.expected);
+        QImage photo = numbered(100, 80);
+        if (c.expected.intersected(photo.rect()).isEmpty()) {
+            EXPECT_THROW(applyCrop(photo, nullptr, c.crop), Error);
+        } else {
+            applyCrop(photo, nullptr, c.crop);
+            EXPECT_EQ(photo.size(), c.expected.intersected(QRect(0, 0, 100, 80)).size());
+        }
+    }
+}
+
+TEST(Crop, FixedSizeBeyondTheLargestPhotoFailsThePhotoWithAReason) {
+    CropSettings crop = fractions(0.25, 0.75, 0, 1);
+    crop.fixCroppingSize = true;
+    for (const auto& [width, height] : {std::pair{"20000", "20001"}, std::pair{"1000000000", "1"}}) {
+        crop.fixedWidth = width;
+        crop.fixedHeight = height;
+        QImage photo = numbered(40, 30);
+        try {
+            applyCrop(photo, nullptr, crop);
+            ADD_FAILURE() << width << " x " << height << " was made";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("larger than the largest photo"))) << e.what();
+        }
+        EXPECT_EQ(photo.size(), QSize(40, 30)); // the photo is left as it was
+    }
 }
 
 } // namespace

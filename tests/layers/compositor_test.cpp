@@ -138,6 +138,30 @@ TEST(Compositor, UnturnedLayerOnWholePixelsCombinesItsOwnPixels) {
     }
 }
 
+TEST(Compositor, LayerFarOffThePhotoOrAtNoNumberDrawsNothing) {
+    const float nan = std::nanf(""), inf = INFINITY;
+    const struct {
+        float x, y, angle;
+    } cases[] = {
+        {10, 4.8e37f, 0}, {-3e38f, 10, 0}, {10, nan, 0},   {nan, nan, 0},
+        {inf, 10, 0},     {10, 10, nan},   {10, -inf, 30},
+    };
+    for (const auto& c : cases) {
+        PhotoView view;
+        view.setPhoto(filled(20, 20, 0xFF101010u));
+        TRotLayer layer(&view);
+        layer.Bitmap = filled(4, 2, 0xFFFFFFFFu);
+        layer.BitmapCenter = {2, 1};
+        layer.Position = {c.x, c.y};
+        layer.Angle = c.angle;
+        EXPECT_EQ(view.renderOutput(), filled(20, 20, 0xFF101010u)) << c.x << "," << c.y << "," << c.angle;
+        // Zoomed in far, with the view scrolled to the end of the int range.
+        QImage target = filled(8, 8, 0xFF101010u);
+        compositeLayer(target, target.rect(), QPointF(2e9, -2e9), 1e6, layer);
+        EXPECT_EQ(target, filled(8, 8, 0xFF101010u));
+    }
+}
+
 TEST(Compositor, PositiveAngleTurnsCounterClockwise) {
     PhotoView view;
     view.setPhoto(filled(20, 20, 0xFF000000u));

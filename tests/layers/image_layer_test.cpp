@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace pellucor;
@@ -216,6 +217,56 @@ TEST(ImageLayerTiling, TooLargeACanvasSwitchesTilingOff) {
     EXPECT_FALSE(layer.TILEOFF);
     EXPECT_EQ(prompts.messages, QStringList{"Error!"});
     EXPECT_EQ(layer.Layer->Bitmap, filled(10, 10, 0));
+}
+
+TEST(ImageLayerTiling, AStoredTileFarBeyondThePhotoCostsNoMoreThanTheCanvas) {
+    Scene scene(216, 360); // diagonal 419.8: a canvas of 420 × 420
+    TImageLayer layer({}, &scene.view, {});
+    layer.Src_bak = numbered(5, 7);
+    layer.OLD_W = 3;
+    layer.OLD_H = 16'777'214; // what a damaged template stored: 50 M pixels
+    layer.isTile = true;
+    layer.Draw();
+    EXPECT_EQ(layer.TilePart(), QSize(3, 420));
+    EXPECT_EQ(layer.Layer->Bitmap.size(), QSize(420, 420));
+
+    layer.isTile = false;
+    layer.Draw();
+    EXPECT_EQ(layer.TilePart(), QSize());
+}
+
+TEST(ImageLayerTiling, TilesLargerThanTheCanvasDrawAsTheWholeTileWould) {
+    // On a 100 × 60 photo (canvas 117): tiles overlapping by their gap, tiles longer than the
+    // canvas in either direction, and one that fits.
+    const struct {
+        int w, h, space;
+    } cases[] = {{300, 20, -140}, {20, 300, -140}, {200, 150, -90}, {500, 400, 7}, {30, 40, 5}};
+    for (const auto& c : cases) {
+        Scene scene(100, 60);
+        TImageLayer layer({}, &scene.view, {});
+        layer.Src_bak = numbered(37, 23);
+        layer.OLD_W = c.w;
+        layer.OLD_H = c.h;
+        layer.Tile_Space = c.space;
+        layer.isTile = true;
+        layer.Draw();
+        EXPECT_LE(layer.TilePart().width(), 117);
+        EXPECT_LE(layer.TilePart().height(), 117);
+
+        test::SolidLayer whole(&scene.view, 1, 1, 0, {0, 0});
+        whole.Tile_Space = c.space;
+        ASSERT_TRUE(whole.BuildTileCanvas(quickResample(numbered(37, 23), c.w, c.h), QSize(100, 60)));
+        EXPECT_EQ(layer.Layer->Bitmap, whole.Layer->Bitmap) << c.w << " x " << c.h;
+    }
+}
+
+TEST(QuickResample, APartEqualsThatPartOfTheWhole) {
+    const QImage source = numbered(37, 23);
+    for (const QSize size : {QSize(90, 11), QSize(12, 60), QSize(37, 23)}) {
+        const QImage whole = quickResample(source, size.width(), size.height());
+        const QImage part = quickResample(source, size.width(), size.height(), QSize(20, 9));
+        EXPECT_EQ(part, whole.copy(0, 0, std::min(20, size.width()), std::min(9, size.height())));
+    }
 }
 
 TEST(ImageLayerResize, TilesKeepTheirSizeWhileTheUntiledLayerScales) {

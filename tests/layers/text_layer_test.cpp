@@ -302,6 +302,15 @@ TEST_F(TextLayerLayout, AbsurdSizesFromADamagedTemplateLeaveTheRasterAlone) {
     EXPECT_EQ(layer->Layer->Bitmap.size(), before);
 }
 
+TEST_F(TextLayerLayout, BaselinesOfASaturatedLineSpaceDoNotOverflow) {
+    auto layer = make({"A", "B", "C"});
+    layer->LineSpace = INT_MAX; // where a damaged line space fraction ends
+    const double first = layer->Baseline(1);
+    EXPECT_DOUBLE_EQ(layer->Baseline(3) - first, 2 * (double(layer->LineHeight) + INT_MAX) * layer->ScaleY);
+    layer->LineSpace = INT_MIN;
+    EXPECT_LT(layer->Baseline(3), first);
+}
+
 using TextLayerDraw = TextLayerTest;
 
 TEST_F(TextLayerDraw, ShadowLandsFivePixelsRightAndBelowTheText) {
