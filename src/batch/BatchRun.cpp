@@ -6,6 +6,7 @@
 #include "batch/MemoryBudget.h"
 #include "batch/SaveInFormat.h"
 #include "editor/EditorEngine.h"
+#include "layers/TImageLayer.h"
 #include "platform/Error.h"
 #include "platform/ImageCodec.h"
 #include "platform/IniFile.h"
@@ -233,7 +234,7 @@ BatchPhotoResult BatchRun::processOne(int i) {
             }
             const qint64 need = photoMemoryNeed(size) + m_designBytes;
             if (const QString why = memoryBudget->refusal(need); !why.isEmpty()) {
-                BatchPhotoResult refused = failed(QStringLiteral("%1: %2").arg(photoPath, why), outputPath);
+                BatchPhotoResult refused = failed(why, outputPath);
                 refused.overMemoryBudget = true;
                 return refused;
             }
@@ -286,12 +287,22 @@ BatchPhotoResult BatchRun::processOne(int i) {
 }
 
 qint64 BatchRun::designMemory() const {
-    // What the design holds apart from any photo: the layers' own rasters as last laid.
+    return designMemory(m_editor.design());
+}
+
+qint64 BatchRun::designMemory(const Design& design) {
+    // What the design holds apart from any photo: each layer's source picture and its raster as
+    // last laid (an image layer also keeps its picture as loaded).
     qint64 bytes = 0;
-    const Design& design = m_editor.design();
+    auto add = [&bytes](const TLayer& layer) {
+        bytes += layer.Src.sizeInBytes();
+        if (layer.Layer) bytes += layer.Layer->Bitmap.sizeInBytes();
+        if (const auto* image = dynamic_cast<const TImageLayer*>(&layer))
+            bytes += image->Src_bak.sizeInBytes();
+    };
     for (const auto& layer : design.layers)
-        if (layer->Layer) bytes += layer->Layer->Bitmap.sizeInBytes();
-    if (design.frame && design.frame->Layer) bytes += design.frame->Layer->Bitmap.sizeInBytes();
+        add(*layer);
+    if (design.frame) add(*design.frame);
     return bytes;
 }
 

@@ -20,6 +20,7 @@
 namespace pellucor {
 
 class BatchUploader;
+struct Design;
 class EditorEngine;
 class MemoryBudget;
 class FileManager;
@@ -104,6 +105,8 @@ public:
     // another, and every worker of a parallel run comes to the same names.
     static std::vector<PlannedOutputName> planOutputNames(const QStringList& photoNames,
                                                           const BatchRenameTable& rename, int formatIndex);
+    // Bytes a design holds whatever the photo: its layers' pictures and rasters.
+    static qint64 designMemory(const Design& design);
     // Whether something is at path, a symbolic link included, even one that points nowhere.
     static bool entryExists(const QString& path);
     // "N task(s) has been completed, please click the button below to open output folder."

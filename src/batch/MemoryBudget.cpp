@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include <malloc.h>
+
 namespace pellucor {
 namespace {
 
@@ -51,17 +53,25 @@ bool MemoryBudget::acquire(qint64 need, const std::atomic<bool>* stop) {
     // Polled now and then, so a stop request ends the wait without anyone notifying.
     while (m_held + need > m_limit) {
         if (stop && stop->load()) return false;
+        ++m_waiting;
         m_freed.wait_for(hold, std::chrono::milliseconds(50));
+        --m_waiting;
     }
     m_held += need;
     return true;
 }
 
 void MemoryBudget::release(qint64 need) {
+    bool someoneWaits = false;
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_held = std::max<qint64>(0, m_held - need);
+        someoneWaits = m_waiting > 0;
     }
+    // The batch keeps freed photo memory in its heap for the next photo (fewer page faults); when
+    // another photo waits for room, that memory is handed back to the system first, so what the
+    // budget counts is what the process holds.
+    if (someoneWaits) malloc_trim(0);
     m_freed.notify_all();
 }
 

@@ -42,6 +42,7 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_freed;
     qint64 m_held = 0;
+    int m_waiting = 0;
 };
 
 // Holds a need for its lifetime.

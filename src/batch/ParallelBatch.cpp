@@ -7,6 +7,8 @@
 
 #include <QThread>
 
+#include <condition_variable>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -84,7 +86,7 @@ ParallelBatch::ParallelBatch(const PhotoList& photos, Prompts& questions, BatchO
     : m_photos(photos), m_questions(questions), m_observer(observer) {}
 
 void ParallelBatch::worker(const ParallelBatchJob& job, std::vector<std::atomic<bool>>& claimed,
-                           BatchTally& tally) {
+                           BatchTally& tally, const std::function<void(qint64 designBytes)>& loaded) {
     PhotoList own;
     own.makeThumbnails = false;
     for (int i = 0; i < m_photos.count(); ++i)
@@ -95,10 +97,14 @@ void ParallelBatch::worker(const ParallelBatchJob& job, std::vector<std::atomic<
     editor.photoList = &own;
     editor.photoCount = [&own] { return own.count(); };
     if (!job.loadDesign || !job.loadDesign(editor)) {
-        std::lock_guard<std::mutex> hold(m_lock);
-        ++tally.designFailures;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            ++tally.designFailures;
+        }
+        if (loaded) loaded(-1);
         return;
     }
+    if (loaded) loaded(BatchRun::designMemory(editor.design()));
     BatchRun run(editor, own, prompts);
     run.showsCompletionMessage = false;
     run.memoryBudget = m_budget.get();
@@ -125,10 +131,27 @@ BatchTally ParallelBatch::run(const ParallelBatchJob& job) {
     std::vector<std::atomic<bool>> claimed(static_cast<std::size_t>(count));
     int workers = job.workers > 0 ? job.workers : std::max(1, QThread::idealThreadCount());
     workers = std::clamp(workers, 1, count);
+    // The first worker loads the design alone: what one copy of it holds decides how many more
+    // copies the budget takes (the designs of all workers together stay within half of it).
+    std::mutex measuring;
+    std::condition_variable measured;
+    std::optional<qint64> designBytes;
     std::vector<std::thread> threads;
+    threads.emplace_back([&] {
+        worker(job, claimed, tally, [&](qint64 bytes) {
+            std::lock_guard<std::mutex> hold(measuring);
+            designBytes = bytes;
+            measured.notify_all();
+        });
+    });
+    {
+        std::unique_lock<std::mutex> hold(measuring);
+        measured.wait(hold, [&] { return designBytes.has_value(); });
+    }
+    if (*designBytes > 0)
+        workers = int(std::clamp<qint64>(m_budget->limit() / (2 * *designBytes), 1, workers));
     for (int w = 1; w < workers; ++w)
-        threads.emplace_back([&] { worker(job, claimed, tally); });
-    worker(job, claimed, tally);
+        threads.emplace_back([&] { worker(job, claimed, tally, {}); });
     for (std::thread& t : threads)
         t.join();
     tally.notReached = count - tally.written - tally.skipped - tally.failed;

@@ -58,7 +58,9 @@ public:
     void requestStop() { m_stop.store(true); }
 
 private:
-    void worker(const ParallelBatchJob& job, std::vector<std::atomic<bool>>& claimed, BatchTally& tally);
+    // loaded, when given, is told the bytes the loaded design holds (-1 when it could not be loaded).
+    void worker(const ParallelBatchJob& job, std::vector<std::atomic<bool>>& claimed, BatchTally& tally,
+                const std::function<void(qint64 designBytes)>& loaded);
 
     const PhotoList& m_photos;
     Prompts& m_questions;
