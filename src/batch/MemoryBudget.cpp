@@ -50,6 +50,12 @@ QString MemoryBudget::refusal(qint64 need) const {
 bool MemoryBudget::acquire(qint64 need, const std::atomic<bool>* stop) {
     if (need > m_limit) return false;
     std::unique_lock<std::mutex> hold(m_lock);
+    if (m_held + need > m_limit) {
+        // About to wait: what the heap keeps of finished photos goes back to the system first.
+        hold.unlock();
+        malloc_trim(0);
+        hold.lock();
+    }
     // Polled now and then, so a stop request ends the wait without anyone notifying.
     while (m_held + need > m_limit) {
         if (stop && stop->load()) return false;
