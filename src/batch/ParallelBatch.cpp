@@ -82,6 +82,11 @@ private:
 
 } // namespace
 
+ShardRange shardRange(int count, int k, int n) {
+    if (n < 1 || k < 1 || k > n) return {0, count};
+    return {int(qint64(count) * (k - 1) / n), int(qint64(count) * k / n)};
+}
+
 ParallelBatch::ParallelBatch(const PhotoList& photos, Prompts& questions, BatchObserver& observer)
     : m_photos(photos), m_questions(questions), m_observer(observer) {}
 
@@ -129,8 +134,13 @@ BatchTally ParallelBatch::run(const ParallelBatchJob& job) {
     const int count = m_photos.count();
     if (count == 0) return tally;
     std::vector<std::atomic<bool>> claimed(static_cast<std::size_t>(count));
+    // Photos of the other shares are taken already: nobody here claims them.
+    const ShardRange share = shardRange(count, job.shardIndex, job.shardCount);
+    for (int i = 0; i < count; ++i)
+        if (i < share.first || i >= share.end) claimed[std::size_t(i)] = true;
+    if (share.size() == 0) return tally;
     int workers = job.workers > 0 ? job.workers : std::max(1, QThread::idealThreadCount());
-    workers = std::clamp(workers, 1, count);
+    workers = std::clamp(workers, 1, share.size());
     // The first worker loads the design alone: what one copy of it holds decides how many more
     // copies the budget takes (the designs of all workers together stay within half of it).
     std::mutex measuring;
@@ -154,7 +164,7 @@ BatchTally ParallelBatch::run(const ParallelBatchJob& job) {
         threads.emplace_back([&] { worker(job, claimed, tally, {}); });
     for (std::thread& t : threads)
         t.join();
-    tally.notReached = count - tally.written - tally.skipped - tally.failed;
+    tally.notReached = share.size() - tally.written - tally.skipped - tally.failed;
     return tally;
 }
 

@@ -33,7 +33,20 @@ struct ParallelBatchJob {
     const std::atomic<bool>* stopFlag = nullptr;
     // The memory all workers together may take; 0: MemoryBudget::machineDefault().
     qint64 memoryLimit = 0;
+    // This run's share of the photos: share shardIndex (1-based) of shardCount equal runs of the
+    // list, split by position. Names are decided over the whole list, so shards run on several
+    // machines write together exactly what one run would write.
+    int shardIndex = 1;
+    int shardCount = 1;
 };
+
+// The photos [first, end) of share k (1-based) of n of a list of count photos.
+struct ShardRange {
+    int first = 0;
+    int end = 0;
+    int size() const { return end - first; }
+};
+ShardRange shardRange(int count, int k, int n);
 
 struct BatchTally {
     int written = 0;

@@ -48,7 +48,7 @@ QString batchUsage() {
         "  pellucor-batch --template FILE.tem [--output DIR] [--format "
         "keep|jpg|gif|bmp|tga|tif|pcx|png|ico]\n"
         "                 [--quality 1-100] [--dpi N] [--jobs N] [--overwrite ask|all|skip] [--upload]\n"
-        "                 [--memory-limit SIZE] [--quiet] INPUT...\n"
+        "                 [--memory-limit SIZE] [--shard K/N] [--quiet] INPUT...\n"
         "  pellucor-batch --describe FILE.tem\n"
         "  pellucor-batch --help | --version\n"
         "\n"
@@ -58,7 +58,9 @@ QString batchUsage() {
         "skipped unless --overwrite all is given. --upload sends every written file to the FTP\n"
         "account of the program's settings. --memory-limit (e.g. 4G, 800M; default half the machine's\n"
         "memory) bounds what all workers take together: larger photos wait their turn, and a photo\n"
-        "that could never fit is refused with what it needs.\n"
+        "that could never fit is refused with what it needs. --shard K/N processes the K-th of N equal\n"
+        "shares of the photos (by position); N runs with the same inputs write together what one run\n"
+        "writes, names included. Rejected inputs are reported by share 1 only.\n"
         "Exit status: 0 all written, 1 some skipped or failed, 2 usage error or unusable template.\n");
 }
 
@@ -102,6 +104,17 @@ BatchArguments parseBatchArguments(const QStringList& arguments) {
             a.dpi = number(arg, value(i), 1, 10000);
         } else if (arg == QLatin1String("--jobs")) {
             a.jobs = number(arg, value(i), 1, 256);
+        } else if (arg == QLatin1String("--shard")) {
+            const QString text = value(i);
+            const QStringList parts = text.split(u'/');
+            bool okK = false, okN = false;
+            const int k = parts.size() == 2 ? parts[0].toInt(&okK) : 0;
+            const int n = parts.size() == 2 ? parts[1].toInt(&okN) : 0;
+            if (!okK || !okN || n < 1 || n > 100000 || k < 1 || k > n)
+                throw UsageError{
+                    QStringLiteral("--shard takes K/N with 1 <= K <= N, such as 2/8, not \"%1\"").arg(text)};
+            a.shardIndex = k;
+            a.shardCount = n;
         } else if (arg == QLatin1String("--memory-limit")) {
             a.memoryLimit = memorySize(arg, value(i));
         } else if (arg == QLatin1String("--overwrite")) {

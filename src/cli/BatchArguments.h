@@ -25,6 +25,8 @@ struct BatchArguments {
     bool upload = false;
     bool quiet = false;
     qint64 memoryLimit = 0; // bytes all workers may take together; 0: half the machine's memory
+    int shardIndex = 1;     // --shard K/N: this run's share K of N
+    int shardCount = 1;
     QStringList inputs;
 };
 

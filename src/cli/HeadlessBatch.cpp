@@ -203,14 +203,18 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
         candidates << (QFileInfo(input).isDir() ? PhotoList::folderCandidates(input, &unnamable)
                                                 : QStringList{input});
     photos.addCandidates(candidates);
-    const int rejected = int(unnamable.size() + photos.rejected().size());
-    for (const QString& name : std::as_const(unnamable))
-        terminal.line(
-            QStringLiteral("skipped: %1: its file name is not valid UTF-8; rename the file to add it")
-                .arg(name));
-    if (!job.quiet)
-        for (const RejectedCandidate& r : photos.rejected())
-            terminal.line(QStringLiteral("skipped: %1: %2").arg(r.path, r.reason));
+    // Shares of one batch run on several machines: the first names and counts the rejected inputs.
+    const bool reportsRejected = job.shardIndex == 1;
+    const int rejected = reportsRejected ? int(unnamable.size() + photos.rejected().size()) : 0;
+    if (reportsRejected) {
+        for (const QString& name : std::as_const(unnamable))
+            terminal.line(
+                QStringLiteral("skipped: %1: its file name is not valid UTF-8; rename the file to add it")
+                    .arg(name));
+        if (!job.quiet)
+            for (const RejectedCandidate& r : photos.rejected())
+                terminal.line(QStringLiteral("skipped: %1: %2").arg(r.path, r.reason));
+    }
 
     const QString output = withTrailingSlash(
         job.outputFolder.isEmpty() ? folders.dataFolder + QLatin1String("OutputPic/") : job.outputFolder);
@@ -227,7 +231,8 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
     }
 
     const int count = photos.count();
-    const int total = count + rejected;
+    const ShardRange share = shardRange(count, job.shardIndex, job.shardCount);
+    const int total = share.size() + rejected;
     const OverwriteMode mode =
         job.overwrite.value_or(Terminal::stdinIsTerminal() ? OverwriteMode::Ask : OverwriteMode::Skip);
     TerminalPrompts prompts(mode, terminal);
@@ -245,6 +250,8 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
     work.workers = job.jobs;
     work.stopFlag = &stop;
     work.memoryLimit = job.memoryLimit;
+    work.shardIndex = job.shardIndex;
+    work.shardCount = job.shardCount;
     work.loadDesign = [&job](EditorEngine& editor) { return loadTemplate(editor, job.templatePath); };
     if (account)
         work.makeUploader = [&account](Prompts& workerPrompts) {
@@ -256,7 +263,7 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
         for (int i = 0; i < count; ++i)
             names << photos.at(i).name;
         const auto plan = BatchRun::planOutputNames(names, work.rename, work.inputs.formatIndex);
-        for (int i = 0; i < count; ++i)
+        for (int i = share.first; i < share.end; ++i)
             if (plan[size_t(i)].collided())
                 terminal.line(
                     QStringLiteral("warning: %1 would be written as %2 like an earlier photo of this run: "

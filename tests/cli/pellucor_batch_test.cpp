@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 
 #include <zlib.h>
 
@@ -509,4 +510,31 @@ TEST_F(PellucorBatch, AFullDiskAndAFolderThatCannotBeMadeSayWhy) {
     EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
     EXPECT_TRUE(err.contains("No space left on device")) << err.toStdString();
     EXPECT_FALSE(err.contains("Unknown error")) << err.toStdString();
+}
+
+TEST_F(PellucorBatch, ThreeSharesWriteTogetherExactlyWhatOneRunWrites) {
+    makePhotos(7);
+    const QString tem = makeTemplate(); // a rename rule: names are counted over the whole list
+    const Result whole = run({"--template", tem, "--output", output, "--jobs", "1", photos});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
+    std::map<QString, QByteArray> expected;
+    for (const QString& file : outputs())
+        expected[file] = digest(file);
+    ASSERT_EQ(expected.size(), 7u);
+
+    QDir(output).removeRecursively();
+    int written = 0;
+    for (const char* share : {"1/3", "2/3", "3/3"}) {
+        const Result r = run({"--template", tem, "--output", output, "--shard", share, photos});
+        EXPECT_EQ(r.exitCode, 0) << share << r.err.toStdString();
+        written += r.out.section(' ', 0, 0).toInt();
+    }
+    EXPECT_EQ(written, 7) << "each photo written by exactly one share";
+    std::map<QString, QByteArray> together;
+    for (const QString& file : outputs())
+        together[file] = digest(file);
+    EXPECT_EQ(together, expected);
+
+    for (const char* bad : {"0/3", "4/3", "3", "a/b", "1/0"})
+        EXPECT_THROW(parseBatchArguments({"--template", "t.tem", "--shard", bad, "p"}), UsageError) << bad;
 }
