@@ -1,0 +1,48 @@
+#include "TourKit.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace tour {
+
+QString g_out;
+int g_failures = 0;
+
+void settle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void fail(const QString& stop, const QString& why) {
+    std::fprintf(stderr, "pellucor-tour: %s: %s\n", qPrintable(stop), qPrintable(why));
+    ++g_failures;
+}
+
+void save(const QImage& img, const QString& name) {
+    const QString path = g_out + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (img.isNull() || !img.save(path)) {
+        fail(name, QStringLiteral("nothing to write"));
+        return;
+    }
+    std::printf("%s\n", qPrintable(path));
+}
+
+void snap(QWidget* w, const QString& name) {
+    w->show();
+    w->raise();
+    settle();
+    save(w->grab().toImage(), name);
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && w->screen()) {
+        const QRect g = w->frameGeometry();
+        save(w->screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage(), name + "-screen");
+    }
+}
+
+} // namespace tour
