@@ -42,25 +42,6 @@ void solidOver(QImage& rgb, const EffectParams& p, const EffectOptions&) {
     compositeSolid(rgb, R, G, B, Blend, opacity(p));
 }
 
-std::mutex& providerMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-AgedFilmTextureProvider& textureProvider() {
-    static AgedFilmTextureProvider provider;
-    return provider;
-}
-
-QImage installedTexture() {
-    AgedFilmTextureProvider provider;
-    {
-        std::lock_guard lock(providerMutex());
-        provider = textureProvider();
-    }
-    return provider ? provider() : QImage();
-}
-
 // clang-format off
 const EffectEntry kCatalogue[kEffectCount] = {
     {0, "Inverting", 0, {}, 0, nullptr,
@@ -83,7 +64,7 @@ const EffectEntry kCatalogue[kEffectCount] = {
      [](QImage& b, const EffectParams&, const EffectOptions&) { bumpEmboss(b); }},
     {9, "Aged photo", 0, {}, 0, nullptr,
      [](QImage& b, const EffectParams&, const EffectOptions& o) {
-         agedPhoto(b, o.agedFilmTexture.isNull() ? installedTexture() : o.agedFilmTexture);
+         agedPhoto(b, o.agedFilmTexture);
      }},
     {10, "Lighting", 255, {128}, 128, asIs, overItself<EffectBlend::Screen>},
     {11, "Darken", 255, {128}, 128, asIs, overItself<EffectBlend::Difference>},
@@ -137,11 +118,6 @@ std::array<std::int32_t, 32> catalogueInitialStrengths() {
     for (const EffectEntry& entry : kCatalogue)
         table[entry.id] = entry.initialStrength;
     return table;
-}
-
-void setAgedFilmTextureProvider(AgedFilmTextureProvider provider) {
-    std::lock_guard lock(providerMutex());
-    textureProvider() = std::move(provider);
 }
 
 QString applyPhotoEffect(int ID, QImage& bmp, bool Def, int Value, const EffectOptions& options) {

@@ -28,7 +28,7 @@ struct EffectParams {
 // What a run may need besides the raster.
 struct EffectOptions {
     EffectProgress progress; // 0…100 while the effect runs; may be empty
-    QImage agedFilmTexture;  // for "Aged photo"; null: the installed provider's texture
+    QImage agedFilmTexture;  // for "Aged photo" (512 × 384 film); null skips the texture step
 };
 
 struct EffectEntry {
@@ -51,11 +51,6 @@ const EffectEntry* findEffect(int id);
 // The effect strength table as the editor starts it: 32 entries indexed by effect id, each effect's
 // initial strength (entry 31 is never used).
 std::array<std::int32_t, 32> catalogueInitialStrengths();
-
-// Where "Aged photo" gets its 512 × 384 film texture when the caller passes none. The program
-// installs one provider at start-up, before any effect runs; without one the texture step is skipped.
-using AgedFilmTextureProvider = std::function<QImage()>;
-void setAgedFilmTextureProvider(AgedFilmTextureProvider provider);
 
 // Runs effect `ID` on `bmp` (converted to RGB888 first when it is not) and returns its name.
 // `Def` true applies the strength `Value` (clamped to the effect's range); zero ignores `Value`

@@ -1,15 +1,21 @@
 #pragma once
 
-// The editor window's logic beyond the rendering pipeline: the current layer, selection and
-// z-order, panning and zoom, the keyboard, the commands that add, clone and remove layers, the
-// design reset, the side panels, the photo strip and the editor's first activation. The window
-// forwards clicks, keys, wheel notches and sizes here and draws what this holds; it is asked for
-// the few things only a window can do through EditorWindowHooks.
+// The editor window's logic beyond the rendering pipeline. It handles the pointer on the photo
+// view (selection, z-order, layer drags and panning, the layer menu) and the keyboard, and
+// brings together the parts that hold the rest: the current layer (LayerSelection), the side
+// panels and properties windows (PanelState), zoom and panning (ZoomPan), the layer commands
+// (LayerCommands) and the photo strip (PhotoStrip). The window forwards clicks, keys, wheel
+// notches and sizes here and draws what these hold; it is asked for the few things only a window
+// can do through EditorWindowHooks.
 
+#include "editor/LayerCommands.h"
+#include "editor/LayerSelection.h"
+#include "editor/PanelState.h"
+#include "editor/PhotoStrip.h"
 #include "editor/Undo.h"
+#include "editor/ZoomPan.h"
 #include "layers/TRotLayer.h"
 
-#include <QMetaObject>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -17,7 +23,6 @@
 #include <Qt>
 
 #include <functional>
-#include <map>
 
 namespace pellucor {
 
@@ -26,9 +31,6 @@ class PhotoList;
 class TImageLayer;
 class TLayer;
 class TTextLayer;
-
-enum class SidePanel { Text, Image, Effect, Frame, Resize, Rename };
-enum class PropertiesWindow { None, Text, Image };
 
 // What the controller asks of its window; any of them may be empty.
 struct EditorWindowHooks {
@@ -52,11 +54,15 @@ public:
 
     EditorEngine& editor() { return m_editor; }
     Undo& undo() { return m_undo; }
+    PanelState& panels() { return m_panels; }
+    PhotoStrip& photoStrip() { return m_strip; }
+    ZoomPan& zoom() { return m_zoom; }
+    LayerCommands& commands() { return m_commands; }
     EditorWindowHooks hooks;
 
     // The layer the properties windows show and edit; null when none (or when it has left the
     // design since).
-    TLayer* currentLayer() const;
+    TLayer* currentLayer() const { return m_selection.current(); }
 
     // --- Pointer on the photo view (view-client pixels) ---
     void mousePress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
@@ -64,74 +70,58 @@ public:
     void mouseRelease(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
     bool layerMenuPending() const { return m_swallow; }
 
-    // --- Zoom (the label is editor().zoomLabel()) ---
-    void zoomIn();
-    void zoomOut();
-    void zoom100();
-    void zoomFit();
-    // A wheel notch over the photo view: ±120 zooms by ±0.05 within 0.1 .. 3.0.
-    void wheelOverPhoto(int delta);
-    // A wheel notch over a side panel's list or a strip: the pixels to scroll (±25), 0 for any
-    // other delta.
-    static int wheelScrollStep(int delta);
-    // The photo view's client size changed: fit again.
-    void resized(QSize clientSize);
+    // --- Zoom (the label is editor().zoomLabel()); see ZoomPan ---
+    void zoomIn() { m_zoom.zoomIn(); }
+    void zoomOut() { m_zoom.zoomOut(); }
+    void zoom100() { m_zoom.zoom100(); }
+    void zoomFit() { m_zoom.zoomFit(); }
+    void wheelOverPhoto(int delta) { m_zoom.wheelOverPhoto(delta); }
+    static int wheelScrollStep(int delta) { return ZoomPan::wheelScrollStep(delta); }
+    void resized(QSize clientSize) { m_zoom.resized(clientSize); }
 
     // --- Keyboard; answers whether the key was the editor's ---
     bool keyPress(int key, Qt::KeyboardModifiers modifiers);
 
-    // --- Commands ---
-    TTextLayer* addTextLayer();
-    TTextLayer* addInfoTextLayer();
-    // The "©", "®" and "™" buttons: with a text layer current the symbol goes into text at
-    // cursor (the text properties window's text and caret, both updated); otherwise the message.
-    bool insertSymbol(const QString& symbol, QString& text, int& cursor);
-    // The picture chosen in the picture-file dialog. A file that cannot be read shows the
-    // message and adds nothing.
-    TImageLayer* addImageLayer(const QString& path);
-    // The layer menu's entries.
+    // --- Commands; see LayerCommands ---
+    TTextLayer* addTextLayer() { return m_commands.addTextLayer(); }
+    TTextLayer* addInfoTextLayer() { return m_commands.addInfoTextLayer(); }
+    bool insertSymbol(const QString& symbol, QString& text, int& cursor) {
+        return m_commands.insertSymbol(symbol, text, cursor);
+    }
+    TImageLayer* addImageLayer(const QString& path) { return m_commands.addImageLayer(path); }
+    // The layer menu's entries end the press that opened the menu first.
     TLayer* cloneCurrentLayer();
     void removeCurrentLayer();
-    // The image properties window's delete command (also the Delete key on an image layer).
-    void deleteImageLayer();
-    // The "rebuild" button; false when the question is declined.
-    bool resetDesign();
+    void deleteImageLayer() { m_commands.deleteImageLayer(); }
+    bool resetDesign() { return m_commands.resetDesign(); }
     // The Undo button and Ctrl+Z.
-    void undoStep();
+    void undoStep() { m_undo.undo(); }
     // A template (or anything else) replaced the design's layers.
     void designReplaced();
 
-    // --- Side panels and properties windows ---
-    SidePanel panel() const { return m_panel; }
-    bool panelsVisible() const { return m_panelsVisible; }
-    void showPanel(SidePanel panel, bool fromClick);
-    PropertiesWindow propertiesWindow() const { return m_properties; }
-    void closePropertiesWindows();
+    // --- Side panels and properties windows; see PanelState ---
+    SidePanel panel() const { return m_panels.panel(); }
+    bool panelsVisible() const { return m_panels.panelsVisible(); }
+    void showPanel(SidePanel panel, bool fromClick) { m_panels.showPanel(panel, fromClick); }
+    PropertiesWindow propertiesWindow() const { return m_panels.propertiesWindow(); }
+    void closePropertiesWindows() { m_panels.closePropertiesWindows(); }
+    // Shows the current layer's properties window, filled from the layer.
     void Value_Fill();
-    // The text properties window's text as the controller last set it.
-    QStringList textWindowText;
-    // The face chosen in the text properties window for new text layers; empty: the default.
-    QString textFontFace;
-    // The effect panel's pressed button (-1 none) and the text panel's pressed style button.
-    int pressedEffectButton = -1;
-    int pressedTextStyleButton = -1;
+    // The panels' window state (PanelState) under its old names: textWindowText, textFontFace,
+    // pressedEffectButton, pressedTextStyleButton (declared last: they refer into m_panels).
 
-    // --- Photo strip (thumbnails 50 pixels apart, tagged with their photo index) ---
-    static constexpr int kThumbnailSpacing = 50;
-    int thumbnailOpacity(int index) const;
-    int selectedThumbnail() const { return m_selectedThumb; }
-    int photoStripScroll() const { return m_stripScroll; }
-    void setPhotoStripWidth(int width) { m_stripWidth = width; }
-    // True while the editor waits for the strip (hourglass cursor).
-    bool busy() const { return m_busy; }
-    void markSamplePhoto(int index);
-    // A click on the thumbnail tagged tag: the strip scrolls it to the middle, then it is shown.
-    void thumbnailClick(int tag);
-    // The photo list lost photo index (later ones moved down) or every photo: the strip follows.
-    void photoRemoved(int index);
-    void photosCleared();
-    // Follows the list's removals and clears from now on (until another list or the end).
-    void followPhotoList(const PhotoList& list);
+    // --- Photo strip; see PhotoStrip ---
+    static constexpr int kThumbnailSpacing = PhotoStrip::kThumbnailSpacing;
+    int thumbnailOpacity(int index) const { return m_strip.thumbnailOpacity(index); }
+    int selectedThumbnail() const { return m_strip.selectedThumbnail(); }
+    int photoStripScroll() const { return m_strip.scroll(); }
+    void setPhotoStripWidth(int width) { m_strip.setWidth(width); }
+    bool busy() const { return m_strip.busy(); }
+    void markSamplePhoto(int index) { m_strip.markSamplePhoto(index); }
+    void thumbnailClick(int tag) { m_strip.thumbnailClick(tag, hooks.wait); }
+    void photoRemoved(int index) { m_strip.photoRemoved(index); }
+    void photosCleared() { m_strip.photosCleared(); }
+    void followPhotoList(const PhotoList& list) { m_strip.follow(list); }
 
     // --- Lifecycle ---
     // The main window opened the editor.
@@ -142,19 +132,16 @@ public:
     void leaveEditor();
 
 private:
-    TTextLayer* addText(const QStringList& lines, bool fill);
-    void appendLayer(std::unique_ptr<TLayer> layer);
     void endLayerMenu();
     void selectAtPoint(Qt::MouseButton button, int x, int y, LayerCursor shownCursor);
-    void setScale(double scale);
-    void keepPhotoInView();
-    void nudge(int dx, int dy);
-    void takeOut(TLayer* layer);
-    void snapshot();
 
     EditorEngine& m_editor;
     Undo m_undo;
-    TLayer* m_current = nullptr;
+    LayerSelection m_selection;
+    PanelState m_panels;
+    PhotoStrip m_strip;
+    ZoomPan m_zoom;
+    LayerCommands m_commands;
 
     bool m_buttonDown = false;
     bool m_pressOpen = false; // a press went to the view and its release has not
@@ -162,20 +149,13 @@ private:
     QPoint m_last;
     bool m_hit = false;     // the press hit a layer
     bool m_swallow = false; // the layer menu is open
-
-    SidePanel m_panel = SidePanel::Text;
-    bool m_panelsVisible = true;
-    PropertiesWindow m_properties = PropertiesWindow::None;
-
-    std::map<int, int> m_thumbOpacity;
-    int m_defaultOpacity = 100;
-    int m_selectedThumb = -1;
-    int m_stripScroll = 0;
-    int m_stripWidth = 0;
-    QMetaObject::Connection m_removedConnection;
-    QMetaObject::Connection m_clearedConnection;
-    bool m_busy = false;
     bool m_firstActivation = true;
+
+public:
+    QStringList& textWindowText;
+    QString& textFontFace;
+    int& pressedEffectButton;
+    int& pressedTextStyleButton;
 };
 
 } // namespace pellucor

@@ -2,9 +2,8 @@
 
 #include "adjustments/EffectCatalogue.h"
 #include "editor/AlphaChannel.h"
-#include "layers/Compositor.h"
+#include "editor/OutputCoverage.h"
 #include "platform/Error.h"
-#include "shell/PhotoList.h"
 #include "shell/Prompts.h"
 #include "textures/BuiltinTextures.h"
 
@@ -15,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <mutex>
 
 namespace pellucor {
 namespace {
@@ -28,73 +26,18 @@ bool keepsAlpha(const QString& path) {
     return ext == QLatin1String("PNG") || ext == QLatin1String("TGA") || ext == QLatin1String("PSD");
 }
 
-// "Aged photo" multiplies by the aged-film texture built into the program; decoded once.
-void installAgedFilmTexture() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        setAgedFilmTextureProvider([] {
-            static const QImage texture = [] {
-                try {
-                    return decodeData(agedFilmJpeg(), QStringLiteral("AgedFilm.jpg")).image;
-                } catch (const Error&) {
-                    return QImage();
-                }
-            }();
-            return texture;
-        });
-    });
-}
-
-// Accumulates in the alpha byte what the layers cover of each pixel, a layer over the layers
-// before it as alpha compositing does ("over").
-void combineCoverage(const quint32* src, quint32* dst, int count, int masterAlpha) {
-    for (int i = 0; i < count; ++i) {
-        const quint32 c = ((src[i] >> 24) * static_cast<quint32>(masterAlpha) + 127) / 255;
-        if (c == 0) continue;
-        const quint32 d = dst[i] >> 24;
-        dst[i] = (c + d - (c * d + 127) / 255) << 24;
-    }
-}
-
-// The output's alpha becomes the union of the photo's alpha and what the layers cover, so a
-// watermark laid on a transparent part of the photo is not cut away with it. There the layers
-// were blended with the colours hidden under the transparent pixels; those are taken out again:
-// over a photo pixel P of alpha a, layers rendered as O with coverage c show P + (O - P) / u,
-// where u = a + c - a c is the union (on opaque pixels u = 1 and O stays as it is).
-void uniteWithLayerCoverage(QImage& output, const QImage& photo, const PhotoView& view) {
-    QImage coverage(output.size(), QImage::Format_ARGB32);
-    if (coverage.isNull()) throw Error(QStringLiteral("Not enough memory for the output's alpha"));
-    coverage.fill(0);
-    for (TRotLayer* layer : view.layers()) {
-        if (!layer->Combine) continue; // a layer that draws nothing covers nothing
-        struct Restore {
-            TRotLayer* layer;
-            CombineSpanFn own;
-            ~Restore() { layer->Combine = own; }
-        } restore{layer, layer->Combine};
-        layer->Combine = combineCoverage;
-        compositeLayer(coverage, coverage.rect(), QPointF(0, 0), 1.0, *layer);
-    }
-    for (int y = 0; y < output.height(); ++y) {
-        auto* out = reinterpret_cast<quint32*>(output.scanLine(y));
-        const auto* under = reinterpret_cast<const quint32*>(photo.constScanLine(y));
-        const auto* covered = reinterpret_cast<const quint32*>(coverage.constScanLine(y));
-        for (int x = 0, w = output.width(); x < w; ++x) {
-            const int c = static_cast<int>(covered[x] >> 24), a = static_cast<int>(out[x] >> 24);
-            if (c == 0 || a == 255) continue;
-            const int u = c + a - (c * a + 127) / 255;
-            auto channel = [&](int shift) {
-                const int p = static_cast<int>(under[x] >> shift & 0xFF),
-                          o = static_cast<int>(out[x] >> shift & 0xFF);
-                const int d = (o - p) * 255;
-                return static_cast<quint32>(std::clamp(p + (d >= 0 ? d + u / 2 : d - u / 2) / u, 0, 255));
-            };
-            out[x] = static_cast<quint32>(u) << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
-        }
-    }
-}
-
 } // namespace
+
+const QImage& EditorEngine::agedFilmTexture() {
+    static const QImage texture = [] {
+        try {
+            return decodeData(agedFilmJpeg(), QStringLiteral("AgedFilm.jpg")).image;
+        } catch (const Error&) {
+            return QImage();
+        }
+    }();
+    return texture;
+}
 
 QImage EditorEngine::startupPicture() {
     QImage picture(320, 200, QImage::Format_ARGB32);
@@ -107,19 +50,19 @@ QImage EditorEngine::startupPicture() {
 }
 
 EditorEngine::EditorEngine(Prompts* prompts) : m_prompts(prompts) {
-    installAgedFilmTexture();
     effectWork = [this](int id, QImage& rgb888, bool Def, int strength) {
         EffectOptions options;
+        options.agedFilmTexture = agedFilmTexture();
         options.progress = [this](int percent) {
-            if (m_observer) m_observer->progress(percent, true);
+            if (EditorObserver* o = observer()) o->progress(percent, true);
         };
         applyPhotoEffect(id, rgb888, Def, strength, options);
     };
     m_view.prompts = prompts;
     m_view.onChanged = [this](const QRect& photoRect) {
-        if (m_observer) m_observer->viewChanged(photoRect);
+        if (EditorObserver* o = observer()) o->viewChanged(photoRect);
     };
-    m_viewState.zoomLabel = zoomLabel();
+    setZoomLabel(zoomLabel());
     m_loaded = startupPicture();
     m_unresized = m_loaded;
     m_view.setPhoto(m_unresized);
@@ -129,14 +72,6 @@ EditorEngine::~EditorEngine() {
     // Layers leave the view before it goes.
     m_design.layers.clear();
     m_design.frame.reset();
-}
-
-QStringList EditorEngine::photoNames() const {
-    QStringList names;
-    if (photoList)
-        for (int i = 0; i < photoList->count(); ++i)
-            names << photoList->at(i).name;
-    return names;
 }
 
 void EditorEngine::Deselect(TLayer& layer) {
@@ -197,7 +132,7 @@ RenderResult EditorEngine::showpic(const QString& path, RenderPurpose purpose) {
         }
         m_view.takeAllocationFailure();
         if (decoded || m_unresized.isNull()) renderFromLoaded();
-        setProgress(100, m_viewState.progressVisible);
+        setProgress(100, viewState().progressVisible);
         finishShownPhoto(m_unresized);
         throwOnAllocationFailure();
     } catch (const std::exception& e) {
@@ -372,42 +307,8 @@ void EditorEngine::FitToView() {
     zoomChanged();
 }
 
-void EditorEngine::setObserver(EditorObserver* observer) {
-    m_observer = observer;
-}
-
-void EditorEngine::setZoomButtons(bool hundredVisible, bool fitVisible) {
-    if (m_viewState.hundredButtonVisible == hundredVisible && m_viewState.fitButtonVisible == fitVisible)
-        return;
-    m_viewState.hundredButtonVisible = hundredVisible;
-    m_viewState.fitButtonVisible = fitVisible;
-    notify(EditorChange::ViewState);
-}
-
-void EditorEngine::setProgress(int value, bool visible) {
-    if (m_viewState.progressValue == value && m_viewState.progressVisible == visible) return;
-    m_viewState.progressValue = value;
-    m_viewState.progressVisible = visible;
-    if (m_observer) m_observer->progress(value, visible);
-}
-
-void EditorEngine::setPathLabel(const QString& text) {
-    if (m_viewState.pathLabel == text) return;
-    m_viewState.pathLabel = text;
-    notify(EditorChange::ViewState);
-}
-
-void EditorEngine::setResizeOutputText(const QString& text) {
-    if (m_viewState.resizeOutputText == text) return;
-    m_viewState.resizeOutputText = text;
-    notify(EditorChange::ViewState);
-}
-
 void EditorEngine::zoomChanged() {
-    const QString label = zoomLabel();
-    if (m_viewState.zoomLabel == label) return;
-    m_viewState.zoomLabel = label;
-    notify(EditorChange::ViewState);
+    setZoomLabel(zoomLabel());
 }
 
 QString EditorEngine::zoomLabel() const {

@@ -9,6 +9,8 @@
 #include "adjustments/Rotation.h"
 #include "editor/Design.h"
 #include "editor/EditorObserver.h"
+#include "editor/EditorViewStatus.h"
+#include "editor/PhotoListLink.h"
 #include "editor/TemplateRecords.h"
 #include "layers/PhotoView.h"
 #include "platform/ImageCodec.h"
@@ -36,7 +38,9 @@ struct RenderResult {
     static RenderResult failed(QString why) { return {false, std::move(why)}; }
 };
 
-class EditorEngine {
+// The view state and the observer (EditorViewStatus) and the photo list (PhotoListLink) are the
+// editor's too; the pipeline is this class.
+class EditorEngine : public EditorViewStatus, public PhotoListLink {
 public:
     // prompts: where messages go; not owned, may be null (messages are then dropped).
     explicit EditorEngine(Prompts* prompts);
@@ -62,11 +66,6 @@ public:
     // The purpose of the photo shown last (see RenderPurpose).
     RenderPurpose purpose() const { return m_purpose; }
 
-    // The photo list as the pipeline needs it.
-    int currentPhotoIndex = 0;
-    std::function<int()> photoCount;
-    // The list text layers take their placeholders from; may be null.
-    const PhotoList* photoList = nullptr;
     // Told a layer's angle after a rotation and a text layer's font size after a drag.
     TRototaBack onLayerRotated;
     TFontSizeBack onFontSized;
@@ -74,12 +73,8 @@ public:
     LayerBinding layerBinding() {
         return {&m_view, photoList, &currentPhotoIndex, onLayerRotated, onFontSized};
     }
-    // The file names of the photo list, in order (the rename rule's old names).
-    QStringList photoNames() const;
     // Runs the photo effect (the effect catalogue's Effect_Work); empty leaves the photo as it is.
     PhotoEffectHook effectWork;
-    // Step "mark the sample photo in the photo strip" (not while a batch runs).
-    std::function<void(int index)> onMarkSamplePhoto;
     // The save dialog of SavePicRead: the initial path in, the chosen path out (empty: cancelled).
     std::function<QString(const QString& initialPath)> askSavePath;
 
@@ -124,21 +119,12 @@ public:
     // The same for one layer.
     static void Deselect(TLayer& layer);
 
-    // What the window shows beside the photo; every change is told to the observer.
-    const EditorViewState& viewState() const { return m_viewState; }
-    void setZoomButtons(bool hundredVisible, bool fitVisible);
-    void setProgress(int value, bool visible);
-    void setPathLabel(const QString& text);
     // The view's zoom changed: the zoom label follows.
     void zoomChanged();
 
-    // The window's observer; not owned, may be null. Pixel changes of the view reach it too.
-    void setObserver(EditorObserver* observer);
-    EditorObserver* observer() const { return m_observer; }
-    // Tells the observer what changed (the controller's changes go through here as well).
-    void notify(EditorChange what) {
-        if (m_observer) m_observer->changed(what);
-    }
+    // The film texture "Aged photo" multiplies by (built into the program, decoded once); the
+    // effect panel's previews pass it in their effect options too.
+    static const QImage& agedFilmTexture();
 
     // The white start-up picture carrying the "can not be recognized" text.
     static QImage startupPicture();
@@ -150,11 +136,7 @@ private:
     void presentShownPhoto(QImage shown);
     void applyEffect();
 
-    void setResizeOutputText(const QString& text);
-
     Prompts* m_prompts = nullptr;
-    EditorObserver* m_observer = nullptr;
-    EditorViewState m_viewState;
     RenderPurpose m_purpose = RenderPurpose::Preview;
     // The view outlives the design: layers leave the view when they are destroyed.
     PhotoView m_view;

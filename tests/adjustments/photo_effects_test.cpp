@@ -359,9 +359,7 @@ TEST(PhotoEffects, AgedPhotoMultipliesByTheTexture) {
     EXPECT_EQ(at(out, 0, 1), (Px{0, 0, 0}));
     EXPECT_EQ(at(out, 3, 1), (Px{129, 99, 69}));
 
-    setAgedFilmTextureProvider([] { return flat(512, 384, {200, 200, 200}); });
-    EXPECT_EQ(run(9, photo, true, 0), flat(6, 4, {101, 78, 54}));
-    setAgedFilmTextureProvider({});
+    // Without a texture in the options the texture step is skipped.
     EXPECT_EQ(run(9, photo, true, 0), flat(6, 4, {130, 100, 70}));
     EffectOptions options;
     options.agedFilmTexture = flat(8, 8, {200, 200, 200});
