@@ -275,6 +275,95 @@ const std::map<QString, Glyph>& glyphs() {
             p.setBrush(c);
             p.drawPolygon(QPolygonF({{10, 8}, {16, 12}, {10, 16}}));
         };
+        // The editor's tools.
+        m["crop"] = [](QPainter& p, const QColor& c) {
+            p.setPen(glyphPen(c, 2.2));
+            p.setBrush(Qt::NoBrush);
+            p.drawPolyline(QPolygonF({{7, 2}, {7, 17}, {22, 17}}));
+            p.drawPolyline(QPolygonF({{2, 7}, {17, 7}, {17, 22}}));
+        };
+        m["rotate"] = [](QPainter& p, const QColor& c) {
+            p.setPen(glyphPen(c, 2.2));
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(QRectF(4, 5, 16, 16), 100 * 16, 260 * 16);
+            p.setPen(Qt::NoPen);
+            p.setBrush(c);
+            p.drawPolygon(QPolygonF({{13.8, 1.6}, {13.8, 9.6}, {8.2, 5.6}}));
+        };
+        m["exif"] = [](QPainter& p, const QColor& c) {
+            p.setPen(glyphPen(c));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(3, 6, 18, 14), 2, 2);
+            p.drawRect(QRectF(8, 3, 8, 3));
+            p.drawEllipse(QPointF(12, 13), 4, 4);
+            p.setPen(Qt::NoPen);
+            p.setBrush(c);
+            p.drawEllipse(QPointF(12, 13), 1.4, 1.4);
+        };
+        m["undo"] = [](QPainter& p, const QColor& c) {
+            p.setPen(glyphPen(c, 2.2));
+            p.setBrush(Qt::NoBrush);
+            QPainterPath back;
+            back.moveTo(7, 9);
+            back.lineTo(15, 9);
+            back.cubicTo(23, 9, 23, 20, 15, 20);
+            back.lineTo(9, 20);
+            p.drawPath(back);
+            p.setPen(Qt::NoPen);
+            p.setBrush(c);
+            p.drawPolygon(QPolygonF({{2.5, 9}, {8.5, 4}, {8.5, 14}}));
+        };
+        m["rebuild"] = [](QPainter& p, const QColor& c) {
+            p.setPen(glyphPen(c));
+            p.setBrush(Qt::NoBrush);
+            p.drawPolyline(QPolygonF({{5, 7}, {6.5, 21}, {17.5, 21}, {19, 7}}));
+            p.drawLine(QPointF(3, 7), QPointF(21, 7));
+            p.drawPolyline(QPolygonF({{9, 7}, {9.5, 3.5}, {14.5, 3.5}, {15, 7}}));
+            p.drawLine(QPointF(10, 11), QPointF(10.4, 17));
+            p.drawLine(QPointF(14, 11), QPointF(13.6, 17));
+        };
+        m["zoom_in"] = [](QPainter& p, const QColor& c) {
+            p.setPen(glyphPen(c, 2.2));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QPointF(10, 10), 7, 7);
+            p.drawLine(QPointF(15, 15), QPointF(21, 21));
+            p.drawLine(QPointF(7, 10), QPointF(13, 10));
+            p.drawLine(QPointF(10, 7), QPointF(10, 13));
+        };
+        m["zoom_out"] = [](QPainter& p, const QColor& c) {
+            p.setPen(glyphPen(c, 2.2));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QPointF(10, 10), 7, 7);
+            p.drawLine(QPointF(15, 15), QPointF(21, 21));
+            p.drawLine(QPointF(7, 10), QPointF(13, 10));
+        };
+        m["save"] = [](QPainter& p, const QColor& c) {
+            p.setPen(glyphPen(c));
+            p.setBrush(Qt::NoBrush);
+            p.drawPolygon(QPolygonF({{3, 3}, {18, 3}, {21, 6}, {21, 21}, {3, 21}}));
+            p.drawRect(QRectF(7, 3, 9, 6));
+            p.drawRect(QRectF(6, 13, 12, 8));
+        };
+        // The text panel's three symbols.
+        for (const auto& [name, mark] :
+             {std::pair{"copyright", u"\u00a9"}, std::pair{"registered", u"\u00ae"},
+              std::pair{"trademark", u"\u2122"}}) {
+            const QString text = QString::fromUtf16(mark);
+            m[name] = [text](QPainter& p, const QColor& c) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(c);
+                p.drawPath(textInBox(text, font(kFace, 30, QFont::Normal), QRectF(3, 3, 18, 18)));
+            };
+        }
+        m["info_text"] = [](QPainter& p, const QColor& c) {
+            p.setPen(glyphPen(c));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QPointF(12, 12), 9, 9);
+            p.setPen(Qt::NoPen);
+            p.setBrush(c);
+            p.drawEllipse(QPointF(12, 7.5), 1.5, 1.5);
+            p.drawRoundedRect(QRectF(10.8, 10.5, 2.4, 7.5), 1, 1);
+        };
         return m;
     }();
     return g;
@@ -520,6 +609,28 @@ QImage tile(bool current) {
     p.drawRect(QRectF(4, 4, 142, 107));
     p.setBrush(current ? QColor(255, 255, 255, 150) : QColor(255, 255, 255, 110));
     p.drawRoundedRect(QRectF(4, 114, 142, 17), 3, 3);
+    return img;
+}
+
+// A template strip tile, 100 x 24: a small template sheet at the left (0 .. 22) and the name's
+// band from x 25 to 95.
+QImage templateTile(bool selected) {
+    QImage img = canvas(100, 24);
+    QPainter p(&img);
+    prepare(p);
+    const QRectF card(0.5, 0.5, 99, 23);
+    QLinearGradient g(card.topLeft(), card.bottomLeft());
+    g.setColorAt(0, selected ? QColor(226, 244, 252) : QColor(240, 242, 246));
+    g.setColorAt(1, selected ? QColor(188, 224, 244) : QColor(212, 216, 224));
+    p.setPen(selected ? QPen(kAccent, 1.5) : QPen(QColor(150, 156, 168), 1));
+    p.setBrush(g);
+    p.drawRoundedRect(card, 5, 5);
+    // The sheet: a page with a folded corner and two lines.
+    p.setPen(QPen(selected ? kAccentDark : QColor(110, 116, 128), 1.2));
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygonF({{6, 4}, {14, 4}, {18, 8}, {18, 20}, {6, 20}}));
+    p.drawLine(QPointF(8.5, 12), QPointF(15.5, 12));
+    p.drawLine(QPointF(8.5, 15.5), QPointF(15.5, 15.5));
     return img;
 }
 
@@ -891,6 +1002,17 @@ std::vector<Entry> entries() {
         e.push_back({n.name, [n] { return navStrip(n.glyph, n.word); }});
     for (const char* g : {"menu", "help", "option", "update"})
         e.push_back({QStringLiteral("top_") + g, [g] { return roundStrip(g); }});
+    // The editor's top bar and zoom bar, the template strip's two buttons and the text and image
+    // panels' commands.
+    for (const char* g : {"crop", "rotate", "exif", "undo", "rebuild", "zoom_in", "zoom_out"})
+        e.push_back({QStringLiteral("top_") + g, [g] { return roundStrip(g); }});
+    for (const char* g : {"copyright", "registered", "trademark"})
+        e.push_back({QStringLiteral("panel_") + g, [g] { return roundStrip(g, 34); }});
+    e.push_back({"strip_save", [] { return roundStrip("save", 30); }});
+    e.push_back({"strip_functions", [] { return roundStrip("menu", 30); }});
+    e.push_back({"panel_add_text", [] { return pillStrip("text", "Add text", {136, 34}, true); }});
+    e.push_back({"panel_info_text", [] { return pillStrip("info_text", "Info text", {136, 34}, false); }});
+    e.push_back({"panel_add_image", [] { return pillStrip("add_images", "Add image", {136, 34}, true); }});
     e.push_back({"big_add_images", [] { return cardStrip("add_images", "Add images", {140, 140}, false); }});
     e.push_back({"big_add_folder", [] { return cardStrip("add_folder", "Add folder", {140, 140}, false); }});
     const struct {
@@ -932,6 +1054,8 @@ std::vector<Entry> entries() {
     for (int i = 0; i < 9; ++i)
         e.push_back(
             {QStringLiteral("help_%1").arg(i + 1), [h = help[i]] { return helpTopic(h.glyph, h.word); }});
+    e.push_back({"template_tile", [] { return templateTile(false); }});
+    e.push_back({"template_tile_selected", [] { return templateTile(true); }});
     e.push_back({"tile_normal", [] { return tile(false); }});
     e.push_back({"tile_current", [] { return tile(true); }});
     e.push_back({"logo", [] { return logo(); }});

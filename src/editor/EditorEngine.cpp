@@ -202,7 +202,7 @@ void EditorEngine::presentShownPhoto(QImage shown) {
     }
     m_view.setPhoto(std::move(shown));
 
-    const int count = photoCount ? photoCount() : 0;
+    const int count = listedPhotos();
     if (currentPhotoIndex < 0 || currentPhotoIndex >= count) currentPhotoIndex = 0;
     if (m_design.hasFrame()) m_design.frame->ReSize();
     for (auto& layer : m_design.layers)

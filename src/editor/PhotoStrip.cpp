@@ -6,6 +6,8 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace pellucor {
 namespace {
 
@@ -23,6 +25,14 @@ PhotoStrip::~PhotoStrip() {
 int PhotoStrip::thumbnailOpacity(int index) const {
     const auto it = m_opacity.find(index);
     return it == m_opacity.end() ? kCreated : it->second;
+}
+
+void PhotoStrip::scrollBy(int pixels) {
+    const int limit = std::max(0, m_editor.listedPhotos() * kThumbnailSpacing - m_width);
+    const int next = std::clamp(m_scroll + pixels, 0, limit);
+    if (next == m_scroll) return;
+    m_scroll = next;
+    m_editor.notify(EditorChange::PhotoStrip);
 }
 
 void PhotoStrip::markSamplePhoto(int index) {

@@ -27,6 +27,8 @@ public:
     int selectedThumbnail() const { return m_selected; }
     int scroll() const { return m_scroll; }
     void setWidth(int width) { m_width = width; }
+    // The wheel over the strip: scrolls by pixels within 0 .. content width − strip width.
+    void scrollBy(int pixels);
     // True while the editor waits for the strip (hourglass cursor).
     bool busy() const { return m_busy; }
 

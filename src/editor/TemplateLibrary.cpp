@@ -26,8 +26,12 @@ constexpr std::array<const char*, 31> kEffectNames = {
 };
 
 const QString kExtension = QStringLiteral(".tem");
-const QString kPrivilegeHint = QStringLiteral("Please exit software, right click the program icon, select "
-                                              "\"Run as Administrator\", and then try again.");
+// Running as administrator is no remedy on this system: the folder's permissions are.
+QString privilegeHint(const QString& folder) {
+    return QStringLiteral(
+               "Please check that the template folder \"%1\" can be written to, and then try again.")
+        .arg(QDir::toNativeSeparators(folder));
+}
 const QString kNoPrivileges =
     QStringLiteral("Usually, get this error tip because you have no enough system privileges.");
 
@@ -82,6 +86,8 @@ TemplateNameBox::TemplateNameBox(QString folder, Prompts* prompts)
     : m_folder(std::move(folder)), m_prompts(prompts) {}
 
 bool TemplateNameBox::isValidName(const QString& name) {
+    // An empty name would make the hidden file ".tem", which no listing shows.
+    if (name.isEmpty()) return false;
     for (QChar c : name)
         if (kRefused.contains(c) || c.isNull()) return false;
     return true;
@@ -93,6 +99,10 @@ void TemplateNameBox::type(const QString& typed) {
 }
 
 bool TemplateNameBox::ok() {
+    if (m_text.isEmpty()) {
+        if (m_prompts) m_prompts->message(prompt(), Prompts::Icon::Warning);
+        return false;
+    }
     if (!isValidName(m_text)) {
         QStringList refused;
         for (QChar c : kRefused)
@@ -179,7 +189,8 @@ bool TemplateLibrary::saveCurrentDesign() {
         return false;
     }
     if (!QDir().mkpath(m_folder)) {
-        message(QStringLiteral("Failed to create template!\n") + kNoPrivileges + u'\n' + kPrivilegeHint,
+        message(QStringLiteral("Failed to create template!\n") + kNoPrivileges + u'\n' +
+                    privilegeHint(m_folder),
                 Prompts::Icon::Warning);
         return false;
     }
@@ -190,7 +201,8 @@ bool TemplateLibrary::saveCurrentDesign() {
             throw Error(QStringLiteral("%1: not a file name").arg(*name));
         saveTemplate(m_editor.design(), m_folder + *name + kExtension);
     } catch (const Error&) {
-        message(QStringLiteral("Failed to create template! \n\n") + kNoPrivileges + u'\n' + kPrivilegeHint,
+        message(QStringLiteral("Failed to create template! \n\n") + kNoPrivileges + u'\n' +
+                    privilegeHint(m_folder),
                 Prompts::Icon::Error);
         return false;
     }

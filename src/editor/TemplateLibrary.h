@@ -50,7 +50,7 @@ public:
 
     // "Ok": true when the box closes with OK. A refused character shows the warning and keeps the
     // box open; an existing template of that name asks whether to replace it (Cancel keeps the
-    // box open). An empty name is accepted.
+    // box open). An empty name keeps the box open (it would be a hidden file).
     bool ok();
 
     static bool isValidName(const QString& name);

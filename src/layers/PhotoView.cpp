@@ -141,10 +141,10 @@ void PhotoView::renderOutput(QImage& out) const {
         compositeLayer(out, out.rect(), QPointF(0, 0), 1.0, *layer);
 }
 
-PhotoView::BackgroundKey PhotoView::backgroundKey(const QRect& canvasRect) const {
+PhotoView::BackgroundKey PhotoView::backgroundKey(const QRect& canvasRect, double scale) const {
     BackgroundKey key;
     key.canvas = canvasRect;
-    key.scale = Scale;
+    key.scale = scale;
     key.photoKey = m_photo.cacheKey();
     for (size_t i = 0; i + 1 < m_layers.size(); ++i) {
         const TRotLayer* l = m_layers[i];
@@ -155,6 +155,10 @@ PhotoView::BackgroundKey PhotoView::backgroundKey(const QRect& canvasRect) const
 }
 
 void PhotoView::renderZoomed(QImage& target, const QRect& canvasRect) const {
+    renderZoomedAt(target, canvasRect, Scale);
+}
+
+void PhotoView::renderZoomedAt(QImage& target, const QRect& canvasRect, double scale) const {
     if (target.size() != canvasRect.size() || target.format() != QImage::Format_ARGB32)
         target = QImage(canvasRect.size(), QImage::Format_ARGB32);
     if (target.isNull()) return;
@@ -162,30 +166,47 @@ void PhotoView::renderZoomed(QImage& target, const QRect& canvasRect) const {
     // Zoomed out, layers are sampled from a reduced raster: no aliasing, and a few cache lines
     // per pixel instead of a stride through the whole raster.
     int reduction = 1;
-    while (reduction < 64 && Scale * reduction * 2 <= 1.0)
+    while (reduction < 64 && scale * reduction * 2 <= 1.0)
         reduction *= 2;
 
-    BackgroundKey key = backgroundKey(canvasRect);
+    BackgroundKey key = backgroundKey(canvasRect, scale);
     QRect shown;
     if (key == m_backgroundKey && m_background.size() == target.size()) {
         std::memcpy(target.bits(), m_background.constBits(), static_cast<size_t>(target.sizeInBytes()));
         shown = m_backgroundShown;
     } else {
-        shown = paintPhotoNearest(target, m_photo, origin, Scale);
+        shown = paintPhotoNearest(target, m_photo, origin, scale);
         for (size_t i = 0; i + 1 < m_layers.size() && !shown.isEmpty(); ++i)
-            compositeLayer(target, shown, origin, Scale, *m_layers[i], reduction);
+            compositeLayer(target, shown, origin, scale, *m_layers[i], reduction);
         m_background = target.copy();
         m_backgroundKey = std::move(key);
         m_backgroundShown = shown;
     }
     if (!m_layers.empty() && !shown.isEmpty())
-        compositeLayer(target, shown, origin, Scale, *m_layers.back(), reduction);
+        compositeLayer(target, shown, origin, scale, *m_layers.back(), reduction);
 }
 
 void PhotoView::renderClient(QImage& target) const {
     renderZoomed(target, QRect(QPoint(static_cast<int>(std::lround(-OffsetHorz)),
                                       static_cast<int>(std::lround(-OffsetVert))),
                                ClientSize));
+}
+
+void PhotoView::renderClient(QImage& target, double devicePixelRatio) const {
+    if (!(devicePixelRatio > 0) || devicePixelRatio == 1.0) {
+        renderClient(target);
+        target.setDevicePixelRatio(1.0);
+        return;
+    }
+    const QSize device(static_cast<int>(std::ceil(ClientSize.width() * devicePixelRatio)),
+                       static_cast<int>(std::ceil(ClientSize.height() * devicePixelRatio)));
+    target.setDevicePixelRatio(1.0);
+    renderZoomedAt(target,
+                   QRect(QPoint(static_cast<int>(std::lround(-OffsetHorz * devicePixelRatio)),
+                                static_cast<int>(std::lround(-OffsetVert * devicePixelRatio))),
+                         device),
+                   Scale * devicePixelRatio);
+    target.setDevicePixelRatio(devicePixelRatio);
 }
 
 } // namespace pellucor

@@ -96,6 +96,9 @@ public:
     void renderZoomed(QImage& target, const QRect& canvasRect) const;
     // What the window shows: its ClientSize at the current zoom and offsets.
     void renderClient(QImage& target) const;
+    // The same for a screen of devicePixelRatio: ClientSize × ratio device pixels at Scale × ratio,
+    // so the photo stays sharp; the target carries the ratio.
+    void renderClient(QImage& target, double devicePixelRatio) const;
 
 private:
     friend class TRotLayer;
@@ -120,7 +123,8 @@ private:
         std::vector<LayerState> layers;
         bool operator==(const BackgroundKey&) const = default;
     };
-    BackgroundKey backgroundKey(const QRect& canvasRect) const;
+    BackgroundKey backgroundKey(const QRect& canvasRect, double scale) const;
+    void renderZoomedAt(QImage& target, const QRect& canvasRect, double scale) const;
 
     QImage m_photo;
     std::vector<TRotLayer*> m_layers;

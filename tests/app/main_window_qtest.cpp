@@ -1,3 +1,6 @@
+#include "editor/EditingController.h"
+#include "editor/EditorEngine.h"
+#include "editor/TForm2.h"
 #include "periphery/UpdateRunner.h"
 #include "shell/AppStartup.h"
 #include "shell/PhotoAdding.h"
@@ -245,7 +248,13 @@ void MainWindowTest::addingFromAWelcomeWindowClosesIt() {
     QVERIFY(!w->isVisible());
     QCOMPARE(m_app->photoList().count(), 1);
     QVERIFY(!m_app->photoList().at(0).thumbnail.isNull()); // waited for every thumbnail
-    QVERIFY(m_app->mainWindow()->isVisible());
+    // Then the editor opens on the text panel with the added photo as its sample photo.
+    QVERIFY(m_app->editorWindow()->isVisible());
+    QVERIFY(!m_app->mainWindow()->isVisible());
+    QCOMPARE(m_app->editing().panel(), SidePanel::Text);
+    QCOMPARE(m_app->editor().loadedPath(), a);
+    QCOMPARE(m_app->editing().selectedThumbnail(), 0);
+    m_app->editorWindow()->hide();
 }
 
 PELLUCOR_APP_TEST_MAIN(MainWindowTest)

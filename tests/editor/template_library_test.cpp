@@ -240,9 +240,10 @@ TEST_F(Library, SaveWarnsOnAnEmptyDesignAndWritesUnderTheTypedName) {
     EXPECT_EQ(names(), QStringList{"first"});
     EXPECT_EQ(templateInformationLines(folder + "first.tem")[4], "Effect Hand painted");
 
-    nextName = ""; // an empty name is a name too
-    EXPECT_TRUE(library.saveCurrentDesign());
-    EXPECT_EQ(names(), (QStringList{"", "first"}));
+    nextName = ""; // never from the box; refused all the same
+    EXPECT_FALSE(library.saveCurrentDesign());
+    EXPECT_FALSE(QFileInfo::exists(folder + ".tem"));
+    EXPECT_EQ(names(), QStringList{"first"});
 
     nextName.reset(); // Cancel
     EXPECT_FALSE(library.saveCurrentDesign());
@@ -252,8 +253,8 @@ TEST_F(Library, SaveWarnsOnAnEmptyDesignAndWritesUnderTheTypedName) {
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("outside.tem")));
     EXPECT_EQ(prompts.messages.last(),
               "Failed to create template! \n\nUsually, get this error tip because you have no "
-              "enough system privileges.\nPlease exit software, right click the program icon, "
-              "select \"Run as Administrator\", and then try again.");
+              "enough system privileges.\nPlease check that the template folder \"" +
+                  folder + "\" can be written to, and then try again.");
 }
 
 TEST_F(Library, SaveWithoutAFolderOrWithoutWriteAccessShowsWhyAndKeepsTheOldFile) {
@@ -264,8 +265,8 @@ TEST_F(Library, SaveWithoutAFolderOrWithoutWriteAccessShowsWhyAndKeepsTheOldFile
     EXPECT_FALSE(blocked.saveCurrentDesign());
     EXPECT_EQ(prompts.messages.last(),
               "Failed to create template!\nUsually, get this error tip because you have no "
-              "enough system privileges.\nPlease exit software, right click the program icon, "
-              "select \"Run as Administrator\", and then try again.");
+              "enough system privileges.\nPlease check that the template folder \"" +
+                  blocked.folder() + "\" can be written to, and then try again.");
 
     const QString old = templateFile("t.tem", 9);
     const QByteArray before = pellucor::test::readAll(old);
@@ -299,8 +300,10 @@ TEST_F(Library, NameBoxRefusesTheNineCharactersAndAsksBeforeReplacing) {
               "There is already a template with the same name, would you like to replace the old one?");
     prompts.confirmAnswer = true;
     EXPECT_TRUE(box.ok());
+    // An empty name would be the hidden file ".tem" that no listing shows: the box stays open.
     box.setText("");
-    EXPECT_TRUE(box.ok());
+    EXPECT_FALSE(box.ok());
+    EXPECT_EQ(prompts.messages.last(), "Please enter a name for the template.");
     EXPECT_EQ(TemplateNameBox::title(), "Tips");
     EXPECT_EQ(TemplateNameBox::prompt(), "Please enter a name for the template.");
 }

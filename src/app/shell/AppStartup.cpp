@@ -1,5 +1,9 @@
 #include "shell/AppStartup.h"
 
+#include "editor/EditingController.h"
+#include "editor/EditorEngine.h"
+#include "editor/TForm2.h"
+#include "editor/TemplateLibrary.h"
 #include "periphery/InstallationConfig.h"
 #include "periphery/TAboutForm.h"
 #include "periphery/THelpForm.h"
@@ -59,6 +63,11 @@ AppStartup::~AppStartup() {
     m_help.reset();
     m_loading.reset();
     m_splash.reset();
+    // The editor's window, controller and library go before its core, all before the list.
+    m_form2.reset();
+    m_controller.reset();
+    m_templates.reset();
+    m_editor.reset();
     m_main.reset();
     if (m_list) m_list->waitForThumbnails();
     m_list.reset();
@@ -94,6 +103,14 @@ void AppStartup::create() {
     // The add buttons wait for the watermark library.
     m_main->setAddButtonsEnabled(false);
     wireMainWindow();
+    m_editor = std::make_unique<EditorEngine>(&m_prompts);
+    m_editor->photoList = m_list.get();
+    m_controller = std::make_unique<EditingController>(*m_editor);
+    m_controller->followPhotoList(*m_list);
+    m_templates =
+        std::make_unique<TemplateLibrary>(*m_editor, m_folders.dataFolder + QStringLiteral("Template/"));
+    m_form2 = std::make_unique<TForm2>(*m_controller, *m_templates, *m_list);
+    wireEditor();
 
     m_splash = std::make_unique<TSplashForm>(m_folders.programFolder + QStringLiteral("App_date.dat"));
     m_loading =
@@ -134,8 +151,7 @@ void AppStartup::wireMainWindow() {
     connect(m_view, &PhotoListView::clearRequested, this, clear);
     connect(m_view, &PhotoListView::openRequested, this, &AppStartup::openSelected);
     connect(m_view, &PhotoListView::propertiesRequested, this, &AppStartup::showSelectedProperties);
-    // The editor opens from here once it exists; until then a navigation button only releases.
-    connect(w, &TWaterMark::navigationClicked, this, [this] { m_main->releaseNavigation(); });
+    connect(w, &TWaterMark::navigationClicked, this, [this](TWaterMark::Panel p) { openEditor(int(p)); });
     connect(w, &TWaterMark::helpClicked, this, &AppStartup::helpbuttonClick);
     connect(w, &TWaterMark::aboutChosen, this, &AppStartup::About1Click);
     connect(w, &TWaterMark::updateClicked, this, [this] { m_update->CheckNew(false); });
@@ -199,9 +215,36 @@ void AppStartup::welcomeAdded(TWelcomeForm* w) {
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
         QThread::msleep(10);
     }
-    // The editor's text panel opens here once the editor exists; until then the main window.
+    // Straight from a welcome window nothing is selected yet: the first photo is the sample.
+    if (m_list->selection().isEmpty()) m_list->setSelection({0});
+    openEditor(int(TWaterMark::Panel::Text));
+}
+
+void AppStartup::wireEditor() {
+    TForm2* f = m_form2.get();
+    connect(f, &TForm2::leaving, this, &AppStartup::editorLeft);
+    connect(f, &TForm2::closed, this, [this] { m_main->close(); });
+    connect(f, &TForm2::toolRequested, this, [this](TForm2::Tool tool) {
+        if (tool == TForm2::Tool::Update) m_update->CheckNew(false);
+    });
+}
+
+void AppStartup::openEditor(int navigationPanel) {
+    m_main->releaseNavigation();
+    if (navigationPanel <= int(TWaterMark::Panel::Home) || m_list->count() == 0) return;
+    const QList<int>& selection = m_list->selection();
+    if (selection.isEmpty()) return;
+    const QString path = m_list->at(selection.last()).path;
+    m_form2->openOn(SidePanel(navigationPanel - int(TWaterMark::Panel::Text)), path);
+    m_main->hide();
+}
+
+void AppStartup::editorLeft(const QRect& geometry) {
+    if (canPlaceWindows()) m_main->setGeometry(geometry);
+    m_main->show();
     m_main->raise();
     m_main->activateWindow();
+    m_form2->FindTemplate();
 }
 
 void AppStartup::start() {
@@ -250,7 +293,7 @@ void AppStartup::FormShow() {
 
 void AppStartup::Timer1Timer(int welcomeVariant) {
     FormShow();
-    // The template list is the editor's; it refreshes itself when the editor is built.
+    m_form2->FindTemplate();
     const int v = welcomeVariant >= 0 ? welcomeVariant % 4 : int(QRandomGenerator::global()->bounded(4));
     m_shownWelcome = v;
     TWelcomeForm* w = m_welcome[std::size_t(v)].get();

@@ -11,6 +11,7 @@
 #include <memory>
 
 class PhotoAdding;
+class TForm2;
 class PhotoListView;
 class PointerHook;
 class TAboutForm;
@@ -22,8 +23,11 @@ class TWelcomeForm;
 class UpdateRunner;
 
 namespace pellucor {
+class EditingController;
+class EditorEngine;
 class PhotoList;
-}
+class TemplateLibrary;
+} // namespace pellucor
 
 // The desktop program's one start-up wiring object: resolves the folders, installs the pointer
 // hook and the message boxes, creates every window once and connects them to the core, then runs
@@ -56,6 +60,15 @@ public:
     TAboutForm* about() const { return m_about.get(); }
     THelpForm* help() const { return m_help.get(); }
     UpdateRunner* updateRunner() const { return m_update; }
+    // The template editor: its core, its controller, its template library and its window.
+    pellucor::EditorEngine& editor() { return *m_editor; }
+    pellucor::EditingController& editing() { return *m_controller; }
+    pellucor::TemplateLibrary& templates() { return *m_templates; }
+    TForm2* editorWindow() const { return m_form2.get(); }
+    // A navigation button (Text .. Rename): the editor opens on that panel with the selected
+    // photo as its sample photo and takes the main window's place. Without a selection the
+    // button only comes up again.
+    void openEditor(int navigationPanel);
     // The welcome window shown at start-up (-1 before).
     int shownWelcome() const { return m_shownWelcome; }
 
@@ -80,6 +93,8 @@ signals:
 
 private:
     void wireMainWindow();
+    void wireEditor();
+    void editorLeft(const QRect& geometry);
     void wireWelcome(TWelcomeForm* w);
     void welcomeAdd(TWelcomeForm* w, bool folder);
     void welcomeAdded(TWelcomeForm* w);
@@ -96,6 +111,10 @@ private:
     std::unique_ptr<PointerHook> m_hook;
     std::unique_ptr<pellucor::PhotoList> m_list;
     std::unique_ptr<TWaterMark> m_main;
+    std::unique_ptr<pellucor::EditorEngine> m_editor;
+    std::unique_ptr<pellucor::EditingController> m_controller;
+    std::unique_ptr<pellucor::TemplateLibrary> m_templates;
+    std::unique_ptr<TForm2> m_form2;
     PhotoListView* m_view = nullptr;
     PhotoAdding* m_adding = nullptr;
     UpdateRunner* m_update = nullptr;

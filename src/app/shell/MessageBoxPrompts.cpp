@@ -19,8 +19,10 @@ QMessageBox::Icon boxIcon(pellucor::Prompts::Icon icon) {
 } // namespace
 
 QWidget* MessageBoxPrompts::parent() const {
-    if (m_parent) return m_parent;
-    return QApplication::activeWindow();
+    // Over the window the person works in (the editor hides the main window while it is open).
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return active;
+    if (m_parent && m_parent->isVisible()) return m_parent;
+    return nullptr;
 }
 
 void MessageBoxPrompts::message(const QString& text, Icon icon) {

@@ -1,0 +1,141 @@
+// The editor window's figures on a 24 MP photo: the frame time while a logo and a text with an
+// outline are dragged, at Fit and at 100 %, including the paint into the window's backing store;
+// and the time to show a new sample photo against the time to decode it. Runs offscreen in a
+// temporary HOME, XDG_CONFIG_HOME and Documents folder.
+#include "BenchPictures.h"
+#include "editor/EditingController.h"
+#include "editor/EditorEngine.h"
+#include "editor/EditorPhotoView.h"
+#include "layers/TImageLayer.h"
+#include "layers/TTextLayer.h"
+#include "platform/ImageCodec.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+using namespace pellucor;
+
+namespace {
+
+struct Scene {
+    QTemporaryDir dir;
+    QString photo;
+    QString logo;
+    EditorEngine editor{nullptr};
+    std::unique_ptr<EditingController> controller;
+    std::unique_ptr<EditorPhotoView> view;
+    TImageLayer* image = nullptr;
+    TTextLayer* text = nullptr;
+
+    Scene() {
+        photo = dir.filePath(QStringLiteral("photo24mp.jpg"));
+        encodeJpeg(bench::photographLike(6000, 4000, 7), 90, photo);
+        QImage mark(600, 300, QImage::Format_ARGB32);
+        mark.fill(qRgba(255, 255, 255, 160));
+        logo = dir.filePath(QStringLiteral("logo.png"));
+        mark.save(logo);
+        controller = std::make_unique<EditingController>(editor);
+        view = std::make_unique<EditorPhotoView>(*controller);
+        view->resize(860, 560);
+        view->show();
+        editor.showpic(photo);
+        image = controller->addImageLayer(logo);
+        text = controller->addTextLayer();
+        text->isOut = true;
+        text->SetSize();
+        text->Draw();
+    }
+
+    static void encodeJpeg(const QImage& img, int quality, const QString& path) {
+        EncodingParams params;
+        params.jpegQuality = quality;
+        encode(img, false, params, path);
+    }
+};
+
+Scene& scene() {
+    static Scene s;
+    return s;
+}
+
+// One frame of a drag: the top layer moves 3 photo pixels, the view paints its client area.
+void BM_DragFrame(benchmark::State& state) {
+    Scene& s = scene();
+    const bool fit = state.range(0) == 0;
+    const bool dragText = state.range(1) == 1;
+    if (fit)
+        s.controller->zoomFit();
+    else
+        s.controller->zoom100();
+    TLayer* layer = dragText ? static_cast<TLayer*>(s.text) : s.image;
+    s.editor.view().BringToFront(layer->Layer.get());
+    s.view->repaint();
+    double worst = 0;
+    int step = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        layer->Layer->Position.X += (step++ / 40) % 2 == 0 ? 3.f : -3.f;
+        layer->Layer->Changed();
+        s.view->repaint();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        worst = std::max(worst, seconds);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["worst_ms"] = worst * 1000;
+}
+BENCHMARK(BM_DragFrame)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"at100", "text"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(120);
+
+// Showing another 24 MP sample photo (decode, pipeline, layers re-laid, fit) against decoding it.
+void BM_ShowSamplePhoto(benchmark::State& state) {
+    Scene& s = scene();
+    double decodeSeconds = 1e9;
+    for (int i = 0; i < 2; ++i) {
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(decode(s.photo));
+        decodeSeconds = std::min(decodeSeconds, t.nsecsElapsed() / 1e9);
+    }
+    double best = 1e9;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        s.editor.showpic(s.photo);
+        s.view->repaint();
+        const double seconds = t.nsecsElapsed() / 1e9;
+        best = std::min(best, seconds);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["decode_ms"] = decodeSeconds * 1000;
+    state.counters["ratio_to_decode"] = best / decodeSeconds;
+}
+BENCHMARK(BM_ShowSamplePhoto)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir sandbox(QDir::tempPath() + QStringLiteral("/pellucor-bench-XXXXXX"));
+    const QString home = sandbox.filePath(QStringLiteral("home"));
+    QDir().mkpath(home + QStringLiteral("/Documents"));
+    setenv("HOME", qPrintable(home), 1);
+    setenv("XDG_CONFIG_HOME", qPrintable(home + QStringLiteral("/.config")), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

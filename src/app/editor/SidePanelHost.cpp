@@ -1,0 +1,114 @@
+#include "editor/SidePanelHost.h"
+
+#include "shell/TQorButton.h"
+#include "ui/UiPictures.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace pellucor;
+
+namespace {
+
+// A panel page: its title, an optional row of commands, and the content area.
+class PanelPage : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QColor(255, 255, 255, 30));
+        p.setBrush(QColor(58, 63, 76));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+};
+
+TQorButton* pictureButton(QWidget* parent, const QString& picture, const QString& hint) {
+    auto* b = new TQorButton(parent);
+    b->setPicture(uiPicture(picture));
+    b->setHint(hint);
+    return b;
+}
+
+} // namespace
+
+QString SidePanelHost::title(SidePanel panel) {
+    switch (panel) {
+    case SidePanel::Text:
+        return QStringLiteral("Text watermark");
+    case SidePanel::Image:
+        return QStringLiteral("Image watermark");
+    case SidePanel::Effect:
+        return QStringLiteral("Photo effects");
+    case SidePanel::Frame:
+        return QStringLiteral("Photo frames");
+    case SidePanel::Resize:
+        return QStringLiteral("Resize");
+    case SidePanel::Rename:
+        return QStringLiteral("Rename");
+    }
+    return {};
+}
+
+SidePanelHost::SidePanelHost(QWidget* parent) : QStackedWidget(parent) {
+    setObjectName(QStringLiteral("sidePanels"));
+    for (int i = 0; i < 6; ++i) {
+        const auto panel = SidePanel(i);
+        auto* page = new PanelPage(this);
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(12, 10, 12, 12);
+        column->setSpacing(8);
+        auto* heading = new QLabel(title(panel), page);
+        QFont f(QStringLiteral("Liberation Sans"));
+        f.setPixelSize(15);
+        f.setBold(true);
+        heading->setFont(f);
+        heading->setStyleSheet(QStringLiteral("color: white;"));
+        column->addWidget(heading);
+        if (panel == SidePanel::Text) {
+            auto* row = new QHBoxLayout;
+            addTextButton = pictureButton(page, QStringLiteral("panel_add_text"), QStringLiteral("Add text"));
+            infoTextButton =
+                pictureButton(page, QStringLiteral("panel_info_text"), QStringLiteral("Info text"));
+            row->addWidget(addTextButton);
+            row->addWidget(infoTextButton);
+            row->addStretch();
+            column->addLayout(row);
+            auto* symbols = new QHBoxLayout;
+            const char* pictures[] = {"panel_copyright", "panel_registered", "panel_trademark"};
+            const QString marks[] = {QStringLiteral("\u00a9"), QStringLiteral("\u00ae"),
+                                     QStringLiteral("\u2122")};
+            for (int k = 0; k < 3; ++k) {
+                symbolButtons[std::size_t(k)] =
+                    pictureButton(page, QString::fromLatin1(pictures[k]), marks[k]);
+                symbols->addWidget(symbolButtons[std::size_t(k)]);
+            }
+            symbols->addStretch();
+            column->addLayout(symbols);
+        }
+        if (panel == SidePanel::Image) {
+            addImageButton =
+                pictureButton(page, QStringLiteral("panel_add_image"), QStringLiteral("Add image"));
+            auto* row = new QHBoxLayout;
+            row->addWidget(addImageButton);
+            row->addStretch();
+            column->addLayout(row);
+        }
+        auto* content = new QWidget(page);
+        content->setObjectName(QStringLiteral("panelContent"));
+        auto* contentColumn = new QVBoxLayout(content);
+        contentColumn->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(content, 1);
+        m_content[std::size_t(i)] = content;
+        addWidget(page);
+    }
+}
+
+void SidePanelHost::showPanel(SidePanel panel) {
+    m_shown = panel;
+    setCurrentIndex(int(panel));
+}

@@ -1,0 +1,438 @@
+#include "editor/TForm2.h"
+
+#include "editor/EditingController.h"
+#include "editor/EditorEngine.h"
+#include "editor/EditorLayout.h"
+#include "editor/EditorPhotoView.h"
+#include "editor/PhotoStripView.h"
+#include "editor/SidePanelHost.h"
+#include "editor/TemplateExplanation.h"
+#include "editor/TemplateLibrary.h"
+#include "editor/TemplateNameDialog.h"
+#include "editor/TemplateStripView.h"
+#include "shell/EventPump.h"
+#include "shell/MainWindowLayout.h"
+#include "shell/PhotoList.h"
+#include "shell/TQorButton.h"
+#include "shell/TQorButton_trun.h"
+#include "ui/UiPictures.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+using namespace pellucor;
+
+namespace {
+
+TQorButton* pictureButton(QWidget* parent, const QString& picture, const QString& hint) {
+    auto* b = new TQorButton(parent);
+    b->setPicture(uiPicture(picture));
+    b->setHint(hint);
+    return b;
+}
+
+QPushButton* textButton(QWidget* parent, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255,255,255,24); border: "
+                                    "1px solid rgba(255,255,255,50);"
+                                    " border-radius: 13px; padding: 3px 12px; font: 12px 'Liberation Sans'; }"
+                                    "QPushButton:hover { background: rgba(255,255,255,46); }"));
+    return b;
+}
+
+const QString kPictureFilter = QStringLiteral(
+    "Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff *.tga *.psd *.ico *.webp *.pcx);;All files (*)");
+
+} // namespace
+
+TForm2::TForm2(EditingController& controller, TemplateLibrary& library, const PhotoList& list,
+               QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_library(library), m_list(list) {
+    setObjectName(QStringLiteral("TForm2"));
+    setWindowTitle(QStringLiteral("Pellucor"));
+    resize(editorwin::kStartClientSize);
+    setMinimumSize(editorwin::kMinimumClientSize);
+
+    EditorEngine& editor = m_controller.editor();
+    m_view = new EditorPhotoView(m_controller, this);
+    m_panels = new SidePanelHost(this);
+    buildTopBar();
+    buildZoomBar();
+    buildStrips();
+    connectPanels();
+
+    m_progressPanel = new QWidget(this);
+    m_progressPanel->setObjectName(QStringLiteral("progressPanel"));
+    m_progressPanel->setStyleSheet(
+        QStringLiteral("#progressPanel { background: rgba(30,34,42,220); border-radius: 8px; }"));
+    m_progress = new QProgressBar(m_progressPanel);
+    m_progress->setRange(0, 100);
+    m_progress->setTextVisible(false);
+    m_progress->setGeometry(16, 16, 228, 14);
+    m_progressPanel->resize(260, 46);
+    m_progressPanel->hide();
+
+    m_layerMenu = new QMenu(this);
+    m_layerMenu->addAction(QStringLiteral("Remove"), this, [this] {
+        m_layerCommandRan = true;
+        m_controller.removeCurrentLayer();
+        m_view->update();
+    });
+    m_layerMenu->addAction(QStringLiteral("Clone"), this, [this] {
+        m_layerCommandRan = true;
+        m_controller.cloneCurrentLayer();
+        m_view->update();
+    });
+    // A menu closed without a command leaves the right press that opened it unfinished; the
+    // click that closed it finishes it (Qt may or may not pass that click on to the view).
+    connect(m_layerMenu, &QMenu::aboutToHide, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (!m_controller.layerMenuPending()) return;
+            const QPoint at = m_view->mapFromGlobal(QCursor::pos());
+            m_controller.mousePress(Qt::LeftButton, Qt::NoModifier, at.x(), at.y());
+        });
+    });
+    m_controller.hooks.openLayerMenu = [this](QPoint at) {
+        m_layerCommandRan = false;
+        m_layerMenu->popup(m_view->mapToGlobal(at));
+    };
+    m_controller.hooks.wait = [](int ms) { EventPump::waitWithoutInput(ms); };
+
+    m_nameBox = std::make_unique<TemplateNameBox>(m_library.folder(), editor.prompts());
+    m_nameDialog = new TemplateNameDialog(*m_nameBox, this);
+    m_library.askName = [this] { return m_nameDialog->ask(); };
+    m_library.chooseExportFolder = [this] {
+        return QFileDialog::getExistingDirectory(this, TemplateLibrary::exportFolderTitle());
+    };
+    m_library.chooseImportFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(), TemplateLibrary::importFilter());
+    };
+    m_library.wait = [](int ms) { EventPump::waitWithoutInput(ms); };
+    m_library.designReplaced = [this] {
+        m_controller.designReplaced();
+        m_view->update();
+    };
+    editor.askSavePath = [this](const QString& initial) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Save this photo"), initial, kPictureFilter);
+    };
+
+    editor.setObserver(this);
+    qApp->installEventFilter(this);
+    syncViewState();
+    syncPanels();
+    syncUndo();
+}
+
+TForm2::~TForm2() {
+    qApp->removeEventFilter(this);
+    EditorEngine& editor = m_controller.editor();
+    if (editor.observer() == this) editor.setObserver(nullptr);
+    m_controller.hooks.openLayerMenu = nullptr;
+    m_controller.hooks.wait = nullptr;
+    m_library.askName = nullptr;
+    m_library.chooseExportFolder = nullptr;
+    m_library.chooseImportFile = nullptr;
+    m_library.wait = nullptr;
+    m_library.designReplaced = nullptr;
+    editor.askSavePath = nullptr;
+}
+
+void TForm2::buildTopBar() {
+    static const char* navPictures[] = {"nav_home",  "nav_text",   "nav_image", "nav_effect",
+                                        "nav_frame", "nav_resize", "nav_rename"};
+    static const char* navNames[] = {"Home", "Text", "Image", "Effect", "Frame", "Resize", "Rename"};
+    for (int i = 0; i < 7; ++i) {
+        auto* b = new TQorButton_trun(this);
+        b->setPicture(uiPicture(navPictures[i]));
+        b->setHint(QString::fromLatin1(navNames[i]));
+        b->move(mainwin::kNavigationLeft + i * b->width(), 0);
+        connect(b, &TQorButton::clicked, this, [this, i] {
+            if (i == 0) {
+                leave();
+                return;
+            }
+            m_controller.showPanel(SidePanel(i - 1), true);
+            syncPanels();
+        });
+        m_nav[std::size_t(i)] = b;
+    }
+    static const char* toolPictures[] = {"top_crop", "top_rotate", "top_exif", "top_update", "btn_run"};
+    static const char* toolHints[] = {"Crop", "Rotate", "EXIF", "Check update", "Run"};
+    for (int i = 0; i < 5; ++i) {
+        m_tools[std::size_t(i)] = pictureButton(this, toolPictures[i], toolHints[i]);
+        connect(m_tools[std::size_t(i)], &TQorButton::clicked, this, [this, i] {
+            if (Tool(i) == Tool::Run) m_controller.closePropertiesWindows();
+            emit toolRequested(Tool(i));
+        });
+    }
+    m_undo = pictureButton(this, "top_undo", "Undo");
+    m_rebuild = pictureButton(this, "top_rebuild", "Reset design");
+    connect(m_undo, &TQorButton::clicked, this, [this] {
+        m_controller.undoStep();
+        m_view->update();
+    });
+    connect(m_rebuild, &TQorButton::clicked, this, [this] {
+        if (m_controller.resetDesign()) m_view->update();
+    });
+}
+
+void TForm2::buildZoomBar() {
+    m_zoomOut = pictureButton(this, "top_zoom_out", "Zoom out");
+    m_zoomIn = pictureButton(this, "top_zoom_in", "Zoom in");
+    m_zoomLabel = new QLabel(this);
+    m_zoomLabel->setObjectName(QStringLiteral("zoomLabel"));
+    m_zoomLabel->setAlignment(Qt::AlignCenter);
+    m_zoomLabel->setStyleSheet(QStringLiteral("color: white; font: bold 13px 'Liberation Sans';"));
+    m_hundred = textButton(this, QStringLiteral("100 %"));
+    m_fit = textButton(this, QStringLiteral("Fit"));
+    m_pathLabel = new QLabel(this);
+    m_pathLabel->setObjectName(QStringLiteral("pathLabel"));
+    m_pathLabel->setStyleSheet(QStringLiteral("color: rgb(220,224,232); font: 12px 'Liberation Sans';"));
+    connect(m_zoomIn, &TQorButton::clicked, this, [this] { m_controller.zoomIn(); });
+    connect(m_zoomOut, &TQorButton::clicked, this, [this] { m_controller.zoomOut(); });
+    connect(m_hundred, &QPushButton::clicked, this, [this] { m_controller.zoom100(); });
+    connect(m_fit, &QPushButton::clicked, this, [this] { m_controller.zoomFit(); });
+}
+
+void TForm2::buildStrips() {
+    m_photoStrip = new PhotoStripView(m_controller, m_list, this);
+    m_templateStrip = new TemplateStripView(m_library, this);
+    m_templateCaption = new QLabel(m_library.caption(), this);
+    m_templateCaption->setObjectName(QStringLiteral("templateCaption"));
+    m_templateCaption->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
+    m_templateCaption->setStyleSheet(QStringLiteral(
+        "color: white; background: rgb(44,49,60); font: 12px 'Liberation Sans'; padding-right: 6px;"));
+    m_saveTemplate = pictureButton(this, "strip_save", "Save as template");
+    m_functions = pictureButton(this, "strip_functions", "Template functions");
+    m_functionsMenu = new QMenu(this);
+    m_functionsMenu->addAction(QStringLiteral("Export"), this, [this] { m_library.exportSelected(); });
+    m_functionsMenu->addAction(QStringLiteral("Import"), this, [this] {
+        m_library.importTemplate();
+        m_templateCaption->setText(m_library.caption());
+        m_templateStrip->update();
+    });
+    m_functionsMenu->addAction(QStringLiteral("About template"), this, [this] {
+        static_cast<TemplateExplanation*>(explanationWindow())->showCentred();
+    });
+    connect(m_saveTemplate, &TQorButton::clicked, this, [this] {
+        m_library.saveCurrentDesign();
+        m_templateCaption->setText(m_library.caption());
+        m_templateStrip->update();
+    });
+    connect(m_functions, &TQorButton::clicked, this,
+            [this] { m_functionsMenu->popup(m_functions->mapToGlobal(QPoint(0, 20))); });
+    connect(m_templateStrip, &TemplateStripView::libraryChanged, this, [this] {
+        m_templateCaption->setText(m_library.caption());
+        m_view->update();
+    });
+}
+
+void TForm2::connectPanels() {
+    connect(m_panels->addTextButton, &TQorButton::clicked, this, [this] {
+        m_controller.addTextLayer();
+        m_view->update();
+    });
+    connect(m_panels->infoTextButton, &TQorButton::clicked, this, [this] {
+        m_controller.addInfoTextLayer();
+        m_view->update();
+    });
+    connect(m_panels->addImageButton, &TQorButton::clicked, this, &TForm2::chooseImage);
+    for (TQorButton* b : m_panels->symbolButtons)
+        connect(b, &TQorButton::clicked, this, [this, b] { insertSymbol(b->toolTip()); });
+}
+
+QWidget* TForm2::explanationWindow() {
+    if (!m_explanation) m_explanation = new TemplateExplanation(this);
+    return m_explanation;
+}
+
+void TForm2::chooseImage() {
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Add image"), QString(), kPictureFilter);
+    if (path.isEmpty()) return;
+    m_controller.addImageLayer(path);
+    m_view->update();
+}
+
+void TForm2::insertSymbol(const QString& symbol) {
+    QString text = m_controller.textWindowText.join(u'\n');
+    int cursor = int(text.size());
+    if (m_controller.insertSymbol(symbol, text, cursor)) emit symbolInserted(text, cursor);
+}
+
+void TForm2::openOn(SidePanel panel, const QString& path) {
+    EditorEngine& editor = m_controller.editor();
+    editor.currentPhotoIndex = std::max(0, m_list.indexOfPath(path));
+    editor.view().Scale = 1.0;
+    editor.zoomChanged();
+    m_controller.opened();
+    const bool showFirst = panel == SidePanel::Effect || panel == SidePanel::Frame;
+    if (!showFirst) m_controller.showPanel(panel, false);
+    if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+    show();
+    raise();
+    activateWindow();
+    if (showFirst) m_controller.showPanel(panel, false);
+    editor.showpic(path);
+    m_controller.activated();
+    syncPanels();
+    syncViewState();
+    m_photoStrip->update();
+}
+
+void TForm2::FindTemplate() {
+    m_library.list();
+    m_templateCaption->setText(m_library.caption());
+    m_templateStrip->update();
+}
+
+void TForm2::leave() {
+    m_controller.leaveEditor();
+    emit leaving(geometry());
+    hide();
+}
+
+// --- Core state on screen ---
+
+void TForm2::changed(EditorChange what) {
+    switch (what) {
+    case EditorChange::ViewState:
+        syncViewState();
+        break;
+    case EditorChange::Panel:
+        syncPanels();
+        break;
+    case EditorChange::UndoAvailability:
+        syncUndo();
+        break;
+    case EditorChange::PhotoStrip:
+        m_photoStrip->update();
+        setCursor(m_controller.busy() ? Qt::WaitCursor : Qt::ArrowCursor);
+        break;
+    case EditorChange::CurrentLayer:
+    case EditorChange::Design:
+        syncPanels();
+        m_view->update();
+        break;
+    }
+}
+
+void TForm2::progress(int value, bool visible) {
+    m_progress->setValue(value);
+    if (visible != m_progressPanel->isVisible()) {
+        m_progressPanel->setVisible(visible);
+        if (visible) m_progressPanel->raise();
+    }
+    // Long work on this thread (an effect on a large photo) still shows its progress.
+    if (visible) m_progressPanel->repaint();
+}
+
+void TForm2::viewChanged(const QRect& photoRect) {
+    m_view->photoChanged(photoRect);
+}
+
+void TForm2::syncViewState() {
+    const EditorViewState& s = m_controller.editor().viewState();
+    m_zoomLabel->setText(s.zoomLabel);
+    m_hundred->setVisible(s.hundredButtonVisible);
+    m_fit->setVisible(s.fitButtonVisible);
+    m_pathLabel->setText(s.pathLabel);
+    m_view->update();
+}
+
+void TForm2::syncPanels() {
+    m_panels->showPanel(m_controller.panel());
+    m_panels->setVisible(m_controller.panelsVisible());
+    for (int i = 1; i < 7; ++i)
+        m_nav[std::size_t(i)]->setDown(m_controller.panelsVisible() && int(m_controller.panel()) == i - 1);
+}
+
+void TForm2::syncUndo() {
+    m_undo->setEnabled(m_controller.undo().undoEnabled());
+    m_rebuild->setEnabled(m_controller.undo().resetEnabled());
+}
+
+// --- Window events ---
+
+void TForm2::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor::fromRgb(mainwin::kBackground));
+    const editorwin::Layout l = editorwin::layout(size());
+    p.fillRect(l.topBar, QColor(44, 49, 60));
+    p.fillRect(QRect(0, l.topBar.bottom(), width(), 1), QColor(255, 255, 255, 28));
+}
+
+void TForm2::resizeEvent(QResizeEvent*) {
+    const editorwin::Layout l = editorwin::layout(size());
+    m_view->setGeometry(l.photoView);
+    m_pathLabel->setGeometry(l.pathLabel);
+    m_panels->setGeometry(l.sidePanel);
+    m_photoStrip->setGeometry(l.photoStrip);
+    m_templateStrip->setGeometry(l.templateStrip);
+    m_templateCaption->setGeometry(l.templateCaption);
+    const int by = l.templateButtons.top() + (l.templateButtons.height() - m_saveTemplate->height()) / 2;
+    m_saveTemplate->move(l.templateButtons.left() + 4, by);
+    m_functions->move(m_saveTemplate->x() + m_saveTemplate->width() + 6, by);
+
+    // Tools from the right edge leftwards: update, EXIF, rotate, crop; then rebuild and undo; then Run.
+    int x = width() - mainwin::kTopButtonGap;
+    auto place = [&](QWidget* w, int gapAfter) {
+        x -= w->width();
+        w->move(x, (l.topBar.height() - w->height()) / 2);
+        x -= gapAfter;
+    };
+    place(toolButton(Tool::Update), mainwin::kTopButtonGap);
+    place(toolButton(Tool::Exif), mainwin::kTopButtonGap);
+    place(toolButton(Tool::Rotate), mainwin::kTopButtonGap);
+    place(toolButton(Tool::Crop), 18);
+    place(m_rebuild, mainwin::kTopButtonGap);
+    place(m_undo, 18);
+    place(toolButton(Tool::Run), 0);
+
+    const int zy = l.zoomBar.top() + (l.zoomBar.height() - m_zoomIn->height()) / 2;
+    m_zoomOut->move(l.zoomBar.left(), zy);
+    m_zoomLabel->setGeometry(m_zoomOut->x() + m_zoomOut->width(), zy, 70, m_zoomIn->height());
+    m_zoomIn->move(m_zoomLabel->x() + m_zoomLabel->width(), zy);
+    for (QPushButton* b : {m_hundred, m_fit}) {
+        b->adjustSize();
+        b->move(m_zoomIn->x() + m_zoomIn->width() + 10,
+                l.zoomBar.top() + (l.zoomBar.height() - b->height()) / 2);
+    }
+    m_progressPanel->move(l.photoView.center() - m_progressPanel->rect().center());
+}
+
+void TForm2::closeEvent(QCloseEvent* e) {
+    if (BusyGuard::anyHeld()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    emit closed();
+}
+
+void TForm2::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) m_controller.activated();
+    QWidget::changeEvent(e);
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* e) {
+    // The editor sees keys before its controls: Ctrl+Z, Delete and the arrows act on the design
+    // even while a field of a panel has the focus.
+    if (e->type() != QEvent::KeyPress || !isVisible()) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this) return false;
+    auto* key = static_cast<QKeyEvent*>(e);
+    if (!m_controller.keyPress(key->key(), key->modifiers())) return false;
+    m_view->update();
+    return true;
+}

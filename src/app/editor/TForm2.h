@@ -1,0 +1,132 @@
+#pragma once
+
+#include "editor/EditorObserver.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class EditorPhotoView;
+class PhotoStripView;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class SidePanelHost;
+class TemplateNameDialog;
+class TemplateStripView;
+class TQorButton;
+class TQorButton_trun;
+
+namespace pellucor {
+enum class SidePanel;
+class EditingController;
+class PhotoList;
+class TemplateLibrary;
+class TemplateNameBox;
+} // namespace pellucor
+
+// The template editor window: a thin window over the editing controller, the editor core and the
+// template library. It forwards pointer, wheel, key and size events, paints what the core renders
+// and shows what the core's state says (zoom label, 100 %/Fit, path label, progress, panels, undo
+// and rebuild buttons, the strips). What opens other windows (crop, rotate, EXIF, run, update) is
+// signalled; the program connects the windows that exist.
+class TForm2 : public QWidget, public pellucor::EditorObserver {
+    Q_OBJECT
+public:
+    enum class Tool { Crop, Rotate, Exif, Update, Run };
+
+    TForm2(pellucor::EditingController& controller, pellucor::TemplateLibrary& library,
+           const pellucor::PhotoList& list, QWidget* parent = nullptr);
+    ~TForm2() override;
+
+    // EditorObserver
+    void changed(pellucor::EditorChange what) override;
+    void progress(int value, bool visible) override;
+    void viewChanged(const QRect& photoRect) override;
+
+    // Opens the editor on a panel with the photo at path as the sample photo, centred on the
+    // screen (the main window's navigation buttons and the welcome windows).
+    void openOn(pellucor::SidePanel panel, const QString& path);
+    // The template strip lists the template folder again (FindTemplate).
+    void FindTemplate();
+
+    EditorPhotoView* photoView() const { return m_view; }
+    PhotoStripView* photoStrip() const { return m_photoStrip; }
+    TemplateStripView* templateStrip() const { return m_templateStrip; }
+    SidePanelHost* sidePanels() const { return m_panels; }
+    QMenu* layerMenu() const { return m_layerMenu; }
+    QMenu* functionsMenu() const { return m_functionsMenu; }
+    TemplateNameDialog* nameDialog() const { return m_nameDialog; }
+    QLabel* zoomLabel() const { return m_zoomLabel; }
+    QLabel* templateCaption() const { return m_templateCaption; }
+    QProgressBar* progressBar() const { return m_progress; }
+    TQorButton* toolButton(Tool t) const { return m_tools[std::size_t(t)]; }
+    TQorButton* undoButton() const { return m_undo; }
+    TQorButton* rebuildButton() const { return m_rebuild; }
+    TQorButton* saveTemplateButton() const { return m_saveTemplate; }
+    TQorButton* functionsButton() const { return m_functions; }
+    QPushButton* hundredButton() const { return m_hundred; }
+    QPushButton* fitButton() const { return m_fit; }
+    TQorButton_trun* navigationButton(int i) const { return m_nav[std::size_t(i)]; }
+    // The "About template" window (read-only explanation), made on first use.
+    QWidget* explanationWindow();
+
+signals:
+    // The "home" button: the main window takes the editor's place and size.
+    void leaving(const QRect& editorGeometry);
+    void toolRequested(TForm2::Tool tool);
+    // The editor window was closed: the program ends.
+    void closed();
+    // A symbol button put symbol into the text properties window's text; its caret is at cursor.
+    void symbolInserted(const QString& text, int cursor);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void buildTopBar();
+    void buildZoomBar();
+    void buildStrips();
+    void connectPanels();
+    void syncViewState();
+    void syncPanels();
+    void syncUndo();
+    void leave();
+    void chooseImage();
+    void insertSymbol(const QString& symbol);
+
+    pellucor::EditingController& m_controller;
+    pellucor::TemplateLibrary& m_library;
+    const pellucor::PhotoList& m_list;
+    std::unique_ptr<pellucor::TemplateNameBox> m_nameBox;
+    EditorPhotoView* m_view = nullptr;
+    PhotoStripView* m_photoStrip = nullptr;
+    TemplateStripView* m_templateStrip = nullptr;
+    SidePanelHost* m_panels = nullptr;
+    TemplateNameDialog* m_nameDialog = nullptr;
+    QWidget* m_explanation = nullptr;
+    QMenu* m_layerMenu = nullptr;
+    QMenu* m_functionsMenu = nullptr;
+    QLabel* m_zoomLabel = nullptr;
+    QLabel* m_pathLabel = nullptr;
+    QLabel* m_templateCaption = nullptr;
+    QWidget* m_progressPanel = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_hundred = nullptr;
+    QPushButton* m_fit = nullptr;
+    TQorButton* m_zoomIn = nullptr;
+    TQorButton* m_zoomOut = nullptr;
+    TQorButton* m_undo = nullptr;
+    TQorButton* m_rebuild = nullptr;
+    TQorButton* m_saveTemplate = nullptr;
+    TQorButton* m_functions = nullptr;
+    std::array<TQorButton*, 5> m_tools{};
+    std::array<TQorButton_trun*, 7> m_nav{};
+    bool m_layerCommandRan = false;
+};

@@ -1,0 +1,130 @@
+#include "TourKit.h"
+
+#include "editor/EditingController.h"
+#include "editor/EditorEngine.h"
+#include "editor/SidePanelHost.h"
+#include "editor/TForm2.h"
+#include "editor/TemplateFile.h"
+#include "editor/TemplateLibrary.h"
+#include "editor/TemplateNameDialog.h"
+#include "editor/TemplateStripView.h"
+#include "layers/TImageLayer.h"
+#include "layers/TTextLayer.h"
+#include "shell/AppStartup.h"
+#include "shell/PhotoList.h"
+#include "shell/TWaterMark.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace tour {
+namespace {
+
+// Grabs the message box the next step opens, then closes it.
+void grabNextMessageBox(const QString& name) {
+    QTimer::singleShot(150, [name] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            save(box->grab().toImage(), name);
+            box->accept();
+        } else {
+            fail(name, QStringLiteral("no message box"));
+        }
+    });
+}
+
+void openOnDemoPhotos(AppStartup& app) {
+    pellucor::PhotoList& list = app.photoList();
+    if (list.count() == 0) {
+        const QString photos = app.folders().programFolder + QStringLiteral("Demo/photos");
+        for (const QString& n : QDir(photos).entryList(QDir::Files, QDir::Name))
+            list.admit(photos + QLatin1Char('/') + n);
+        list.waitForThumbnails();
+    }
+    // A landscape photograph shows the design best.
+    int sample = 0;
+    for (int i = 0; i < list.count(); ++i)
+        if (list.at(i).path.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive)) {
+            sample = i;
+            break;
+        }
+    list.setSelection({sample});
+    app.openEditor(int(TWaterMark::Panel::Text));
+}
+
+} // namespace
+
+void addEditorStops(TourStops& stops, AppStartup& app) {
+    stops.add("editor", [&app] {
+        openOnDemoPhotos(app);
+        TForm2* f = app.editorWindow();
+        if (!f->isVisible()) {
+            fail("editor", QStringLiteral("the editor did not open"));
+            return;
+        }
+        settle(200);
+        snap(f, "editor-opened");
+        pellucor::EditingController& c = app.editing();
+        if (pellucor::TTextLayer* text = c.addTextLayer()) {
+            text->Layer->Position.Y *= 0.5f;
+            text->AutoCalcSize();
+            text->Layer->Changed();
+        }
+        const QString logo = app.folders().programFolder + QStringLiteral("Example/");
+        const QStringList logos = QDir(logo).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+        if (!logos.isEmpty()) c.addImageLayer(logo + logos.first());
+        // Both layers selected: the text's box and the logo's handles show.
+        for (auto& layer : app.editor().design().layers) {
+            layer->is_Select = true;
+            layer->Draw();
+        }
+        settle(100);
+        snap(f, "editor-layers-selected");
+        for (int p = 0; p < 6; ++p) {
+            c.showPanel(pellucor::SidePanel(p), true);
+            settle(40);
+            save(f->grab().toImage(), QStringLiteral("editor-panel-%1").arg(p + 1));
+        }
+        c.showPanel(pellucor::SidePanel::Text, true);
+        c.zoom100();
+        settle(60);
+        snap(f, "editor-100-percent");
+    });
+    stops.add("editor-templates", [&app] {
+        TForm2* f = app.editorWindow();
+        if (!f->isVisible()) openOnDemoPhotos(app);
+        pellucor::TemplateLibrary& library = app.templates();
+        QDir().mkpath(library.folder());
+        pellucor::Design design;
+        design.effectId = 24;
+        const char* names[] = {"Holiday", "Studio logo bottom right", "A very long template name that is cut",
+                               "Night"};
+        for (const char* n : names)
+            pellucor::saveTemplate(design,
+                                   library.folder() + QString::fromLatin1(n) + QStringLiteral(".tem"));
+        f->FindTemplate();
+        settle(60);
+        snap(f, "editor-template-strip");
+        TemplateStripView* strip = f->templateStrip();
+        strip->openTileMenu(1, strip->mapToGlobal(strip->tileRect(1).center()));
+        settle(80);
+        save(strip->tileMenu()->grab().toImage(), "editor-template-menu");
+        strip->tileMenu()->hide();
+        f->functionsMenu()->popup(f->mapToGlobal(QPoint(f->width() - 80, f->height() - 60)));
+        settle(80);
+        save(f->functionsMenu()->grab().toImage(), "editor-template-functions");
+        f->functionsMenu()->hide();
+        TemplateNameDialog* box = f->nameDialog();
+        box->show();
+        settle(60);
+        save(box->grab().toImage(), "editor-name-box");
+        box->hide();
+        grabNextMessageBox("editor-template-information");
+        library.showInformation(0);
+        f->hide();
+    });
+}
+
+} // namespace tour
