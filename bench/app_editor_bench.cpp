@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +48,11 @@ struct Scene {
         view = std::make_unique<EditorPhotoView>(*controller);
         view->resize(860, 560);
         view->show();
+        // Painting happens only once the window is on screen.
+        QElapsedTimer wait;
+        wait.start();
+        while ((!view->windowHandle() || !view->windowHandle()->isExposed()) && wait.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
         editor.showpic(photo);
         image = controller->addImageLayer(logo);
         text = controller->addTextLayer();
@@ -79,6 +85,10 @@ void BM_DragFrame(benchmark::State& state) {
     TLayer* layer = dragText ? static_cast<TLayer*>(s.text) : s.image;
     s.editor.view().BringToFront(layer->Layer.get());
     s.view->repaint();
+    if (s.view->lastFrame().isNull()) {
+        state.SkipWithError("the view did not paint");
+        return;
+    }
     double worst = 0;
     int step = 0;
     for (auto _ : state) {
