@@ -14,6 +14,7 @@
 #include "shell/TWaterMark.h"
 
 #include "AppTestMain.h"
+#include "FileDialogAnswer.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +72,7 @@ private slots:
     void clickingATemplateTileAppliesIt();
     void stripFollowsAPhotoRemovedInTheMainWindow();
     void leavingGivesTheMainWindowTheEditorsPlace();
+    void saveThisPhotoWritesTheChosenFormat();
 
 private:
     TImageLayer* addLogo();
@@ -304,6 +306,24 @@ void EditorWindowTest::leavingGivesTheMainWindowTheEditorsPlace() {
     QVERIFY(m_form->isVisible());
     QCOMPARE(m_app->editing().panel(), SidePanel::Resize);
     QCOMPARE(m_form->sidePanels()->currentIndex(), int(SidePanel::Resize));
+}
+
+void EditorWindowTest::saveThisPhotoWritesTheChosenFormat() {
+    TImageLayer* layer = addLogo();
+    QVERIFY(layer);
+    const QString target = m_dir->filePath("saved.bmp");
+    answerDialog(target);
+    EditorEngine& editor = m_app->editor();
+    QVERIFY(editor.SavePicRead(editor.loadedPath(), m_dir->filePath("unused.png"), false, true));
+    // A BMP by its name: the header's magic and the photo's size, the logo laid in.
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(2), QByteArray("BM"));
+    file.close();
+    const QImage saved(target);
+    QCOMPARE(saved.size(), editor.shownPhoto().size());
+    const QPoint centre(int(layer->Layer->Position.X), int(layer->Layer->Position.Y));
+    QVERIFY(qRed(saved.pixel(centre)) > qRed(editor.shownPhoto().pixel(centre)) + 60);
 }
 
 PELLUCOR_APP_TEST_MAIN(EditorWindowTest)
