@@ -256,6 +256,11 @@ void AppStartup::start() {
             QTimer::singleShot(200, this, [this] { Timer1Timer(); });
     });
     connect(m_splash.get(), &TSplashForm::fadedIn, this, &AppStartup::showLoading);
+    connect(m_splash.get(), &TSplashForm::cannotBeShown, this, [this](const QString& reason) {
+        m_prompts.message(QStringLiteral("The splash window cannot be shown: ") + reason,
+                          Prompts::Icon::Error);
+        showLoading(); // start-up goes on
+    });
     connect(m_splash.get(), &TSplashForm::finished, this,
             [this] { QTimer::singleShot(200, this, [this] { Timer1Timer(); }); });
     if (m_splash->hasPicture()) {

@@ -6,6 +6,7 @@
 #include <QBitmap>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 TSplashForm::TSplashForm(const QString& picturePath, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
@@ -30,6 +31,13 @@ TSplashForm::TSplashForm(const QString& picturePath, QWidget* parent)
 
 void TSplashForm::start() {
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+    // Without a native window the splash cannot show at all (the mask fallback needs one too).
+    winId();
+    if (!windowHandle() || !windowHandle()->handle()) {
+        emit cannotBeShown(QStringLiteral("the %1 window system did not create the window")
+                               .arg(QGuiApplication::platformName()));
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_fade.start();
     m_drawn = -1;

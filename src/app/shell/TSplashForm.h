@@ -34,6 +34,8 @@ signals:
     void fadedIn();
     // Faded out and closed.
     void finished();
+    // The window could not be made; why, in the window system's words where it gives any.
+    void cannotBeShown(const QString& reason);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
