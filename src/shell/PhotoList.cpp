@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
+#include <QThread>
+
+#include <algorithm>
 
 #include <dirent.h>
 
@@ -19,7 +22,11 @@ const QString PhotoList::kExtensionMask =
                    "WBMP;*.CRW;*.RAW");
 const QString PhotoList::kProgressTitle = QStringLiteral("Please Wait...");
 
-PhotoList::PhotoList(QObject* parent) : QObject(parent) {}
+PhotoList::PhotoList(QObject* parent) : QObject(parent) {
+    // One core stays with the interface thread: thumbnails of large photos on every core made the
+    // window stall while photos were being added.
+    m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+}
 
 PhotoList::~PhotoList() {
     // Tasks hold no pointer to the list, but their queued hand-over targets it: let them end first.
@@ -238,7 +245,9 @@ QImage PhotoList::composeThumbnail(const QImage& working) {
     painter.setPen(Qt::black);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(0, 0, grid::kThumbWidth - 1, grid::kThumbHeight - 1);
-    return thumb;
+    painter.end();
+    // Kept for every listed photo: three bytes a pixel instead of four (44 KB instead of 59 KB).
+    return thumb.convertToFormat(QImage::Format_RGB888);
 }
 
 void PhotoList::startThumbnailTask(const Photo& photo) {

@@ -101,7 +101,7 @@ public:
     static QString fileSizeText(qint64 bytes);
     static QString dateText(const QString& exifDateTime, const QDateTime& fileCreated, const QDateTime& now);
     // 140 × 105 framed thumbnail of a working picture (may be null: frame only).
-    static QImage composeThumbnail(const QImage& working);
+    static QImage composeThumbnail(const QImage& working); // Format_RGB888
     // The working picture of a photo's thumbnail: EXIF thumbnail, else a reduced decode.
     static QImage thumbnailSource(const QString& path);
 
