@@ -5,6 +5,7 @@
 #include "layers/TTextLayer.h"
 
 #include <QDateTime>
+#include <QFontDatabase>
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -88,6 +89,14 @@ QString TextPropertiesModel::knobLabel(Knob knob, int value) {
     default:
         return QStringLiteral("Width ( %1 ) :").arg(value);
     }
+}
+
+QStringList TextPropertiesModel::fontFaces() {
+    QStringList faces = QFontDatabase::families();
+    faces.removeDuplicates();
+    if (!faces.contains(QStringLiteral("Arial"))) faces << QStringLiteral("Arial");
+    faces.sort(Qt::CaseInsensitive);
+    return faces;
 }
 
 QStringList TextPropertiesModel::linesOf(const QString& text) {

@@ -69,6 +69,9 @@ public:
     static QString opacityLabel(int alpha);
     static QString tileCaption(int gap);
     static QString knobLabel(Knob knob, int value);
+    // The faces the face list offers: the installed families, plus "Arial" (the default a new
+    // layer and stored templates name; fontconfig serves it with a metric-compatible face).
+    static QStringList fontFaces();
     // Lines from the text box: empty text gives the single line "Please type text".
     static QStringList linesOf(const QString& text);
 
