@@ -90,14 +90,25 @@ void SwatchButton::paintEvent(QPaintEvent*) {
     }
     }
     p.restore();
-    // The ring strip: normal, hover, pressed, disabled.
+    if (!m_ringShown) return;
+    // The ring strip (normal, hover, pressed, disabled) fits square swatches; longer ones get
+    // the same ring drawn to their size.
     const int frame = !isEnabled() ? 3 : m_down ? 2 : m_hover ? 1 : 0;
-    if (!m_ring.isNull()) {
+    if (!m_ring.isNull() && width() == height()) {
         const int fw = m_ring.width() / 4;
         p.drawImage(QRectF(rect()), m_ring, QRectF(frame * fw, 0, fw, m_ring.height()));
+        return;
+    }
+    const QRectF ring = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+    p.setBrush(Qt::NoBrush);
+    if (frame == 2) {
+        p.setPen(QPen(Qt::white, 2.5));
+        p.drawRoundedRect(ring, 4, 4);
+        p.setPen(QPen(QColor(92, 214, 230), 1));
+        p.drawRoundedRect(ring.adjusted(-1, -1, 1, 1), 5, 5);
     } else {
-        p.setPen(QPen(m_down ? Qt::white : QColor(0, 0, 0, 110), m_down ? 2.5 : 1.5));
-        p.drawRoundedRect(box, 3, 3);
+        p.setPen(QPen(frame == 1 ? QColor(Qt::white) : QColor(0, 0, 0, frame == 3 ? 40 : 110), 1.5));
+        p.drawRoundedRect(ring, 4, 4);
     }
 }
 

@@ -21,6 +21,11 @@ public:
     const QList<QColor>& colours() const { return m_colours; }
     bool isDown() const { return m_down; }
     void setDown(bool down);
+    // Without the ring: a plain picture of the colours (the gradient preview).
+    void setRingShown(bool on) {
+        m_ringShown = on;
+        update();
+    }
 
 signals:
     void clicked();
@@ -40,4 +45,5 @@ private:
     QImage m_ring;
     bool m_down = false;
     bool m_hover = false;
+    bool m_ringShown = true;
 };

@@ -373,6 +373,7 @@ void TForm_settext::buildPanels() {
     m_gradient2 = addSwatch(panel(5), QStringLiteral("Shape5"), QRect(10, 60, 26, 26));
     m_gradientBar = addSwatch(panel(5), QStringLiteral("GradientPreview"), QRect(42, 62, 216, 22));
     m_gradientBar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_gradientBar->setRingShown(false);
     m_gradient1 = addSwatch(panel(5), QStringLiteral("Shape6"), QRect(264, 60, 26, 26));
     for (auto [s, which] : {std::pair{m_gradient1, 1}, std::pair{m_gradient2, 2}})
         connect(s, &SwatchButton::clicked, this, [this, which] {

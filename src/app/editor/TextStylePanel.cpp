@@ -20,7 +20,8 @@ QImage stylePreview(int id) {
     layer.D3D_Depth = 4;
     layer.Bomb_Size = 6;
     layer.Shadow = id == 0 ? 2 : 0;
-    layer.Color = id == 8 ? 0xFFFFC000u : 0xFFFFFFFFu;
+    layer.Color = id == 8 ? 0xFFFFC000u : id == 1 ? 0xFF7BC2FFu : 0xFFFFFFFFu;
+    layer.Color_line = 0xFF22639Au;
     layer.SetSize();
     layer.Draw();
     QImage preview(kButton, QImage::Format_ARGB32_Premultiplied);
