@@ -146,6 +146,24 @@ private slots:
         QCOMPARE(m_controller->undo().slot(1), slot1);
     }
 
+    void layerCallbacksShowInTheWindowWithoutCountingAsEdits() {
+        TForm_settext window(*m_controller, nullptr);
+        TTextLayer& t = addText(window);
+        const QByteArray slot0 = m_controller->undo().slot(0), slot1 = m_controller->undo().slot(1);
+        window.RotateBack(-30);
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Label2"))->text(),
+                 QStringLiteral("Rotate ( 330 ) :"));
+        QCOMPARE(window.findChild<KnobSlider*>(QStringLiteral("Image3"))->left(),
+                 252); // round(330·158/360)+107
+        window.FontSizeBack(40);
+        QCOMPARE(window.findChild<QComboBox*>(QStringLiteral("font_size"))->currentText(),
+                 QStringLiteral("40"));
+        QCOMPARE(t.ttfc.Size, 24);
+        QVERIFY(window.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->isEnabled());
+        QCOMPARE(m_controller->undo().slot(0), slot0);
+        QCOMPARE(m_controller->undo().slot(1), slot1);
+    }
+
     void typedFontSizeThatIsNoNumberGives72() {
         TForm_settext window(*m_controller, nullptr);
         TTextLayer& t = addText(window);
@@ -185,6 +203,26 @@ private slots:
         dragKnob(gap, 100);
         QCOMPARE(window.model().layer()->Tile_Space, 0);
         QCOMPARE(gap->left(), 107);
+    }
+
+    void knobStepsArriveCoalescedWithTheLatestPlace() {
+        TForm_settext window(*m_controller, nullptr);
+        TTextLayer& t = addText(window);
+        auto* knob = window.findChild<KnobSlider*>(QStringLiteral("Image2"));
+        const QPoint grip(7, knob->height() / 2);
+        QTest::mousePress(knob, Qt::LeftButton, {}, grip);
+        // Three pointer steps while the event loop is busy elsewhere.
+        for (int dx : {20, 40, 79}) {
+            const QPoint at = grip + QPoint(dx, 0);
+            QMouseEvent move(QEvent::MouseMove, at, knob->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(knob, &move);
+        }
+        QCOMPARE(knob->left(), 186);
+        QCOMPARE(t.Alpha, 255);
+        QCoreApplication::processEvents();
+        QCOMPARE(t.Alpha, 127); // one write, with the latest place
+        QTest::mouseRelease(knob, Qt::LeftButton, {}, grip + QPoint(79, 0));
+        QCOMPARE(t.Alpha, 127);
     }
 
     void swatchClicksColourTheTextAndShowWhichIsDown() {

@@ -61,11 +61,20 @@ void KnobSlider::mouseMoveEvent(QMouseEvent* e) {
     if (l == m_left) return;
     m_left = l;
     update();
-    emit moved(l);
+    if (m_pending) return;
+    m_pending = true;
+    QMetaObject::invokeMethod(this, &KnobSlider::emitPending, Qt::QueuedConnection);
+}
+
+void KnobSlider::emitPending() {
+    if (!m_pending) return;
+    m_pending = false;
+    emit moved(m_left);
 }
 
 void KnobSlider::mouseReleaseEvent(QMouseEvent* e) {
     if (!m_drag || e->button() != Qt::LeftButton) return;
     m_drag.reset();
+    emitPending();
     emit released();
 }

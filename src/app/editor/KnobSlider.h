@@ -11,6 +11,11 @@
 // slider's start, so the knob's left edge in window coordinates is the knob's value position l
 // (pellucor::knobValue). Dragging the knob moves it with the pointer (pellucor::KnobDrag); the
 // window turns each step into the layer's value.
+//
+// Steps are coalesced: the knob follows the pointer at once, but moved() is emitted once per turn
+// of the event loop with the latest place, so a step that redraws slowly (a tiled layer's gap)
+// never leaves a queue of older steps behind the pointer. The release emits any step still
+// pending before released().
 class KnobSlider : public QWidget {
     Q_OBJECT
 public:
@@ -37,10 +42,12 @@ protected:
 
 private:
     QRect knobRect() const;
+    void emitPending();
 
     pellucor::Knob m_knob;
     pellucor::KnobRange m_range;
     QImage m_picture;
     int m_left;
     std::optional<pellucor::KnobDrag> m_drag;
+    bool m_pending = false;
 };
