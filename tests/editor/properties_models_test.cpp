@@ -287,6 +287,19 @@ TEST_F(PropertiesFixture, WhileFillingNoHandlerTouchesTheLayerOrTheUndoSlots) {
     EXPECT_TRUE(text.setFontSize("20")) << "after the fill the handlers act again";
 }
 
+TEST_F(PropertiesFixture, TheFaceListOffersArialAndAFaceThatIsNoOutlineFontKeepsThePreviousOne) {
+    EXPECT_TRUE(TextPropertiesModel::fontFaces().contains("Arial"));
+    TTextLayer& t = addText();
+    ASSERT_TRUE(text.setFontFace("Arial", "40"));
+    EXPECT_EQ(t.ttfc.Name(), "Arial");
+    EXPECT_EQ(t.ttfc.Size, 40);
+    const int width = t.LayerW;
+    EXPECT_GT(width, 40) << "Arial measures through its stand-in face";
+    text.setFontFace("No Such Face Anywhere", "40");
+    EXPECT_EQ(t.ttfc.Name(), "Arial");
+    EXPECT_EQ(t.LayerW, width);
+}
+
 TEST_F(PropertiesFixture, AlignmentButtonsAreExclusiveAndTheDownOneReleasesToNone) {
     TTextLayer& t = addText();
     text.pressAlign(TextAlign::Left);

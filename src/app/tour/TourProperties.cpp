@@ -88,6 +88,8 @@ void addPropertiesStops(TourStops& stops, AppStartup& app) {
             window.fill(); // the window shows what the choices above made of the layer
             settle();
             save(besideEditor(d.editor, &window), QStringLiteral("properties-text-%1").arg(names[effect]));
+            // The window alone, as the screen shows it (rounded corners) on a real display.
+            if (effect == 0) snap(&window, "properties-text-window");
         }
     });
     stops.add("properties-image", [&app] {
@@ -110,6 +112,7 @@ void addPropertiesStops(TourStops& stops, AppStartup& app) {
         window.fill();
         settle();
         save(besideEditor(d.editor, &window), "properties-image");
+        snap(&window, "properties-image-window");
     });
     stops.add("properties-styles", [&app] {
         DemoEditor d(app);
