@@ -2,6 +2,7 @@
 
 #include "ui/UiPictures.h"
 
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -14,6 +15,9 @@ KnobSlider::KnobSlider(pellucor::Knob knob, QWidget* parent)
         m_picture = QImage(14, 22, QImage::Format_ARGB32_Premultiplied);
         m_picture.fill(Qt::white);
     }
+    m_rest.setSingleShot(true);
+    m_rest.setInterval(kRestMs);
+    connect(&m_rest, &QTimer::timeout, this, &KnobSlider::emitPending);
     resize(m_range.right - m_range.left + m_picture.width(), m_picture.height());
     setCursor(Qt::PointingHandCursor);
 }
@@ -51,6 +55,7 @@ void KnobSlider::mousePressEvent(QMouseEvent* e) {
         return;
     }
     m_drag.emplace(m_knob, m_left);
+    m_slow = false;
     m_drag->press(int(e->globalPosition().x()));
     emit pressed();
 }
@@ -61,6 +66,12 @@ void KnobSlider::mouseMoveEvent(QMouseEvent* e) {
     if (l == m_left) return;
     m_left = l;
     update();
+    if (m_slow) {
+        // The pointer is still moving: wait until it rests before the next slow step.
+        m_pending = true;
+        m_rest.start();
+        return;
+    }
     if (m_pending) return;
     m_pending = true;
     QMetaObject::invokeMethod(this, &KnobSlider::emitPending, Qt::QueuedConnection);
@@ -69,7 +80,11 @@ void KnobSlider::mouseMoveEvent(QMouseEvent* e) {
 void KnobSlider::emitPending() {
     if (!m_pending) return;
     m_pending = false;
+    m_rest.stop();
+    QElapsedTimer took;
+    took.start();
     emit moved(m_left);
+    m_slow = took.elapsed() > kSlowStepMs;
 }
 
 void KnobSlider::mouseReleaseEvent(QMouseEvent* e) {

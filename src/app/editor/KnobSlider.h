@@ -3,6 +3,7 @@
 #include "editor/PropertyKnobs.h"
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -15,7 +16,9 @@
 // Steps are coalesced: the knob follows the pointer at once, but moved() is emitted once per turn
 // of the event loop with the latest place, so a step that redraws slowly (a tiled layer's gap)
 // never leaves a queue of older steps behind the pointer. The release emits any step still
-// pending before released().
+// pending before released(). When one step took longer than a frame or two (a tiled layer's gap
+// on a large photo), the rest of that drag applies a step only once the pointer has rested for
+// a moment, so the window keeps answering while the pointer moves.
 class KnobSlider : public QWidget {
     Q_OBJECT
 public:
@@ -50,4 +53,8 @@ private:
     int m_left;
     std::optional<pellucor::KnobDrag> m_drag;
     bool m_pending = false;
+    bool m_slow = false;
+    QTimer m_rest;
+    static constexpr int kSlowStepMs = 50;
+    static constexpr int kRestMs = 120;
 };
