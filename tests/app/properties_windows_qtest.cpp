@@ -141,6 +141,8 @@ private slots:
                  QStringLiteral("20"));
         QVERIFY(window.findChild<QWidget*>(QStringLiteral("Effect_8"))->isVisible());
         QVERIFY(!window.findChild<QWidget*>(QStringLiteral("Effect_1"))->isVisible());
+        // Nor does making a window while a text layer is current.
+        TForm_settext second(*m_controller, nullptr);
         QCOMPARE(record(t), before);
         QCOMPARE(m_controller->undo().slot(0), slot0);
         QCOMPARE(m_controller->undo().slot(1), slot1);

@@ -71,8 +71,11 @@ TForm_settext::TForm_settext(EditingController& controller, QWidget* editorWindo
             tr("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.tga *.tif *.tiff)"), nullptr,
             QFileDialog::DontUseNativeDialog);
     };
+    // Setting up the controls' first values is no edit of whatever layer is current.
+    m_model.beginFill();
     buildCommon();
     buildPanels();
+    m_model.endFill();
     setPanel(1);
     watchForUndo();
 }
