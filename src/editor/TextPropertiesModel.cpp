@@ -1,7 +1,9 @@
 #include "editor/TextPropertiesModel.h"
 
 #include "editor/EditingController.h"
+#include "editor/EditorEngine.h"
 #include "editor/PropertiesPresets.h"
+#include "layers/TImageLayer.h"
 #include "layers/TTextLayer.h"
 
 #include <QDateTime>
@@ -430,6 +432,55 @@ void TextPropertiesModel::deleteLayer() {
     if (!layer() || filling()) return;
     m_controller.removeCurrentLayer();
     m_controller.closePropertiesWindows();
+}
+
+} // namespace pellucor
+
+namespace pellucor {
+
+TImageLayer* TextPropertiesModel::convertToImage() {
+    TTextLayer* t = layer();
+    if (!t || filling() || !t->Layer) return nullptr;
+    snapshot();
+    // Its raster without the selection box becomes the picture.
+    t->is_Select = false;
+    t->Draw();
+    auto image = std::make_unique<TImageLayer>(QString(), t->ImageView, m_controller.editor().onLayerRotated);
+    image->isTile = t->isTile;
+    image->Tile_Space = t->Tile_Space;
+    image->LayerW = t->LayerW;
+    image->LayerH = t->LayerH;
+    image->LineColor = t->LineColor;
+    image->BoxColor = t->BoxColor;
+    image->Alpha = t->Alpha;
+    image->OLD_W = t->OLD_W;
+    image->OLD_H = t->OLD_H;
+    const QImage raster = t->Layer->Bitmap.convertToFormat(QImage::Format_ARGB32);
+    image->Layer->Bitmap = raster;
+    image->Src = raster;
+    image->Src_bak = raster;
+    image->Layer->Angle = t->Layer->Angle;
+    image->Layer->Position = t->Layer->Position;
+    image->Layer->BitmapCenter = t->Layer->BitmapCenter;
+    image->Layer->MasterAlpha = t->Layer->MasterAlpha;
+    image->BlendModeID = t->BlendModeID;
+    image->auto_x = t->auto_x;
+    image->auto_y = t->auto_y;
+    image->auto_w = t->auto_w;
+    image->auto_bl = t->auto_bl;
+    image->auto_Tile_Space = t->auto_Tile_Space;
+    image->auto_shadow = t->auto_shadow;
+    image->ReBuildPoint();
+    image->AutoCalcSize();
+    image->Draw();
+    auto& layers = m_controller.editor().design().layers;
+    // Destroying the text layer takes its view layer off the photo view.
+    std::erase_if(layers, [t](const auto& l) { return l.get() == t; });
+    image->is_Select = true;
+    TImageLayer* made = image.get();
+    layers.push_back(std::move(image));
+    snapshot();
+    return made;
 }
 
 } // namespace pellucor

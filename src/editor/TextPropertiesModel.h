@@ -19,6 +19,7 @@
 namespace pellucor {
 
 class EditingController;
+class TImageLayer;
 class TTextLayer;
 
 enum class TextStyle { UnderLine, StrikeOut, Bold, Italic, Vertical };
@@ -123,6 +124,10 @@ public:
 
     // The delete button: the layer leaves the design (framed by snapshots).
     void deleteLayer();
+    // The (hidden) convert button: the text layer is replaced by an image layer holding its
+    // raster, in its place, with its opacity, angle, tiling, blend mode and relative values;
+    // framed by snapshots. Answers the new layer (selected, topmost), null when nothing happened.
+    TImageLayer* convertToImage();
 
     // Where random colours come from; the default seeds a generator from the clock.
     std::function<TColor32()> randomColour;

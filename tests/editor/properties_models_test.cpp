@@ -442,6 +442,31 @@ TEST_F(PropertiesFixture, FillingReadsEveryControlFromTheLayer) {
     EXPECT_EQ(v.opacityLabel, "Opacity ( 0 ) :");
 }
 
+TEST_F(PropertiesFixture, ConvertingATextGivesAnImageLayerThatLooksTheSameAndOneUndoBringsTheTextBack) {
+    TTextLayer& t = addText("Logo text");
+    t.Rotate(30);
+    t.BlendModeID = 1;
+    t.Draw();
+    editor.DeselectAll();
+    const QImage before = rendered();
+    const QByteArray textRecord = record(t);
+
+    TImageLayer* image = text.convertToImage();
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(editor.design().layers.size(), 1u);
+    EXPECT_EQ(&onlyLayer(), image);
+    EXPECT_FALSE(onlyLayer().isTextKind());
+    EXPECT_FLOAT_EQ(image->Layer->Angle, 30.0f);
+    EXPECT_EQ(image->BlendModeID, 1);
+    editor.DeselectAll();
+    EXPECT_EQ(rendered(), before);
+
+    controller.undoStep();
+    ASSERT_EQ(editor.design().layers.size(), 1u);
+    EXPECT_TRUE(onlyLayer().isTextKind());
+    EXPECT_EQ(record(onlyLayer()), textRecord);
+}
+
 // --- Image window ---
 
 TEST_F(PropertiesFixture, ImageKnobsAndButtonsWriteTheirFields) {

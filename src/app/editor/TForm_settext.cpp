@@ -188,6 +188,11 @@ void TForm_settext::buildCommon() {
     m_convert->setObjectName(QStringLiteral("Button1"));
     m_convert->setGeometry(10, 540, 120, 26);
     m_convert->hide();
+    connect(m_convert, &QPushButton::clicked, this, [this] {
+        if (!m_model.convertToImage()) return;
+        hide();
+        controller().closePropertiesWindows();
+    });
 }
 
 KnobSlider* TForm_settext::addKnob(QWidget* parent, Knob knob, int y, QLabel* caption) {
