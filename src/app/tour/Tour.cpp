@@ -140,6 +140,7 @@ int runTour(const QString& out, const QString& only, const QString& home) {
     app.updateRunner()->setServer(QString());
     tour::addShellStops(stops, app);
     tour::addEditorStops(stops, app);
+    tour::addPropertiesStops(stops, app);
 
     for (const auto& [name, run] : stops.list)
         if (only.isEmpty() || only == name) run();

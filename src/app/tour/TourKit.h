@@ -36,5 +36,6 @@ struct TourStops {
 // The stops of each window family, in tour order. app lives as long as the stops run.
 void addShellStops(TourStops& stops, AppStartup& app);
 void addEditorStops(TourStops& stops, AppStartup& app);
+void addPropertiesStops(TourStops& stops, AppStartup& app);
 
 } // namespace tour

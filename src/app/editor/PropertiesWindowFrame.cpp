@@ -1,0 +1,142 @@
+#include "editor/PropertiesWindowFrame.h"
+
+#include "editor/EditingController.h"
+#include "editor/PropertiesWindowPlace.h"
+#include "shell/TQorButton.h"
+#include "ui/UiPictures.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+// The editor window carries the place both properties windows share, once chosen.
+constexpr const char* kSharedPlace = "pellucorPropertiesPlace";
+constexpr int kCornerRadius = 5;
+
+const char* kStyle = R"(
+QLabel, QCheckBox { color: #dfe6ee; font-size: 12px; }
+QCheckBox::indicator { width: 14px; height: 14px; }
+QComboBox, QPlainTextEdit {
+    color: #f2f5f8; background: rgba(8, 14, 24, 170); border: 1px solid rgba(255,255,255,60);
+    border-radius: 3px; font-size: 12px; padding: 1px 4px; selection-background-color: #2a8fa0;
+}
+QComboBox QAbstractItemView { color: #f2f5f8; background: #16202e; selection-background-color: #2a8fa0; }
+QToolButton, QPushButton {
+    color: #e8edf2; background: rgba(255,255,255,22); border: 1px solid rgba(255,255,255,55);
+    border-radius: 3px; font-size: 12px; padding: 2px 6px;
+}
+QToolButton:hover, QPushButton:hover { background: rgba(92,214,230,60); }
+QToolButton:checked { background: rgba(92,214,230,120); border-color: #5cd6e6; color: white; }
+)";
+} // namespace
+
+PropertiesWindowFrame::PropertiesWindowFrame(pellucor::EditingController& controller, QWidget* editorWindow,
+                                             QSize size, const QString& background, const QString& title)
+    : QWidget(editorWindow, editorWindow ? Qt::Tool | Qt::FramelessWindowHint
+                                         : Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_controller(controller), m_editor(editorWindow), m_background(pellucor::uiPicture(background)) {
+    setFixedSize(size);
+    setStyleSheet(QString::fromLatin1(kStyle));
+    setFocusPolicy(Qt::StrongFocus);
+    m_title = new QLabel(title, this);
+    m_title->setObjectName(QStringLiteral("title"));
+    m_title->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: bold; color: white;"));
+    m_title->setGeometry(12, 0, size.width() - 60, 32);
+    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_close = new TQorButton(this);
+    m_close->setObjectName(QStringLiteral("QorButton1"));
+    m_close->setPicture(pellucor::uiPicture(QStringLiteral("close_small")));
+    m_close->setHint(tr("Close"));
+    m_close->move(size.width() - m_close->width() - 6, (32 - m_close->height()) / 2);
+    connect(m_close, &TQorButton::clicked, this, [this] { closeClicked(); });
+}
+
+void PropertiesWindowFrame::closeClicked() {
+    hide();
+    m_controller.closePropertiesWindows();
+}
+
+void PropertiesWindowFrame::showBeside() {
+    QPoint place;
+    const QVariant shared = m_editor ? m_editor->property(kSharedPlace) : QVariant();
+    if (shared.isValid()) {
+        place = shared.toPoint();
+    } else if (m_editor) {
+        const QScreen* screen = m_editor->screen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+        place = pellucor::propertiesWindowPlace(m_editor->frameGeometry(), area, size());
+        m_editor->setProperty(kSharedPlace, place);
+    } else {
+        place = pos();
+    }
+    move(place);
+    show();
+    raise();
+}
+
+void PropertiesWindowFrame::watchForUndo() {
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+bool PropertiesWindowFrame::isUndoKey(const QKeyEvent* e) {
+    return e->key() == Qt::Key_Z && (e->modifiers() & Qt::ControlModifier) &&
+           !(e->modifiers() & (Qt::AltModifier | Qt::MetaModifier));
+}
+
+bool PropertiesWindowFrame::eventFilter(QObject* watched, QEvent* event) {
+    // The text controls keep an undo of their own under Ctrl+Z; here it belongs to the editor.
+    if (event->type() == QEvent::ShortcutOverride && isUndoKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && isUndoKey(static_cast<QKeyEvent*>(event))) {
+        m_controller.undoStep();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PropertiesWindowFrame::keyPressEvent(QKeyEvent* e) {
+    if (isUndoKey(e)) {
+        m_controller.undoStep();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void PropertiesWindowFrame::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!m_background.isNull())
+        p.drawImage(rect(), m_background);
+    else
+        p.fillRect(rect(), QColor(24, 30, 42));
+}
+
+void PropertiesWindowFrame::resizeEvent(QResizeEvent*) {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+void PropertiesWindowFrame::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    // The window manager moves the window where it can (Wayland too); else it follows by hand.
+    if (windowHandle() && windowHandle()->startSystemMove()) return;
+    m_dragging = true;
+    m_dragOffset = e->globalPosition().toPoint() - pos();
+}
+
+void PropertiesWindowFrame::mouseMoveEvent(QMouseEvent* e) {
+    if (m_dragging) move(e->globalPosition().toPoint() - m_dragOffset);
+}
+
+void PropertiesWindowFrame::mouseReleaseEvent(QMouseEvent*) {
+    m_dragging = false;
+}
