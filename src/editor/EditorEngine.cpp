@@ -222,6 +222,12 @@ bool EditorEngine::applyResize(QSize target) {
     return true;
 }
 
+void EditorEngine::renderShownPhoto() {
+    m_view.BeginUpdate();
+    finishShownPhoto(m_unresized);
+    m_view.EndUpdate();
+}
+
 void EditorEngine::resetResize() {
     if (undoSave) undoSave();
     ResizeRule& rule = m_design.resize;

@@ -99,6 +99,9 @@ public:
     // shown photo, the effect runs again, frame and layers re-lay, the rule turns active; an undo
     // step before and after. Nothing happens when target is the shown size (false).
     bool applyResize(QSize target);
+    // The shown photo made again from the unresized photo: the resize rule, then the design's
+    // effect; the layers laid again. The effect panel calls it after a choice or a strength.
+    void renderShownPhoto();
     // The resize panel's reset: the unresized photo shown again, the fields set to its size in
     // "Pixels", the rule off; an undo step before and after.
     void resetResize();

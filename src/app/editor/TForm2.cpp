@@ -6,10 +6,14 @@
 #include "editor/EditorPhotoView.h"
 #include "editor/PhotoStripView.h"
 #include "editor/SidePanelHost.h"
+#include "editor/TForm_setimage.h"
+#include "editor/TForm_settext.h"
 #include "editor/TemplateExplanation.h"
 #include "editor/TemplateLibrary.h"
 #include "editor/TemplateNameDialog.h"
 #include "editor/TemplateStripView.h"
+#include "editor/TextStylePanel.h"
+#include "layers/TLayer.h"
 #include "shell/EventPump.h"
 #include "shell/MainWindowLayout.h"
 #include "shell/PhotoList.h"
@@ -22,6 +26,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
@@ -70,6 +75,7 @@ TForm2::TForm2(EditingController& controller, TemplateLibrary& library, const Ph
     buildZoomBar();
     buildStrips();
     connectPanels();
+    connectPropertiesWindows();
 
     m_progressPanel = new QWidget(this);
     m_progressPanel->setObjectName(QStringLiteral("progressPanel"));
@@ -139,6 +145,9 @@ TForm2::~TForm2() {
     if (editor.observer() == this) editor.setObserver(nullptr);
     m_controller.hooks.openLayerMenu = nullptr;
     m_controller.hooks.wait = nullptr;
+    m_controller.hooks.fillProperties = nullptr;
+    editor.onLayerRotated = nullptr;
+    editor.onFontSized = nullptr;
     m_library.askName = nullptr;
     m_library.chooseExportFolder = nullptr;
     m_library.chooseImportFile = nullptr;
@@ -248,7 +257,33 @@ void TForm2::connectPanels() {
     });
     connect(m_panels->addImageButton, &TQorButton::clicked, this, &TForm2::chooseImage);
     for (TQorButton* b : m_panels->symbolButtons)
-        connect(b, &TQorButton::clicked, this, [this, b] { insertSymbol(b->toolTip()); });
+        connect(b, &TQorButton::clicked, this, [this, b] { m_settext->insertSymbol(b->toolTip()); });
+}
+
+void TForm2::connectPropertiesWindows() {
+    m_settext = new TForm_settext(m_controller, this);
+    m_setimage = new TForm_setimage(m_controller, this);
+    m_styles = new TextStylePanel(m_controller, m_panels->contentArea(SidePanel::Text));
+    m_panels->contentArea(SidePanel::Text)->layout()->addWidget(m_styles);
+    connect(m_styles, &TextStylePanel::effectChosen, m_settext, [this] { m_settext->showEffectPanel(); });
+    m_controller.hooks.fillProperties = [this](TLayer& layer) {
+        if (layer.isTextKind()) {
+            m_setimage->hide();
+            m_settext->showFor();
+        } else {
+            m_settext->hide();
+            m_setimage->showFor();
+        }
+    };
+    EditorEngine& editor = m_controller.editor();
+    // Layers copy these when they are made: set before the first layer exists.
+    editor.onLayerRotated = [this](int angle) {
+        if (m_controller.propertiesWindow() == PropertiesWindow::Text) m_settext->RotateBack(angle);
+        if (m_controller.propertiesWindow() == PropertiesWindow::Image) m_setimage->RotateBack(angle);
+    };
+    editor.onFontSized = [this](int size) {
+        if (m_controller.propertiesWindow() == PropertiesWindow::Text) m_settext->FontSizeBack(size);
+    };
 }
 
 QWidget* TForm2::explanationWindow() {
@@ -262,12 +297,6 @@ void TForm2::chooseImage() {
     if (path.isEmpty()) return;
     m_controller.addImageLayer(path);
     m_view->update();
-}
-
-void TForm2::insertSymbol(const QString& symbol) {
-    QString text = m_controller.textWindowText.join(u'\n');
-    int cursor = int(text.size());
-    if (m_controller.insertSymbol(symbol, text, cursor)) emit symbolInserted(text, cursor);
 }
 
 void TForm2::openOn(SidePanel panel, const QString& path) {
@@ -351,6 +380,10 @@ void TForm2::syncViewState() {
 }
 
 void TForm2::syncPanels() {
+    const PropertiesWindow shown = m_controller.propertiesWindow();
+    if (shown != PropertiesWindow::Text && m_settext->isVisible()) m_settext->hide();
+    if (shown != PropertiesWindow::Image && m_setimage->isVisible()) m_setimage->hide();
+    m_styles->refresh();
     m_panels->showPanel(m_controller.panel());
     m_panels->setVisible(m_controller.panelsVisible());
     for (int i = 1; i < 7; ++i)

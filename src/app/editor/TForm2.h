@@ -16,6 +16,9 @@ class QPushButton;
 class SidePanelHost;
 class TemplateNameDialog;
 class TemplateStripView;
+class TextStylePanel;
+class TForm_setimage;
+class TForm_settext;
 class TQorButton;
 class TQorButton_trun;
 
@@ -70,6 +73,9 @@ public:
     QPushButton* hundredButton() const { return m_hundred; }
     QPushButton* fitButton() const { return m_fit; }
     TQorButton_trun* navigationButton(int i) const { return m_nav[std::size_t(i)]; }
+    TForm_settext* textProperties() const { return m_settext; }
+    TForm_setimage* imageProperties() const { return m_setimage; }
+    TextStylePanel* textStyles() const { return m_styles; }
     // The "About template" window (read-only explanation), made on first use.
     QWidget* explanationWindow();
 
@@ -79,8 +85,6 @@ signals:
     void toolRequested(TForm2::Tool tool);
     // The editor window was closed: the program ends.
     void closed();
-    // A symbol button put symbol into the text properties window's text; its caret is at cursor.
-    void symbolInserted(const QString& text, int cursor);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -99,7 +103,7 @@ private:
     void syncUndo();
     void leave();
     void chooseImage();
-    void insertSymbol(const QString& symbol);
+    void connectPropertiesWindows();
 
     pellucor::EditingController& m_controller;
     pellucor::TemplateLibrary& m_library;
@@ -110,6 +114,9 @@ private:
     TemplateStripView* m_templateStrip = nullptr;
     SidePanelHost* m_panels = nullptr;
     TemplateNameDialog* m_nameDialog = nullptr;
+    TForm_settext* m_settext = nullptr;
+    TForm_setimage* m_setimage = nullptr;
+    TextStylePanel* m_styles = nullptr;
     QWidget* m_explanation = nullptr;
     QMenu* m_layerMenu = nullptr;
     QMenu* m_functionsMenu = nullptr;

@@ -1,0 +1,148 @@
+#include "editor/EffectPanel.h"
+
+#include "adjustments/EffectCatalogue.h"
+#include "adjustments/EffectResample.h"
+#include "editor/EditorEngine.h"
+#include "editor/PanelState.h"
+#include "editor/Undo.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pellucor {
+namespace {
+
+constexpr int kKnobTravel = EffectPanel::kKnobLeftMax - EffectPanel::kKnobLeftMin; // 197 steps
+
+// Releases the panel's "a click is being processed" mark however the work ends.
+struct BusyMark {
+    bool& busy;
+    explicit BusyMark(bool& b) : busy(b) { busy = true; }
+    ~BusyMark() { busy = false; }
+};
+
+} // namespace
+
+EffectPanel::EffectPanel(EditorEngine& editor, Undo& undo, PanelState& panels)
+    : m_editor(editor), m_undo(undo), m_panels(panels) {}
+
+QImage EffectPanel::previewSource(const QImage& listThumbnail) {
+    if (listThumbnail.isNull()) {
+        QImage grey(kButtonSize, 55, QImage::Format_RGB888);
+        grey.fill(QColor(128, 128, 128));
+        return grey;
+    }
+    QImage rgb = listThumbnail.convertToFormat(QImage::Format_RGB888);
+    return resampleHermite(rgb, kButtonSize, 55);
+}
+
+QImage EffectPanel::previewStrip(const QImage& source, int id) {
+    QImage picture = source.copy();
+    EffectOptions options;
+    options.agedFilmTexture = EditorEngine::agedFilmTexture();
+    const QString name = applyPhotoEffect(id, picture, false, 0, options);
+    QImage strip(4 * kButtonSize, kButtonSize, QImage::Format_RGB32);
+    strip.fill(Qt::white);
+    QPainter p(&strip);
+    for (int k = 0; k < 4; ++k)
+        p.drawImage(k * kButtonSize, 0, picture);
+    p.setPen(Qt::black);
+    p.setBrush(QColor(100, 150, 255));
+    p.drawRect(0, 54, 4 * kButtonSize - 1, 19);
+    QFont f(QStringLiteral("Liberation Sans Narrow"));
+    f.setPixelSize(16);
+    p.setFont(f);
+    for (int k = 0; k < 4; ++k)
+        p.drawText(QRect(k * kButtonSize, 54, kButtonSize, 20), Qt::AlignCenter, name.trimmed());
+    p.setBrush(Qt::NoBrush);
+    // Under the mouse: a black hairline inside a blue 3-pixel frame.
+    p.setPen(QPen(Qt::black, 1));
+    p.drawRect(QRect(QPoint(75, 1), QPoint(147, 73)));
+    p.setPen(QPen(QColor(0, 100, 255), 3));
+    p.drawRect(QRect(QPoint(74, 0), QPoint(148, 74)));
+    // Pressed: the same in green.
+    p.setPen(QPen(Qt::black, 1));
+    p.drawRect(QRect(QPoint(150, 1), QPoint(221, 73)));
+    p.setPen(QPen(QColor(0, 255, 100), 3));
+    p.drawRect(QRect(QPoint(149, 0), QPoint(222, 74)));
+    return strip;
+}
+
+std::array<QImage, EffectPanel::kEffects>
+EffectPanel::buildPreviews(const QImage& listThumbnail, const std::function<void(int)>& progress) {
+    std::array<QImage, kEffects> strips;
+    const QImage source = previewSource(listThumbnail);
+    for (int id = 0; id < kEffects; ++id) {
+        if (progress) progress(id);
+        strips[std::size_t(id)] = previewStrip(source, id);
+    }
+    m_built = true;
+    return strips;
+}
+
+int EffectPanel::pressedEffect() const {
+    return m_panels.pressedEffectButton;
+}
+
+int EffectPanel::knobLeftFor(int value, int maximum) {
+    if (maximum <= 0) return kKnobLeftMin;
+    const int left = int(std::lround(double(kKnobTravel) / maximum * value)) + kKnobLeftMin;
+    return std::clamp(left, kKnobLeftMin, kKnobLeftMax);
+}
+
+int EffectPanel::valueForKnobLeft(int left, int maximum) {
+    left = std::clamp(left, kKnobLeftMin, kKnobLeftMax);
+    return int(std::lround(double(maximum) / kKnobTravel * (left - kKnobLeftMin)));
+}
+
+void EffectPanel::render() {
+    m_editor.setProgress(0, true);
+    m_editor.renderShownPhoto();
+    m_editor.setProgress(0, false);
+}
+
+bool EffectPanel::click(int id) {
+    const EffectEntry* entry = findEffect(id);
+    if (m_busy || !entry) return false;
+    BusyMark mark(m_busy);
+    Design& design = m_editor.design();
+    const bool pressing = m_panels.pressedEffectButton != id;
+    if (pressing) {
+        m_undo.UndoSave();
+        m_knobVisible = false;
+        design.effectId = id;
+        if (entry->hasStrength()) {
+            m_knobEffect = id;
+            m_knobLeft = knobLeftFor(design.effectStrengths[std::size_t(id)], entry->maxStrength);
+            m_knobVisible = true;
+        }
+        m_panels.pressedEffectButton = id;
+    } else {
+        design.effectId = -1;
+        m_knobVisible = false;
+        m_panels.pressedEffectButton = -1;
+    }
+    // Always from the unfiltered photo: effects never stack.
+    render();
+    m_undo.UndoSave();
+    return true;
+}
+
+void EffectPanel::dragKnobTo(int left) {
+    const EffectEntry* entry = findEffect(m_knobEffect);
+    if (!entry || !entry->hasStrength()) return;
+    m_knobLeft = std::clamp(left, kKnobLeftMin, kKnobLeftMax);
+    m_editor.design().effectStrengths[std::size_t(m_knobEffect)] =
+        valueForKnobLeft(m_knobLeft, entry->maxStrength);
+}
+
+void EffectPanel::releaseKnob() {
+    if (m_busy || m_knobEffect < 0) return;
+    BusyMark mark(m_busy);
+    render();
+}
+
+} // namespace pellucor

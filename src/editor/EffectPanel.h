@@ -1,0 +1,76 @@
+#pragma once
+
+// The effect panel without its widgets: the 31 preview strips made from the sample photo's list
+// thumbnail, the press rules of the effect buttons (one effect at a time, pressing the pressed one
+// removes it, every change one undo step), and the strength knob (its left edge 8 .. 205 maps to
+// 0 .. the effect's maximum; a drag writes the strength, the release renders).
+
+#include <QImage>
+#include <QPoint>
+
+#include <array>
+#include <functional>
+
+namespace pellucor {
+
+class EditorEngine;
+class PanelState;
+class Undo;
+
+class EffectPanel {
+public:
+    static constexpr int kEffects = 31;
+    static constexpr int kButtonSize = 74;
+    static constexpr int kKnobLeftMin = 8;
+    static constexpr int kKnobLeftMax = 205;
+
+    EffectPanel(EditorEngine& editor, Undo& undo, PanelState& panels);
+
+    // --- Preview strips (296 × 74: normal, under the mouse, pressed, spare) ---
+    // The sample photo's list thumbnail as the previews start from: 24-bit, 74 × 55, Hermite.
+    static QImage previewSource(const QImage& listThumbnail);
+    // The strip of effect id over a previewSource picture.
+    static QImage previewStrip(const QImage& source, int id);
+    // Where button id sits in the panel's scrolling box.
+    static QPoint buttonPosition(int id) { return {2 + 76 * (id % 3), 2 + 76 * (id / 3)}; }
+    bool thumbnailsBuilt() const { return m_built; }
+    // Another sample photo, or the editor opened from the effect or frame button.
+    void markOutdated() { m_built = false; }
+    // All 31 strips; progress(id) before each.
+    std::array<QImage, kEffects> buildPreviews(const QImage& listThumbnail,
+                                               const std::function<void(int id)>& progress = {});
+
+    // --- Buttons ---
+    int pressedEffect() const;
+    // A click on button id: pressing an unpressed button chooses its effect (rendered at once);
+    // pressing the pressed one removes the effect. False when a click is still being processed
+    // (the button only comes up again).
+    bool click(int id);
+
+    // --- Strength knob ---
+    static int knobLeftFor(int value, int maximum);
+    static int valueForKnobLeft(int left, int maximum);
+    bool knobVisible() const { return m_knobVisible; }
+    int knobEffect() const { return m_knobEffect; }
+    int knobLeft() const { return m_knobLeft; }
+    // The knob's top in the panel: 74 below the top of the button clicked last.
+    int knobTop() const { return buttonPosition(m_knobEffect < 0 ? 0 : m_knobEffect).y() + kButtonSize; }
+    // A drag step: the knob's left edge kept within 8 .. 205, the strength written (no render).
+    void dragKnobTo(int left);
+    // The release renders the shown photo with the strength; no undo step.
+    void releaseKnob();
+
+private:
+    void render();
+
+    EditorEngine& m_editor;
+    Undo& m_undo;
+    PanelState& m_panels;
+    bool m_built = false;
+    bool m_busy = false;
+    bool m_knobVisible = false;
+    int m_knobEffect = -1;
+    int m_knobLeft = kKnobLeftMin;
+};
+
+} // namespace pellucor

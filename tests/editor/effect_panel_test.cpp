@@ -1,0 +1,125 @@
+#include "editor/EffectPanel.h"
+
+#include "adjustments/EffectCatalogue.h"
+#include "editor/EditingController.h"
+#include "editor/EditorEngine.h"
+#include "support/Pictures.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+using namespace pellucor;
+
+namespace {
+
+struct Panel : ::testing::Test {
+    test::TempDir dir;
+    EditorEngine editor{nullptr};
+    EditingController controller{editor};
+    EffectPanel panel{editor, controller.undo(), controller.panels()};
+    QImage photo;
+
+    void SetUp() override {
+        photo = QImage(40, 30, QImage::Format_ARGB32);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                photo.setPixel(x, y, qRgb(x * 6, y * 8, 200 - x * 2));
+        const QString path = dir.filePath("p.png");
+        ASSERT_TRUE(photo.save(path));
+        ASSERT_TRUE(editor.showpic(path));
+    }
+
+    // The photo with effect id applied as the catalogue applies it at the table's strength.
+    QImage expected(int id, const QImage& base) const {
+        QImage rgb = base.convertToFormat(QImage::Format_RGB888);
+        Effect_Work(id, rgb, true, editor.design().effectStrengths[std::size_t(id)]);
+        return rgb.convertToFormat(QImage::Format_RGB32);
+    }
+    QImage shown() const { return editor.shownPhoto().convertToFormat(QImage::Format_RGB32); }
+};
+
+} // namespace
+
+TEST(EffectKnob, MapsItsLeftEdgeToTheStrengthBothWays) {
+    struct Row {
+        int value, maximum, left;
+    };
+    // round(197 / M × value) + 8, and back round(M / 197 × (left − 8)).
+    for (const Row r : {Row{0, 100, 8}, Row{100, 100, 205}, Row{255, 510, 107}, Row{50, 100, 107},
+                        Row{128, 255, 107}, Row{510, 510, 205}})
+        EXPECT_EQ(EffectPanel::knobLeftFor(r.value, r.maximum), r.left) << r.value << "/" << r.maximum;
+    EXPECT_EQ(EffectPanel::valueForKnobLeft(8, 510), 0);
+    EXPECT_EQ(EffectPanel::valueForKnobLeft(205, 510), 510);
+    EXPECT_EQ(EffectPanel::valueForKnobLeft(106, 510), 254); // the middle leaves "Brightness" about neutral
+    EXPECT_EQ(EffectPanel::valueForKnobLeft(107, 510), 256);
+    EXPECT_EQ(EffectPanel::valueForKnobLeft(400, 100), 100); // beyond the end: the end
+}
+
+TEST_F(Panel, OneEffectAtATimeAndPressingThePressedOneRemovesIt) {
+    const QImage plain = shown();
+    ASSERT_TRUE(panel.click(0)); // Inverting
+    EXPECT_EQ(editor.design().effectId, 0);
+    EXPECT_EQ(panel.pressedEffect(), 0);
+    EXPECT_FALSE(panel.knobVisible()); // no strength range
+    EXPECT_EQ(shown(), expected(0, plain));
+    ASSERT_TRUE(panel.click(1)); // Grayscale of the plain photo, not of the inverted one
+    EXPECT_EQ(shown(), expected(1, plain));
+    ASSERT_TRUE(panel.click(1));
+    EXPECT_EQ(editor.design().effectId, -1);
+    EXPECT_EQ(panel.pressedEffect(), -1);
+    EXPECT_EQ(shown(), plain);
+    // Each change is one undo step: back to grayscale.
+    controller.undoStep();
+    EXPECT_EQ(editor.design().effectId, 1);
+    EXPECT_EQ(shown(), expected(1, plain));
+}
+
+TEST_F(Panel, TheKnobWritesTheStrengthAndItsReleaseRendersTheResizedPhoto) {
+    const QImage plain = shown();
+    ASSERT_TRUE(panel.click(14)); // Brightness, 0 .. 510
+    ASSERT_TRUE(panel.knobVisible());
+    EXPECT_EQ(panel.knobLeft(), EffectPanel::knobLeftFor(editor.design().effectStrengths[14], 510));
+    EXPECT_EQ(panel.knobTop(), EffectPanel::buttonPosition(14).y() + 74);
+    panel.dragKnobTo(205);
+    EXPECT_EQ(editor.design().effectStrengths[14], 510);
+    EXPECT_NE(shown(), expected(14, plain)); // a drag only writes
+    panel.releaseKnob();
+    EXPECT_EQ(shown(), expected(14, plain));
+    // Another effect and back: the strength stayed.
+    panel.click(0);
+    panel.click(14);
+    EXPECT_EQ(panel.knobLeft(), 205);
+    // With a 50 % resize rule the release renders the half-size photo.
+    Design& d = editor.design();
+    d.resize.active = true;
+    d.resize.unit = ResizeUnit::Percentage;
+    d.resize.newWidth = QStringLiteral("50");
+    d.resize.newHeight = QStringLiteral("50");
+    panel.dragKnobTo(8);
+    panel.releaseKnob();
+    EXPECT_EQ(editor.shownPhoto().size(), QSize(20, 15));
+    EXPECT_EQ(d.effectStrengths[14], 0);
+}
+
+TEST_F(Panel, PreviewStripsShowTheEffectInEveryFrameWithTheirOutlines) {
+    QImage thumb(140, 105, QImage::Format_RGB888);
+    thumb.fill(QColor(20, 40, 60));
+    const QImage source = EffectPanel::previewSource(thumb);
+    EXPECT_EQ(source.size(), QSize(74, 55));
+    const QImage strip = EffectPanel::previewStrip(source, 0);
+    ASSERT_EQ(strip.size(), QSize(296, 74));
+    // The inverted photo in each frame's picture part, the band below it.
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(QColor(strip.pixel(k * 74 + 37, 20)), QColor(235, 215, 195)) << k;
+    EXPECT_EQ(QColor(strip.pixel(3, 70)), QColor(100, 150, 255));
+    EXPECT_EQ(QColor(strip.pixel(74, 30)), QColor(0, 100, 255));  // under the mouse
+    EXPECT_EQ(QColor(strip.pixel(149, 30)), QColor(0, 255, 100)); // pressed
+    EXPECT_FALSE(panel.thumbnailsBuilt());
+    int calls = 0;
+    const auto strips = panel.buildPreviews(thumb, [&](int id) { EXPECT_EQ(id, calls++); });
+    EXPECT_EQ(calls, 31);
+    EXPECT_TRUE(panel.thumbnailsBuilt());
+    EXPECT_EQ(strips[30].size(), QSize(296, 74));
+    panel.markOutdated();
+    EXPECT_FALSE(panel.thumbnailsBuilt());
+}
