@@ -35,7 +35,8 @@ BatchWindowStart readBatchWindowStart(const QString& settingsPath, const QString
     return start;
 }
 
-QString browseStartFolder(const QString& settingsPath, const QString& dataFolder, const QString& programFolder) {
+QString browseStartFolder(const QString& settingsPath, const QString& dataFolder,
+                          const QString& programFolder) {
     const QString stored = storedOutputDir(settingsPath);
     if (!stored.isEmpty()) return stored;
     const QString output = dataFolder + QLatin1String("OutputPic/");

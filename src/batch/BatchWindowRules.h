@@ -22,7 +22,8 @@ BatchWindowStart readBatchWindowStart(const QString& settingsPath, const QString
 
 // Where the folder picker starts: OutputDir, else the data folder's "OutputPic/" when it exists,
 // else the program folder.
-QString browseStartFolder(const QString& settingsPath, const QString& dataFolder, const QString& programFolder);
+QString browseStartFolder(const QString& settingsPath, const QString& dataFolder,
+                          const QString& programFolder);
 
 // Which controls take input. A run disables the format list, the folder box, Browse, the open
 // folder button, "New DPI" and the option groups; the preview, open-folder and upload boxes, the

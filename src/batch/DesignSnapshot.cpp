@@ -13,7 +13,8 @@ DesignSnapshot::DesignSnapshot(const EditorEngine& editor, const QString& scratc
     : m_dir((QDir().mkpath(scratchFolder), scratchFolder + QStringLiteral("/batch-XXXXXX"))),
       m_rotation(editor.rotation), m_crop(editor.crop) {
     if (!m_dir.isValid())
-        throw Error(QStringLiteral("%1: no scratch folder for the batch: %2").arg(scratchFolder, m_dir.errorString()));
+        throw Error(QStringLiteral("%1: no scratch folder for the batch: %2")
+                        .arg(scratchFolder, m_dir.errorString()));
     m_path = m_dir.filePath(QStringLiteral("design.tem"));
     saveTemplate(editor.design(), m_path);
 }

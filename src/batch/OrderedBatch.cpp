@@ -61,8 +61,8 @@ struct OrderedBatch::Shared {
     std::vector<Photo> photos;
     std::vector<Rendered> results;
     std::mutex lock;
-    std::condition_variable done;   // a result is ready
-    std::condition_variable room;   // a commit made room for rendering ahead
+    std::condition_variable done; // a result is ready
+    std::condition_variable room; // a commit made room for rendering ahead
     int nextToRender = 0;
     int nextToCommit = 0;
     int ahead = 1;     // photos rendered before their commit, at most
@@ -120,10 +120,11 @@ void OrderedBatch::worker(Shared& s) {
             if (!rendered) throw Error(rendered.reason);
             if (extensionOf(s.names[size_t(i)].name).toLower() != QLatin1String("gif")) {
                 const QImage& out = editor.outputPicture();
-                r.preview = s.job->previewSize.isEmpty() || (out.width() <= s.job->previewSize.width() &&
-                                                             out.height() <= s.job->previewSize.height())
-                                ? out.copy()
-                                : out.scaled(s.job->previewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                r.preview =
+                    s.job->previewSize.isEmpty() || (out.width() <= s.job->previewSize.width() &&
+                                                     out.height() <= s.job->previewSize.height())
+                        ? out.copy()
+                        : out.scaled(s.job->previewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             }
             SaveHooks hooks;
             hooks.exifBatchEdits = s.job->inputs.exifBatchEdits;
@@ -171,8 +172,8 @@ BatchPhotoResult OrderedBatch::commit(Shared& s, int i) {
             answer == Prompts::Answer::NoToAll) {
             QFile::remove(r.scratch);
             if (answer == Prompts::Answer::Cancel)
-                return outcome(BatchPhotoOutcome::Skipped, QStringLiteral("cancelled at the overwrite question"),
-                               outputPath, true);
+                return outcome(BatchPhotoOutcome::Skipped,
+                               QStringLiteral("cancelled at the overwrite question"), outputPath, true);
             return outcome(BatchPhotoOutcome::Skipped, QStringLiteral("%1 exists already").arg(outputPath),
                            outputPath);
         }
@@ -180,11 +181,12 @@ BatchPhotoResult OrderedBatch::commit(Shared& s, int i) {
     }
     // rename() replaces a link itself, never the file it points to, and replaces an existing file
     // in one step: a reader never sees half an output.
-    if (std::rename(QFile::encodeName(r.scratch).constData(), QFile::encodeName(outputPath).constData()) != 0) {
+    if (std::rename(QFile::encodeName(r.scratch).constData(), QFile::encodeName(outputPath).constData()) !=
+        0) {
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(r.scratch);
-        return outcome(BatchPhotoOutcome::Failed, QStringLiteral("%1: cannot be written: %2").arg(outputPath, why),
-                       outputPath);
+        return outcome(BatchPhotoOutcome::Failed,
+                       QStringLiteral("%1: cannot be written: %2").arg(outputPath, why), outputPath);
     }
     if (!r.preview.isNull() && preview() && observer) observer->preview(r.preview);
     BatchPhotoResult written = outcome(BatchPhotoOutcome::Written, {}, outputPath);
@@ -296,7 +298,8 @@ void OrderedBatch::run(const OrderedBatchJob& job) {
             m_prompts.message(e.message(), Prompts::Icon::Warning);
         }
     }
-    if (m_openFolderFlag && fileManager && !m_lastOutputPath.isEmpty()) fileManager->showItem(m_lastOutputPath);
+    if (m_openFolderFlag && fileManager && !m_lastOutputPath.isEmpty())
+        fileManager->showItem(m_lastOutputPath);
 }
 
 } // namespace pellucor

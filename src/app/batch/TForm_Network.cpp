@@ -74,7 +74,8 @@ QLineEdit* labeledEdit(QWidget* parent, const char* name, const QString& caption
 
 TForm_Network::TForm_Network(const QString& settingsPath, SecretStore secrets,
                              std::optional<LegacyPasswordKey> legacy, Prompts& prompts, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_prompts(std::make_unique<DeferredPrompts>(prompts)) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      m_prompts(std::make_unique<DeferredPrompts>(prompts)) {
     setObjectName(QStringLiteral("TForm_Network"));
     setWindowTitle(QStringLiteral("FTP Settings"));
     setFixedSize(520, 400);

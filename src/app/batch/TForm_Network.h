@@ -37,9 +37,9 @@ public:
     // Where the window centres itself when shown (the main window); null: the screen.
     void setCentreOn(QWidget* w) { m_centreOn = w; }
 
-    void Button3Click();                // "Verify FTP Account"
-    void Button4Click();                // "<--"
-    void ListBox1DblClick();            // opens the selected folder
+    void Button3Click();     // "Verify FTP Account"
+    void Button4Click();     // "<--"
+    void ListBox1DblClick(); // opens the selected folder
     void OK_buttonClick();
 
 protected:

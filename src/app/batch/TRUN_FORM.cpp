@@ -63,7 +63,8 @@ protected:
         if (m_picture.isNull()) return;
         QSizeF fit = QSizeF(m_picture.size()) / devicePixelRatioF();
         if (fit.width() > width() || fit.height() > height()) fit.scale(size(), Qt::KeepAspectRatio);
-        const QRectF target((width() - fit.width()) / 2, (height() - fit.height()) / 2, fit.width(), fit.height());
+        const QRectF target((width() - fit.width()) / 2, (height() - fit.height()) / 2, fit.width(),
+                            fit.height());
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(target, m_picture);
     }
@@ -247,8 +248,8 @@ void TRUN_FORM::build() {
         tga_comession = new QCheckBox(QString::fromLatin1(kTgaCompression), g);
         tga_comession->setObjectName(QStringLiteral("tga_comession"));
         tga_comession->move(12, 26);
-        m_tgaDepth =
-            radios(g, QStringLiteral("tga"), {"tga_bw", "tga_256", "tga_24"}, texts(kDepths), 2, {170, 22}, 26);
+        m_tgaDepth = radios(g, QStringLiteral("tga"), {"tga_bw", "tga_256", "tga_24"}, texts(kDepths), 2,
+                            {170, 22}, 26);
     }
     {
         QGroupBox* g = makeGroup(OptionGroup::TIF_SETUP, "TIF_SETUP", QStringLiteral("TIFF"));
@@ -256,8 +257,8 @@ void TRUN_FORM::build() {
         TIF_COMBOBOX1->setObjectName(QStringLiteral("TIF_COMBOBOX1"));
         TIF_COMBOBOX1->addItems(texts(kTifCompression));
         TIF_COMBOBOX1->setGeometry(12, 26, 140, 24);
-        m_tifDepth =
-            radios(g, QStringLiteral("TIF"), {"TIF_BW", "TIF_256", "TIF_24"}, texts(kDepths), 2, {170, 22}, 26);
+        m_tifDepth = radios(g, QStringLiteral("TIF"), {"TIF_BW", "TIF_256", "TIF_24"}, texts(kDepths), 2,
+                            {170, 22}, 26);
     }
     {
         QGroupBox* g = makeGroup(OptionGroup::ICO_SETUP, "ICO_SETUP", QStringLiteral("ICO"));
@@ -286,9 +287,11 @@ void TRUN_FORM::build() {
     auto* dpiHelp = new QLabel(QStringLiteral("?"), this);
     dpiHelp->setGeometry(548, 262, 16, 20);
     dpiHelp->setAlignment(Qt::AlignCenter);
-    dpiHelp->setStyleSheet(QStringLiteral("QLabel{border:1px solid #6b7c8c;border-radius:8px;color:#2a4a66;}"));
-    dpiHelp->setToolTip(QStringLiteral("DPI (dots per inch): how many dots lie in a line within 1 inch (2.54 cm).\n"
-                                       "It sets the printed size; the pixels stay the same."));
+    dpiHelp->setStyleSheet(
+        QStringLiteral("QLabel{border:1px solid #6b7c8c;border-radius:8px;color:#2a4a66;}"));
+    dpiHelp->setToolTip(
+        QStringLiteral("DPI (dots per inch): how many dots lie in a line within 1 inch (2.54 cm).\n"
+                       "It sets the printed size; the pixels stay the same."));
     connect(newdpicheck, &QCheckBox::toggled, this,
             [this](bool on) { new_dpi->setEnabled(batchControls(false, on).dpiBox); });
 
@@ -367,8 +370,9 @@ void TRUN_FORM::PREVIEWcheckClick() {
 }
 
 void TRUN_FORM::openfolderbuttonClick() {
-    QFileDialog dialog(this, QStringLiteral("Please select path:"),
-                       browseStartFolder(m_batch.settingsPath, m_folders.dataFolder, m_folders.programFolder));
+    QFileDialog dialog(
+        this, QStringLiteral("Please select path:"),
+        browseStartFolder(m_batch.settingsPath, m_folders.dataFolder, m_folders.programFolder));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -404,7 +408,8 @@ OutputOptions TRUN_FORM::options() const {
     o.GIF_C = GIF_C->colour;
     o.gifColors = OutputOptions::GifColors(m_gifColors->checkedId());
     const int reduction = m_bmpReduction->checkedId();
-    o.bmpReduction = reduction < 0 ? OutputOptions::BmpReduction::None : OutputOptions::BmpReduction(reduction + 1);
+    o.bmpReduction =
+        reduction < 0 ? OutputOptions::BmpReduction::None : OutputOptions::BmpReduction(reduction + 1);
     o.bmpColors = OutputOptions::BmpColors(m_bmpColors->checkedId());
     o.tga_comession = tga_comession->isChecked();
     o.tgaDepth = OutputOptions::Depth(m_tgaDepth->checkedId());
