@@ -18,13 +18,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
-#include <QLabel>
 #include <QtEndian>
 
 #include <deque>
@@ -39,6 +39,7 @@ namespace {
 class BoxAnswerer : public QObject {
 public:
     QStringList texts;
+    QList<QMessageBox::StandardButtons> buttons;
     std::deque<QMessageBox::StandardButton> warningAnswers;
     BoxAnswerer() {
         m_timer.setInterval(20);
@@ -46,6 +47,7 @@ public:
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible()) return;
             texts << box->text();
+            buttons << box->standardButtons();
             QMessageBox::StandardButton answer = QMessageBox::Ok;
             if (box->icon() == QMessageBox::Warning) {
                 answer = warningAnswers.empty() ? QMessageBox::Yes : warningAnswers.front();
@@ -105,7 +107,9 @@ struct Scene {
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
     QString settings() const { return folders.dataFolder + "Setup.ini"; }
-    template <class T> T* find(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
+    template <class T> T* find(const char* name) const {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
     void chooseFormat(int index) { find<QComboBox>("ComboBox1")->setCurrentIndex(index); }
     void click(const char* name) {
         auto* w = find<QWidget>(name);
@@ -136,7 +140,8 @@ private slots:
         s.run();
         QCOMPARE(s.outputs(), (QStringList{"p0.png", "p1.png", "p2.png", "p3.png"}));
         QCOMPARE(boxes.texts,
-                 QStringList{"4 task(s) has been completed, please click the button below to open output folder."});
+                 QStringList{
+                     "4 task(s) has been completed, please click the button below to open output folder."});
         // The same photos through one sequential run give the same bytes.
         BatchRun single(s.editor, s.photos, s.prompts);
         BatchInputs inputs;
@@ -185,6 +190,8 @@ private slots:
             const QStringList questions = boxes.texts.filter("already exist,overwrite currently file?");
             QCOMPARE(questions.size(), c.questions);
             QCOMPARE(questions.first(), QString("p0.png\nalready exist,overwrite currently file?"));
+            QCOMPARE(boxes.buttons.first(),
+                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::YesToAll);
         }
     }
 
@@ -198,9 +205,10 @@ private slots:
         connect(bar, &QProgressBar::valueChanged, bar, [&](int value) {
             if (value != 3 || clicked) return;
             clicked = true;
-            enabledDuringRun = {s.find<QWidget>("ComboBox1")->isEnabled(), s.find<QWidget>("Edit1")->isEnabled(),
-                                s.find<QWidget>("jpeg_setup")->isEnabled(),
-                                s.find<QWidget>("PREVIEWcheck")->isEnabled(), s.find<QWidget>("ISFTP")->isEnabled()};
+            enabledDuringRun = {
+                s.find<QWidget>("ComboBox1")->isEnabled(), s.find<QWidget>("Edit1")->isEnabled(),
+                s.find<QWidget>("jpeg_setup")->isEnabled(), s.find<QWidget>("PREVIEWcheck")->isEnabled(),
+                s.find<QWidget>("ISFTP")->isEnabled()};
             s.run(); // the photo in progress (the third) is written, nothing after it
         });
         s.run();
@@ -208,7 +216,8 @@ private slots:
         QCOMPARE(enabledDuringRun, (QList<bool>{false, false, false, true, true}));
         QCOMPARE(s.outputs(), (QStringList{"p0.jpg", "p1.jpg", "p2.jpg"}));
         QCOMPARE(boxes.texts,
-                 QStringList{"2 task(s) has been completed, please click the button below to open output folder."});
+                 QStringList{
+                     "2 task(s) has been completed, please click the button below to open output folder."});
         QVERIFY(!s.window->running());
     }
 
@@ -220,28 +229,48 @@ private slots:
             std::function<void(const QByteArray& bytes, const QString& path)> check;
         };
         const std::vector<Case> cases = {
-            {"BMP 256 colours", 3, {"bmp_256"}, [](const QByteArray& b, const QString&) { QCOMPARE(le16(b, 28), 8); }},
-            {"BMP 16 colours", 3, {"bmp_16"}, [](const QByteArray& b, const QString&) { QCOMPARE(le16(b, 28), 4); }},
+            {"BMP 256 colours",
+             3,
+             {"bmp_256"},
+             [](const QByteArray& b, const QString&) { QCOMPARE(le16(b, 28), 8); }},
+            {"BMP 16 colours",
+             3,
+             {"bmp_16"},
+             [](const QByteArray& b, const QString&) { QCOMPARE(le16(b, 28), 4); }},
             {"BMP default", 3, {}, [](const QByteArray& b, const QString&) { QCOMPARE(le16(b, 28), 24); }},
-            {"TGA run-length", 4, {"tga_comession"},
+            {"TGA run-length",
+             4,
+             {"tga_comession"},
              [](const QByteArray& b, const QString&) { QCOMPARE(int(b[2]), 10); }},
             {"TGA plain", 4, {}, [](const QByteArray& b, const QString&) { QCOMPARE(int(b[2]), 2); }},
-            {"TIFF LZW", 5, {}, [](const QByteArray&, const QString& p) { QCOMPARE(decode(p).params.tiffCompression, 5); }},
-            {"ICO 64", 8, {"ico_size_64"},
+            {"TIFF LZW",
+             5,
+             {},
+             [](const QByteArray&, const QString& p) { QCOMPARE(decode(p).params.tiffCompression, 5); }},
+            {"ICO 64",
+             8,
+             {"ico_size_64"},
              [](const QByteArray& b, const QString&) { QCOMPARE(int(quint8(b[6])), 64); }},
-            {"ICO default 32", 8, {}, [](const QByteArray& b, const QString&) { QCOMPARE(int(quint8(b[6])), 32); }},
-            {"GIF monochrome", 2, {"gif_bw"},
+            {"ICO default 32",
+             8,
+             {},
+             [](const QByteArray& b, const QString&) { QCOMPARE(int(quint8(b[6])), 32); }},
+            {"GIF monochrome",
+             2,
+             {"gif_bw"},
              [](const QByteArray& b, const QString&) { QCOMPARE(int(quint8(b[10]) & 7), 0); }},
-            {"PNG with a new DPI", 7, {"newdpicheck"},
+            {"PNG with a new DPI",
+             7,
+             {"newdpicheck"},
              [](const QByteArray&, const QString& p) { QCOMPARE(qRound(probe(p).dpiX), 300); }},
         };
         for (const Case& c : cases) {
             Scene s(1);
             BoxAnswerer boxes;
             s.chooseFormat(c.format);
-            const QString group = QString::fromLatin1(
-                std::array{"", "jpeg_setup", "gif_setup", "bmp_setup", "tga_setup", "TIF_SETUP", "", "", "ICO_SETUP"}
-                    [size_t(c.format)]);
+            const QString group =
+                QString::fromLatin1(std::array{"", "jpeg_setup", "gif_setup", "bmp_setup", "tga_setup",
+                                               "TIF_SETUP", "", "", "ICO_SETUP"}[size_t(c.format)]);
             if (!group.isEmpty()) QVERIFY2(s.find<QGroupBox>(group.toLatin1())->isVisible(), c.what);
             for (const char* name : c.clicks)
                 s.click(name);

@@ -70,7 +70,8 @@ private slots:
         for (int r = 0; r < kExifRowCount; ++r)
             if (s.window.rowBox(r)->isVisibleTo(&s.window)) shown << QString::number(r);
         QCOMPARE(shown, (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "61"}));
-        QCOMPARE(static_cast<QLineEdit*>(s.window.rowBox(exifrow::Resolution))->text(), QString("40 x 30 Pixels"));
+        QCOMPARE(static_cast<QLineEdit*>(s.window.rowBox(exifrow::Resolution))->text(),
+                 QString("40 x 30 Pixels"));
         // Rows sit where the layout puts them: row 7 below the second heading.
         QCOMPARE(s.window.rowBox(7)->pos(), QPoint(150, exifRowTop(7)));
     }
@@ -120,8 +121,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&s.window));
         QWidget* viewport = s.window.scrollBox()->viewport();
         auto wheel = [&](int delta) {
-            QWheelEvent e(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, delta), Qt::NoButton,
-                          {}, Qt::NoScrollPhase, false);
+            QWheelEvent e(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, delta),
+                          Qt::NoButton, {}, Qt::NoScrollPhase, false);
             QApplication::sendEvent(viewport, &e);
         };
         wheel(-120);

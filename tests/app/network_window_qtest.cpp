@@ -40,8 +40,12 @@ struct Scene {
         server = std::make_unique<LocalFtpServer>(home.path(), "alice", kPassword);
     }
     QString settings() const { return dir.filePath("Setup.ini"); }
-    void make() { window = std::make_unique<TForm_Network>(settings(), SecretStore(), std::nullopt, prompts); }
-    template <class T> T* find(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
+    void make() {
+        window = std::make_unique<TForm_Network>(settings(), SecretStore(), std::nullopt, prompts);
+    }
+    template <class T> T* find(const char* name) const {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
     void type(const char* box, const QString& text) {
         auto* e = find<QLineEdit>(box);
         e->selectAll();
@@ -143,14 +147,15 @@ private slots:
         ini.writeString("Setup", "Ftpusername", "alice");
         ini.writeString("Setup", "FtpDir", "/photos");
         ini.writeString("Setup", "OutputDir", s.dir.filePath("out"));
-        s.window = std::make_unique<TForm_Network>(s.dir.filePath("data/Setup.ini"), SecretStore(), std::nullopt,
-                                                   s.prompts);
+        s.window = std::make_unique<TForm_Network>(s.dir.filePath("data/Setup.ini"), SecretStore(),
+                                                   std::nullopt, s.prompts);
         s.type("LabeledEdit4", kPassword); // typed, not stored: the run still uses it
         PhotoList photos;
         photos.makeThumbnails = false;
         QDir().mkpath(s.dir.filePath("photos"));
         for (int i = 0; i < 3; ++i)
-            photos.admit(test::writePicture(s.dir, QString("photos/p%1.png").arg(i), test::numbered(50, 40), false));
+            photos.admit(
+                test::writePicture(s.dir, QString("photos/p%1.png").arg(i), test::numbered(50, 40), false));
         EditorEngine editor(nullptr);
         editor.photoList = &photos;
         Folders folders{s.dir.filePath("program/"), s.dir.filePath("data/")};
@@ -166,10 +171,12 @@ private slots:
         run.RunbuttonClick();
         QCOMPARE(QDir(s.home.filePath("photos")).entryList(QDir::Files, QDir::Name),
                  (QStringList{"p0.png", "p1.png", "p2.png"}));
-        QCOMPARE(test::readAll(s.home.filePath("photos/p1.png")), test::readAll(s.dir.filePath("out/p1.png")));
+        QCOMPARE(test::readAll(s.home.filePath("photos/p1.png")),
+                 test::readAll(s.dir.filePath("out/p1.png")));
         QCOMPARE(runPrompts.messages.size(), 1);
-        QVERIFY2(runPrompts.messages[0].endsWith("3 image(s) has been uploaded successfully, 0 image(s) failed."),
-                 qPrintable(runPrompts.messages[0]));
+        QVERIFY2(
+            runPrompts.messages[0].endsWith("3 image(s) has been uploaded successfully, 0 image(s) failed."),
+            qPrintable(runPrompts.messages[0]));
     }
 };
 

@@ -37,8 +37,8 @@ struct Fixture {
         QDir().mkpath(dir.filePath("photos"));
         for (int i = 0; i < 5; ++i) {
             QImage picture = test::numbered(160 + 8 * i, 120 - 4 * i);
-            const QString path =
-                test::writePicture(dir, QString("photos/p%1.%2").arg(i).arg(i % 2 ? "png" : "jpg"), picture, false);
+            const QString path = test::writePicture(
+                dir, QString("photos/p%1.%2").arg(i).arg(i % 2 ? "png" : "jpg"), picture, false);
             EXPECT_TRUE(photos.admit(path));
         }
         editor.showpic(photos.at(0).path);
@@ -91,7 +91,8 @@ TEST(OrderedBatch, WritesTheBytesOfASingleRunInEveryFormat) {
         ASSERT_EQ(names.size(), 5);
         EXPECT_EQ(f.outputs("ordered"), names); // no scratch file left behind
         for (const QString& name : names)
-            EXPECT_EQ(test::readAll(f.dir.filePath("ordered/" + name)), test::readAll(f.dir.filePath("single/" + name)))
+            EXPECT_EQ(test::readAll(f.dir.filePath("ordered/" + name)),
+                      test::readAll(f.dir.filePath("single/" + name)))
                 << name.toStdString();
         EXPECT_EQ(f.batch.completed(), 5);
         EXPECT_EQ(f.prompts.messages.last(), BatchRun::completionMessage(5));
@@ -142,7 +143,8 @@ TEST(OrderedBatch, OverwriteAnswersComeInListOrder) {
         EXPECT_EQ(replaced, c.replaced);
         EXPECT_EQ(f.outputs("out").size(), 5); // nothing rendered ahead stays behind
         EXPECT_EQ(f.prompts.questions.size(), c.questions);
-        EXPECT_EQ(f.prompts.questions.value(1), c.questions > 1 ? BatchRun::overwriteQuestion("p1.png") : QString());
+        EXPECT_EQ(f.prompts.questions.value(1),
+                  c.questions > 1 ? BatchRun::overwriteQuestion("p1.png") : QString());
         EXPECT_EQ(f.batch.completed(), c.completed);
     }
 }

@@ -20,6 +20,7 @@
 #include "shell/TQorButton.h"
 #include "ui/UiPictures.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -29,6 +30,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
@@ -149,10 +151,43 @@ private:
 
 } // namespace
 
+// The run's questions: the overwrite question is a warning with Yes, No, Cancel and Yes to All
+// over this window; everything else goes to the program's prompts.
+class TRUN_FORM::RunPrompts : public Prompts {
+public:
+    RunPrompts(Prompts& real, QWidget* owner) : m_real(real), m_owner(owner) {}
+    void message(const QString& text, Icon icon) override { m_real.message(text, icon); }
+    void titledMessage(const QString& title, const QString& text, Icon icon) override {
+        m_real.titledMessage(title, text, icon);
+    }
+    bool confirm(const QString& text, Icon icon) override { return m_real.confirm(text, icon); }
+    void beep() override { m_real.beep(); }
+    Answer askOverwrite(const QString& text) override {
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text,
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::YesToAll,
+                        m_owner);
+        switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        case QMessageBox::YesToAll:
+            return Answer::YesToAll;
+        default:
+            return Answer::Cancel;
+        }
+    }
+
+private:
+    Prompts& m_real;
+    QWidget* m_owner;
+};
+
 TRUN_FORM::TRUN_FORM(EditorEngine& editor, PhotoList& photos, const Folders& folders, Prompts& prompts,
                      QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_editor(editor), m_photos(photos), m_folders(folders), m_prompts(prompts), m_batch(photos, prompts) {
+      m_editor(editor), m_photos(photos), m_folders(folders), m_prompts(prompts),
+      m_runPrompts(std::make_unique<RunPrompts>(prompts, this)), m_batch(photos, *m_runPrompts) {
     setObjectName(QStringLiteral("TRUN_FORM"));
     setWindowTitle(QStringLiteral("Batch Process"));
     build();
@@ -315,7 +350,7 @@ void TRUN_FORM::build() {
     connect(QorButton5, &TQorButton::clicked, this, &TRUN_FORM::QorButton5Click);
     QorButton1 = new QPushButton(QStringLiteral("Open output folder"), this);
     QorButton1->setObjectName(QStringLiteral("QorButton1"));
-    QorButton1->setGeometry(356, 300, 180, 28);
+    QorButton1->setGeometry(552, 344, 150, 28);
     connect(QorButton1, &QPushButton::clicked, this, &TRUN_FORM::QorButton1Click);
 
     Gauge1 = new QProgressBar(this);

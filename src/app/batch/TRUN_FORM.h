@@ -100,6 +100,8 @@ private:
     pellucor::PhotoList& m_photos;
     pellucor::Folders m_folders;
     pellucor::Prompts& m_prompts;
+    class RunPrompts;
+    std::unique_ptr<RunPrompts> m_runPrompts;
     pellucor::OrderedBatch m_batch;
     std::unique_ptr<pellucor::FileManager> m_ownFiles;
     pellucor::FileManager* m_files = nullptr;
