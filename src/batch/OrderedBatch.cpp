@@ -1,5 +1,6 @@
 #include "batch/OrderedBatch.h"
 
+#include "adjustments/BoxResample.h"
 #include "batch/BatchUploads.h"
 #include "batch/FileManager.h"
 #include "batch/SaveInFormat.h"

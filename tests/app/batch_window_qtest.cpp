@@ -221,6 +221,28 @@ private slots:
         QVERIFY(!s.window->running());
     }
 
+    void closingDuringARunAsksThenStopsAndCloses() {
+        Scene s(5);
+        BoxAnswerer boxes; // answers Yes to "Stop it and close the window?"
+        s.chooseFormat(7);
+        auto* bar = s.find<QProgressBar>("Gauge1");
+        bool closed = false;
+        connect(bar, &QProgressBar::valueChanged, bar, [&](int value) {
+            if (value != 2 || closed) return;
+            closed = true;
+            QVERIFY(!s.window->close()); // refused while the photo in progress is finished
+            QVERIFY(s.window->isVisible());
+        });
+        s.run();
+        QVERIFY(closed);
+        QCOMPARE(boxes.texts,
+                 (QStringList{
+                     "A batch is running.\nStop it and close the window?",
+                     "1 task(s) has been completed, please click the button below to open output folder."}));
+        QCOMPARE(s.outputs(), (QStringList{"p0.png", "p1.png"}));
+        QVERIFY(!s.window->isVisible());
+    }
+
     void eachOptionGroupReachesTheWrittenFile() {
         struct Case {
             const char* what;

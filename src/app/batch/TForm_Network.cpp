@@ -1,5 +1,6 @@
 #include "batch/TForm_Network.h"
 
+#include "batch/NetworkWait.h"
 #include "platform/Error.h"
 #include "shell/EventPump.h"
 #include "shell/TQorButton.h"
@@ -16,48 +17,7 @@
 #include <QScreen>
 #include <QWindow>
 
-#include <atomic>
-#include <thread>
-#include <vector>
-
 using namespace pellucor;
-
-// While a network call runs on its thread, messages and beeps wait; afterwards they are shown.
-class TForm_Network::DeferredPrompts : public Prompts {
-public:
-    explicit DeferredPrompts(Prompts& real) : m_real(real) {}
-    bool deferring = false;
-    void replay() {
-        for (const auto& [title, text, icon] : m_messages)
-            m_real.titledMessage(title, text, icon);
-        for (int i = 0; i < m_beeps; ++i)
-            m_real.beep();
-        m_messages.clear();
-        m_beeps = 0;
-    }
-    void message(const QString& text, Icon icon) override {
-        titledMessage(QApplication::applicationDisplayName(), text, icon);
-    }
-    void titledMessage(const QString& title, const QString& text, Icon icon) override {
-        if (deferring)
-            m_messages.push_back({title, text, icon});
-        else
-            m_real.titledMessage(title, text, icon);
-    }
-    bool confirm(const QString& text, Icon icon) override { return m_real.confirm(text, icon); }
-    Answer askOverwrite(const QString& text) override { return m_real.askOverwrite(text); }
-    void beep() override {
-        if (deferring)
-            ++m_beeps;
-        else
-            m_real.beep();
-    }
-
-private:
-    Prompts& m_real;
-    std::vector<std::tuple<QString, QString, Icon>> m_messages;
-    int m_beeps = 0;
-};
 
 namespace {
 
@@ -74,12 +34,12 @@ QLineEdit* labeledEdit(QWidget* parent, const char* name, const QString& caption
 
 TForm_Network::TForm_Network(const QString& settingsPath, SecretStore secrets,
                              std::optional<LegacyPasswordKey> legacy, Prompts& prompts, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
-      m_prompts(std::make_unique<DeferredPrompts>(prompts)) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_wait(std::make_unique<NetworkWait>(prompts)) {
     setObjectName(QStringLiteral("TForm_Network"));
     setWindowTitle(QStringLiteral("FTP Settings"));
     setFixedSize(520, 400);
-    m_model = std::make_unique<FtpSettingsModel>(m_ftp, *m_prompts, settingsPath, std::move(secrets), legacy);
+    m_model = std::make_unique<FtpSettingsModel>(m_ftp, m_wait->prompts(), settingsPath, std::move(secrets),
+                                                 legacy);
 
     auto* title = new QLabel(QStringLiteral("FTP Settings"), this);
     title->setStyleSheet(QStringLiteral("color:#dce4ec;font-weight:bold;"));
@@ -151,20 +111,6 @@ TForm_Network::TForm_Network(const QString& settingsPath, SecretStore secrets,
 
 TForm_Network::~TForm_Network() = default;
 
-void TForm_Network::offThread(const std::function<void()>& work) {
-    m_prompts->deferring = true;
-    std::atomic<bool> done{false};
-    std::thread t([&] {
-        work();
-        done.store(true);
-    });
-    while (!done.load())
-        EventPump::waitWithoutInput(10);
-    t.join();
-    m_prompts->deferring = false;
-    m_prompts->replay();
-}
-
 void TForm_Network::showModel() {
     Edit1->setText(m_model->remoteFolder);
     ListBox1->clear();
@@ -192,12 +138,12 @@ void TForm_Network::Button3Click() {
     cancel_button->setEnabled(false);
     QorButton2->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    offThread([this] { m_model->verify(); });
+    m_wait->run([this] { m_model->verify(); });
     showModel();
 }
 
 void TForm_Network::Button4Click() {
-    offThread([this] { m_model->up(); });
+    m_wait->run([this] { m_model->up(); });
     showModel();
 }
 
@@ -205,7 +151,7 @@ void TForm_Network::ListBox1DblClick() {
     const QListWidgetItem* item = ListBox1->currentItem();
     if (!item) return;
     const QString entry = item->text();
-    offThread([this, entry] { m_model->openFolder(entry); });
+    m_wait->run([this, entry] { m_model->openFolder(entry); });
     showModel();
 }
 
@@ -213,7 +159,7 @@ void TForm_Network::OK_buttonClick() {
     try {
         m_model->accept();
     } catch (const Error& e) {
-        m_prompts->message(e.message(), Prompts::Icon::Error);
+        m_wait->prompts().message(e.message(), Prompts::Icon::Error);
         return;
     }
     accept();
@@ -230,7 +176,7 @@ void TForm_Network::showEvent(QShowEvent* e) {
 
 void TForm_Network::done(int result) {
     // Closing always frees the connection, OK or not.
-    offThread([this] { m_model->close(); });
+    m_wait->run([this] { m_model->close(); });
     QDialog::done(result);
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class NetworkWait;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -50,11 +51,9 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    class DeferredPrompts;
-    void offThread(const std::function<void()>& work);
     void showModel();
 
-    std::unique_ptr<DeferredPrompts> m_prompts;
+    std::unique_ptr<NetworkWait> m_wait;
     pellucor::FtpClient m_ftp;
     std::unique_ptr<pellucor::FtpSettingsModel> m_model;
     QWidget* m_centreOn = nullptr;

@@ -8,6 +8,7 @@
 #include "batch/FileManager.h"
 #include "batch/FtpSettings.h"
 #include "batch/FtpUploadSession.h"
+#include "batch/NetworkWait.h"
 #include "batch/TForm_Network.h"
 #include "editor/EditorEngine.h"
 #include "platform/Error.h"
@@ -132,18 +133,27 @@ class WindowUploader : public BatchUploader {
 public:
     WindowUploader(Prompts& prompts, std::function<FtpAccount()> account,
                    std::function<void(const QString&, int)> progress)
-        : m_session(m_client, prompts), m_uploader(m_session, std::move(account), std::move(progress)) {
+        : m_wait(prompts), m_session(m_client, m_wait.prompts()),
+          m_uploader(m_session, std::move(account), std::move(progress)) {
         m_client.setPump([] { EventPump::pumpAll(); });
     }
-    bool begin() override { return m_uploader.begin(); }
+    // Connecting and logging out wait for the server: off the interface thread.
+    bool begin() override {
+        bool connected = false;
+        m_wait.run([&] { connected = m_uploader.begin(); });
+        return connected;
+    }
     QString upload(const QString& path, const std::function<bool()>& stop) override {
         return m_uploader.upload(path, stop);
     }
-    void end() override { m_uploader.end(); }
+    void end() override {
+        m_wait.run([&] { m_uploader.end(); });
+    }
     QString summary() const override { return m_uploader.summary(); }
     QString lastFailure() const override { return m_uploader.lastFailure(); }
 
 private:
+    NetworkWait m_wait;
     FtpClient m_client;
     FtpUploadSession m_session;
     FtpBatchUploader m_uploader;

@@ -43,7 +43,8 @@ struct BatchScene {
         const QString demo = app.folders().programFolder + QStringLiteral("Demo/");
         const QString own = QDir::homePath() + QStringLiteral("/Documents/batch-tour/");
         QDir().mkpath(own);
-        for (const QString& n : QDir(demo + QStringLiteral("photos")).entryList({"*.jpg", "*.png"}, QDir::Files))
+        for (const QString& n :
+             QDir(demo + QStringLiteral("photos")).entryList({"*.jpg", "*.png"}, QDir::Files))
             if (QFile::copy(demo + QStringLiteral("photos/") + n, own + n) || QFile::exists(own + n))
                 photos.admit(own + n);
         if (photos.count() > 0) editor.showpic(photos.at(0).path);
