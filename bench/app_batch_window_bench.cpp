@@ -4,6 +4,7 @@
 // pellucor-batch uses) with the same number of workers. Runs offscreen in a temporary folder.
 #include "BenchPictures.h"
 #include "batch/DesignSnapshot.h"
+#include "batch/OrderedBatch.h"
 #include "batch/ParallelBatch.h"
 #include "batch/TRUN_FORM.h"
 #include "editor/EditorEngine.h"
@@ -57,13 +58,14 @@ struct Corpus {
         encode(bench::photographLike(4000, 3000, 7), false, {}, source, q92);
         QDir().mkpath(dir.filePath("photos"));
         for (int i = 0; i < kPhotos; ++i) {
-            const QString path = dir.filePath(QStringLiteral("photos/p%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+            const QString path =
+                dir.filePath(QStringLiteral("photos/p%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
             QFile::copy(source, path);
             photos.admit(path);
         }
         editor.showpic(photos.at(0).path);
-        auto text = std::make_unique<TTextLayer>(QStringList{"(c) Pellucor bench"}, &editor.view(), TRototaBack{},
-                                                 TFontSizeBack{});
+        auto text = std::make_unique<TTextLayer>(QStringList{"(c) Pellucor bench"}, &editor.view(),
+                                                 TRototaBack{}, TFontSizeBack{});
         text->ttfc.Size = 120;
         text->Shadow = 4;
         text->SetSize();
@@ -98,11 +100,39 @@ void BM_HeadlessRun(benchmark::State& state) {
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         if (tally.written != kPhotos) state.SkipWithError("not every photo was written");
     }
-    state.counters["s_per_photo"] = benchmark::Counter(double(kPhotos) * double(state.iterations()),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["s_per_photo"] =
+        benchmark::Counter(double(kPhotos) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_HeadlessRun)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+// The window's runner without the window: what the window itself costs is the difference.
+void BM_OrderedRun(benchmark::State& state) {
+    Corpus& c = corpus();
+    for (auto _ : state) {
+        OrderedBatch batch(c.photos, c.prompts);
+        OrderedBatchJob job;
+        job.inputs.outputFolder = c.freshOutput();
+        job.inputs.formatIndex = 1;
+        job.workers = int(state.range(0));
+        if (state.range(1)) job.previewSize = QSize(320, 240);
+        job.loadDesign = [&c](EditorEngine& editor) { return c.design->loadInto(editor); };
+        QElapsedTimer clock;
+        clock.start();
+        batch.run(job);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (batch.completed() != kPhotos) state.SkipWithError("not every photo was written");
+    }
+    state.counters["s_per_photo"] =
+        benchmark::Counter(double(kPhotos) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_OrderedRun)
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
+BENCHMARK(BM_HeadlessRun)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_BatchWindowRun(benchmark::State& state) {
     Corpus& c = corpus();
@@ -142,8 +172,9 @@ void BM_BatchWindowRun(benchmark::State& state) {
     }
     state.counters["longest_stall_ms"] = double(longest);
     state.counters["after_last_photo_ms"] = double(tail);
-    state.counters["s_per_photo"] = benchmark::Counter(double(kPhotos) * double(state.iterations()),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["s_per_photo"] =
+        benchmark::Counter(double(kPhotos) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BatchWindowRun)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 

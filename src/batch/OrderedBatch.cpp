@@ -53,6 +53,19 @@ struct Rendered {
     QImage preview;  // null for GIF outputs
 };
 
+// The preview of an output, fitted into box (never enlarged). A smooth scale over every pixel of
+// 12 MP costs more than the rest of the photo's render, so it samples a picture twice the
+// preview's size and smooths that down.
+QImage previewOf(const QImage& out, QSize box) {
+    if (box.isEmpty()) return {};
+    const QSize fit = out.size().scaled(box, Qt::KeepAspectRatio);
+    if (fit.isEmpty() || fit.width() >= out.width()) return out.copy();
+    const QImage sampled = 2 * fit.width() < out.width()
+                               ? out.scaled(2 * fit, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                               : out;
+    return sampled.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace
 
 struct OrderedBatch::Shared {
@@ -119,14 +132,8 @@ void OrderedBatch::worker(Shared& s) {
             if (!shown) throw Error(shown.reason);
             const RenderResult rendered = editor.SavePicRead(photoPath, s.outputPath(i), false, false);
             if (!rendered) throw Error(rendered.reason);
-            if (extensionOf(s.names[size_t(i)].name).toLower() != QLatin1String("gif")) {
-                const QImage& out = editor.outputPicture();
-                r.preview =
-                    s.job->previewSize.isEmpty() || (out.width() <= s.job->previewSize.width() &&
-                                                     out.height() <= s.job->previewSize.height())
-                        ? out.copy()
-                        : out.scaled(s.job->previewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            }
+            if (extensionOf(s.names[size_t(i)].name).toLower() != QLatin1String("gif"))
+                r.preview = previewOf(editor.outputPicture(), s.job->previewSize);
             SaveHooks hooks;
             hooks.exifBatchEdits = s.job->inputs.exifBatchEdits;
             saveInFormat(editor, photoPath, scratch, s.job->inputs.formatIndex, s.job->inputs.options, hooks);

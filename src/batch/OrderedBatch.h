@@ -37,7 +37,7 @@ struct OrderedBatchJob {
     // Puts the design into a worker's editor, on the worker's thread; false: that worker gives up
     // and leaves its photos to the others (with none left, every photo fails).
     std::function<bool(EditorEngine& editor)> loadDesign;
-    // The size the preview pictures are scaled down to (by the workers); empty: not scaled.
+    // The size the preview pictures are fitted into (by the workers); empty: no previews.
     QSize previewSize;
 };
 

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -168,7 +169,17 @@ private slots:
         auto* upload = run.findChild<QCheckBox*>("ISFTP");
         QTest::mouseClick(upload, Qt::LeftButton, {}, upload->rect().center());
         QVERIFY(upload->isChecked()); // a host is stored: no settings window
+        QStringList uploadTexts;
+        auto* bar = run.findChild<QProgressBar*>("Gauge1");
+        connect(bar, &QProgressBar::valueChanged, bar, [&] {
+            if (bar->isTextVisible()) uploadTexts << bar->text();
+        });
         run.RunbuttonClick();
+        QVERIFY(!uploadTexts.isEmpty());
+        QVERIFY2(uploadTexts.last().startsWith("Uploading... ") &&
+                     uploadTexts.last().endsWith(" % completed"),
+                 qPrintable(uploadTexts.last()));
+        QVERIFY(!bar->isTextVisible());
         QCOMPARE(QDir(s.home.filePath("photos")).entryList(QDir::Files, QDir::Name),
                  (QStringList{"p0.png", "p1.png", "p2.png"}));
         QCOMPARE(test::readAll(s.home.filePath("photos/p1.png")),
@@ -177,6 +188,28 @@ private slots:
         QVERIFY2(
             runPrompts.messages[0].endsWith("3 image(s) has been uploaded successfully, 0 image(s) failed."),
             qPrintable(runPrompts.messages[0]));
+    }
+
+    void tickingUploadWithoutAHostOpensTheSettingsAndUnticksWhenStillEmpty() {
+        Scene s;
+        QDir().mkpath(s.dir.filePath("data"));
+        s.window = std::make_unique<TForm_Network>(s.dir.filePath("data/Setup.ini"), SecretStore(),
+                                                   std::nullopt, s.prompts);
+        PhotoList photos;
+        EditorEngine editor(nullptr);
+        Folders folders{s.dir.filePath("program/"), s.dir.filePath("data/")};
+        TRUN_FORM run(editor, photos, folders, s.prompts);
+        run.setNetworkForm(s.window.get());
+        run.show();
+        bool shown = false;
+        QTimer::singleShot(0, s.window.get(), [&] {
+            shown = s.window->isVisible();
+            s.click("cancel_button");
+        });
+        auto* upload = run.findChild<QCheckBox*>("ISFTP");
+        QTest::mouseClick(upload, Qt::LeftButton, {}, upload->rect().center());
+        QVERIFY(shown);
+        QVERIFY(!upload->isChecked());
     }
 };
 

@@ -507,10 +507,10 @@ void TRUN_FORM::RunbuttonClick() {
         uploader = std::make_unique<WindowUploader>(
             m_prompts, [network] { return network->account(); },
             [this](const QString& text, int percent) {
-                Gauge1->setRange(0, 100);
-                Gauge1->setValue(percent);
                 Gauge1->setFormat(text);
                 Gauge1->setTextVisible(true);
+                Gauge1->setRange(0, 100);
+                Gauge1->setValue(percent);
                 EventPump::pumpAll();
             });
     }
