@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <malloc.h>
 #include <memory>
 
 using namespace pellucor;
@@ -181,6 +182,10 @@ BENCHMARK(BM_BatchWindowRun)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisec
 } // namespace
 
 int main(int argc, char** argv) {
+    // As both programs' mains do: photo-sized blocks stay in the heap instead of being mapped and
+    // unmapped per photo.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     QTemporaryDir sandbox(QDir::tempPath() + QStringLiteral("/pellucor-bench-XXXXXX"));
     const QString home = sandbox.filePath(QStringLiteral("home"));
     QDir().mkpath(home + QStringLiteral("/Documents"));
