@@ -49,6 +49,7 @@ TForm_Network::TForm_Network(const QString& settingsPath, SecretStore secrets,
     LabeledEdit3 = labeledEdit(this, "LabeledEdit3", QStringLiteral("Username"), {20, 144});
     LabeledEdit4 = labeledEdit(this, "LabeledEdit4", QStringLiteral("Password"), {20, 194});
     LabeledEdit4->setEchoMode(QLineEdit::Password);
+    LabeledEdit4->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
     // The model holds what the boxes show; the next run uses it.
     connect(LabeledEdit1, &QLineEdit::textChanged, this, [this](const QString& t) { m_model->hostname = t; });
     connect(LabeledEdit2, &QLineEdit::textChanged, this, [this](const QString& t) { m_model->port = t; });

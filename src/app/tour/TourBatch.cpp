@@ -18,7 +18,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTimer>
 
 #include <memory>
@@ -58,6 +61,21 @@ struct BatchScene {
         window->setNetworkForm(network.get());
     }
 };
+
+// A throwaway FTP server for the tour (Debian's interpreter has python3-pyftpdlib): one user "tour" rooted at
+// the folder given, on a free port of 127.0.0.1 that it prints first.
+constexpr const char* kTourFtpServer = "import sys\n"
+                                       "from pyftpdlib.authorizers import DummyAuthorizer\n"
+                                       "from pyftpdlib.handlers import FTPHandler\n"
+                                       "from pyftpdlib.servers import FTPServer\n"
+                                       "import logging\n"
+                                       "logging.disable(logging.CRITICAL)\n"
+                                       "users = DummyAuthorizer()\n"
+                                       "users.add_user('tour', 'tour', sys.argv[1], perm='elradfmw')\n"
+                                       "FTPHandler.authorizer = users\n"
+                                       "server = FTPServer(('127.0.0.1', 0), FTPHandler)\n"
+                                       "print(server.address[1], flush=True)\n"
+                                       "server.serve_forever()\n";
 
 // Snaps the next message box that comes up, then presses answer on it and runs then.
 void snapNextBox(const QString& name, QMessageBox::StandardButton answer, std::function<void()> then = {}) {
@@ -120,7 +138,42 @@ void addBatchStops(TourStops& stops, AppStartup& app) {
         TForm_Network w(app.folders().dataFolder + QStringLiteral("Setup.ini"), pellucor::SecretStore(),
                         std::nullopt, app.prompts());
         snap(&w, "ftp-settings");
+        // Verified against an FTP server of the tour's own on 127.0.0.1, stopped with this stop.
+        const QString root = QDir::homePath() + QStringLiteral("/ftp-root");
+        for (const char* folder : {"public_html/photos", "public_html/blog", "backup", "incoming"})
+            QDir().mkpath(root + u'/' + QLatin1String(folder));
+        QProcess server;
+        server.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"), QString::fromLatin1(kTourFtpServer), root});
+        if (!server.waitForStarted(5000) || !server.waitForReadyRead(10000)) {
+            fail("ftp", "no local FTP server (python3-pyftpdlib): " + server.readAllStandardError());
+            return;
+        }
+        const QString port = QString::fromLatin1(server.readLine()).trimmed();
+        auto setBox = [&w](const char* name, const QString& text) {
+            w.findChild<QLineEdit*>(QLatin1String(name))->setText(text);
+        };
+        setBox("LabeledEdit1", QStringLiteral("127.0.0.1"));
+        setBox("LabeledEdit2", port);
+        setBox("LabeledEdit3", QStringLiteral("tour"));
+        setBox("LabeledEdit4", QStringLiteral("tour"));
+        w.Button3Click();
+        snap(&w, "ftp-verified");
+        auto* list = w.findChild<QListWidget*>(QStringLiteral("ListBox1"));
+        const QList<QListWidgetItem*> hits =
+            list->findItems(QStringLiteral("<public_html>"), Qt::MatchExactly);
+        if (hits.isEmpty()) {
+            fail("ftp", "the folder list has no <public_html>");
+        } else {
+            list->setCurrentItem(hits[0]);
+            w.ListBox1DblClick();
+            list->setCurrentRow(0);
+            snap(&w, "ftp-folder-opened");
+        }
         w.hide();
+        w.reject();
+        server.kill();
+        server.waitForFinished(3000);
     });
     stops.add("exif", [&app] {
         BatchScene s(app);
