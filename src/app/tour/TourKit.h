@@ -37,5 +37,6 @@ struct TourStops {
 void addShellStops(TourStops& stops, AppStartup& app);
 void addEditorStops(TourStops& stops, AppStartup& app);
 void addPropertiesStops(TourStops& stops, AppStartup& app);
+void addBatchStops(TourStops& stops, AppStartup& app);
 
 } // namespace tour
