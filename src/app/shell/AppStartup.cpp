@@ -1,5 +1,9 @@
 #include "shell/AppStartup.h"
 
+#include "adjustments/ExifView.h"
+#include "adjustments/TForm_exif.h"
+#include "batch/TForm_Network.h"
+#include "batch/TRUN_FORM.h"
 #include "editor/EditingController.h"
 #include "editor/EditorEngine.h"
 #include "editor/TForm2.h"
@@ -8,6 +12,7 @@
 #include "periphery/TAboutForm.h"
 #include "periphery/THelpForm.h"
 #include "periphery/UpdateRunner.h"
+#include "platform/SecretStore.h"
 #include "shell/DailyUpdateTrigger.h"
 #include "shell/FileProperties.h"
 #include "shell/PhotoAdding.h"
@@ -24,6 +29,7 @@
 #include "ui/UiPictures.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDate>
 #include <QDesktopServices>
 #include <QIcon>
@@ -64,6 +70,7 @@ AppStartup::~AppStartup() {
     m_loading.reset();
     m_splash.reset();
     // The editor's window, controller and library go before its core, all before the list.
+    m_network.reset();
     m_form2.reset();
     m_controller.reset();
     m_templates.reset();
@@ -224,9 +231,41 @@ void AppStartup::wireEditor() {
     TForm2* f = m_form2.get();
     connect(f, &TForm2::leaving, this, &AppStartup::editorLeft);
     connect(f, &TForm2::closed, this, [this] { m_main->close(); });
-    connect(f, &TForm2::toolRequested, this, [this](TForm2::Tool tool) {
-        if (tool == TForm2::Tool::Update) m_update->CheckNew(false);
-    });
+    connect(f, &TForm2::toolRequested, this, [this](TForm2::Tool tool) { openTool(int(tool)); });
+    m_exifView = std::make_unique<ExifView>(
+        m_prompts, [](const QString& text) { QGuiApplication::clipboard()->setText(text); });
+    m_network = std::make_unique<TForm_Network>(settings::filePath(m_folders.dataFolder), SecretStore(),
+                                                std::nullopt, m_prompts, f);
+}
+
+void AppStartup::openTool(int tool) {
+    switch (TForm2::Tool(tool)) {
+    case TForm2::Tool::Update:
+        m_update->CheckNew(false);
+        break;
+    case TForm2::Tool::Exif: {
+        TForm_exif exif(*m_exifView, m_form2.get());
+        exif.ReadParameters(m_editor->loadedPath());
+        break;
+    }
+    case TForm2::Tool::Run: {
+        // The batch window is modal with the editor hidden; the editor comes back afterwards.
+        TRUN_FORM run(*m_editor, *m_list, m_folders, m_prompts);
+        run.setNetworkForm(m_network.get());
+        run.setExifView(m_exifView.get());
+        m_network->setCentreOn(&run);
+        const QRect place = m_form2->geometry();
+        m_form2->hide();
+        run.exec();
+        m_network->setCentreOn(nullptr);
+        if (canPlaceWindows()) m_form2->setGeometry(place);
+        m_form2->show();
+        break;
+    }
+    case TForm2::Tool::Crop:
+    case TForm2::Tool::Rotate:
+        break;
+    }
 }
 
 void AppStartup::openEditor(int navigationPanel) {

@@ -12,6 +12,7 @@
 
 class PhotoAdding;
 class TForm2;
+class TForm_Network;
 class PhotoListView;
 class PointerHook;
 class TAboutForm;
@@ -24,6 +25,7 @@ class UpdateRunner;
 
 namespace pellucor {
 class EditingController;
+class ExifView;
 class EditorEngine;
 class PhotoList;
 class TemplateLibrary;
@@ -95,6 +97,7 @@ private:
     void wireMainWindow();
     void wireEditor();
     void editorLeft(const QRect& geometry);
+    void openTool(int tool);
     void wireWelcome(TWelcomeForm* w);
     void welcomeAdd(TWelcomeForm* w, bool folder);
     void welcomeAdded(TWelcomeForm* w);
@@ -115,6 +118,8 @@ private:
     std::unique_ptr<pellucor::EditingController> m_controller;
     std::unique_ptr<pellucor::TemplateLibrary> m_templates;
     std::unique_ptr<TForm2> m_form2;
+    std::unique_ptr<pellucor::ExifView> m_exifView;
+    std::unique_ptr<TForm_Network> m_network;
     PhotoListView* m_view = nullptr;
     PhotoAdding* m_adding = nullptr;
     UpdateRunner* m_update = nullptr;
