@@ -34,24 +34,33 @@ QPointF CropBox::gripCentre(CropGrip grip) const {
     const double r = l + m_rect.width(), b = t + m_rect.height();
     const double cx = (l + r) / 2, cy = (t + b) / 2;
     switch (grip) {
-    case CropGrip::Left: return {l, cy};
-    case CropGrip::TopLeft: return {l, t};
-    case CropGrip::Top: return {cx, t};
-    case CropGrip::TopRight: return {r, t};
-    case CropGrip::Right: return {r, cy};
-    case CropGrip::BottomRight: return {r, b};
-    case CropGrip::Bottom: return {cx, b};
-    case CropGrip::BottomLeft: return {l, b};
-    default: return {cx, cy};
+    case CropGrip::Left:
+        return {l, cy};
+    case CropGrip::TopLeft:
+        return {l, t};
+    case CropGrip::Top:
+        return {cx, t};
+    case CropGrip::TopRight:
+        return {r, t};
+    case CropGrip::Right:
+        return {r, cy};
+    case CropGrip::BottomRight:
+        return {r, b};
+    case CropGrip::Bottom:
+        return {cx, b};
+    case CropGrip::BottomLeft:
+        return {l, b};
+    default:
+        return {cx, cy};
     }
 }
 
 CropGrip CropBox::hitTest(QPointF p, double zoom) const {
     const double reach = kGripRadius / (zoom > 0 ? zoom : 1);
     // Corners first: on a small box they overlap the sides' grips.
-    static constexpr CropGrip order[] = {CropGrip::TopLeft, CropGrip::TopRight, CropGrip::BottomRight,
-                                         CropGrip::BottomLeft, CropGrip::Left, CropGrip::Top,
-                                         CropGrip::Right, CropGrip::Bottom};
+    static constexpr CropGrip order[] = {CropGrip::TopLeft,    CropGrip::TopRight, CropGrip::BottomRight,
+                                         CropGrip::BottomLeft, CropGrip::Left,     CropGrip::Top,
+                                         CropGrip::Right,      CropGrip::Bottom};
     for (CropGrip g : order) {
         const QPointF c = gripCentre(g);
         if (std::hypot(p.x() - c.x(), p.y() - c.y()) <= reach) return g;
@@ -72,8 +81,8 @@ void CropBox::beginDrag(CropGrip grip, QPointF p, bool lockRatio) {
 void CropBox::dragTo(QPointF p) {
     if (m_grip == CropGrip::None) return;
     if (m_grip == CropGrip::Body) {
-        m_rect = heldOnPhoto(m_start.translated(roundEven(p.x() - m_startPoint.x()),
-                                                roundEven(p.y() - m_startPoint.y())));
+        m_rect = heldOnPhoto(
+            m_start.translated(roundEven(p.x() - m_startPoint.x()), roundEven(p.y() - m_startPoint.y())));
         return;
     }
     sizeTo(p);
@@ -118,10 +127,10 @@ void CropBox::sizeTo(QPointF p) {
         else
             w = std::max(1, roundEven(h * ratio));
         // Room on the photo from the anchored edges (a side that only follows is centred).
-        const int roomW = movesLeft(g) ? r0 - std::min(0, l0)
+        const int roomW = movesLeft(g)    ? r0 - std::min(0, l0)
                           : movesRight(g) ? std::max(W, r0) - l0
                                           : std::max(W, m_start.width());
-        const int roomH = movesTop(g) ? b0 - std::min(0, t0)
+        const int roomH = movesTop(g)      ? b0 - std::min(0, t0)
                           : movesBottom(g) ? std::max(H, b0) - t0
                                            : std::max(H, m_start.height());
         if (w > roomW) {

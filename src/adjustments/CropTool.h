@@ -88,7 +88,8 @@ public:
 
     // The working photo: the loaded photo flipped and turned (bicubic, antialiased) by the
     // rotation settings. mask, when given and not null, gets the same with black corners.
-    static QImage workingPhoto(const QImage& loaded, const RotationSettings& rotation, QImage* mask = nullptr);
+    static QImage workingPhoto(const QImage& loaded, const RotationSettings& rotation,
+                               QImage* mask = nullptr);
     // Size of the working photo without making it.
     static QSize workingSize(QSize loaded, const RotationSettings& rotation);
 

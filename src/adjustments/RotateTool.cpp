@@ -160,8 +160,8 @@ QRgb RotateTool::smartFit(const QImage& input) {
 }
 
 QImage RotateTool::reduced(const QImage& photo, int side) {
-    const QImage argb = photo.format() == QImage::Format_ARGB32 ? photo
-                                                                : photo.convertToFormat(QImage::Format_ARGB32);
+    const QImage argb =
+        photo.format() == QImage::Format_ARGB32 ? photo : photo.convertToFormat(QImage::Format_ARGB32);
     const int longer = std::max(argb.width(), argb.height());
     if (longer <= side) return argb;
     const bool wide = argb.width() >= argb.height();

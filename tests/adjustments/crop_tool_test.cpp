@@ -72,7 +72,7 @@ TEST(CropTool, RatiosLockAndNoneUnlocks) {
     CropTool tool(s);
     tool.open(QSize(1000, 800));
     tool.setCommonRatioTicked(true);
-    tool.chooseRatio(3); // 16:9
+    tool.chooseRatio(3);                                   // 16:9
     EXPECT_EQ(tool.box().rect().size(), QSize(1000, 562)); // 562.5 to the even neighbour
     EXPECT_TRUE(tool.ratioLocked());
     EXPECT_EQ(tool.heightField(), QString::number(tool.box().rect().height()));
@@ -107,11 +107,11 @@ TEST(CropTool, ALockedDragKeepsTheRatioOfItsStart) {
         QPointF to;
         QRect expected;
     } cases[] = {
-        {CropGrip::BottomRight, {600, 230}, QRect(0, 0, 600, 300)},   // wider wins
-        {CropGrip::BottomRight, {410, 400}, QRect(0, 0, 800, 400)},   // taller wins
-        {CropGrip::Right, {300, 100}, QRect(0, 25, 300, 150)},        // height follows, centred
+        {CropGrip::BottomRight, {600, 230}, QRect(0, 0, 600, 300)},    // wider wins
+        {CropGrip::BottomRight, {410, 400}, QRect(0, 0, 800, 400)},    // taller wins
+        {CropGrip::Right, {300, 100}, QRect(0, 25, 300, 150)},         // height follows, centred
         {CropGrip::BottomRight, {5000, 5000}, QRect(0, 0, 1000, 500)}, // stops at the photo
-        {CropGrip::BottomRight, {-900, -900}, QRect(0, 0, 1, 1)}, // the floor wins
+        {CropGrip::BottomRight, {-900, -900}, QRect(0, 0, 1, 1)},      // the floor wins
     };
     for (const Case& c : cases) {
         CropSettings s;

@@ -36,8 +36,8 @@ TEST(RotateTool, TenthStepsRoundAndWrapToZero) {
         double start;
         bool add;
         double expected;
-    } cases[] = {{0, true, 0.1}, {15.04, true, 15.1}, {0, false, -0.1}, {360, true, 0}, {-360, false, 0},
-                 {359.95, true, 360}, {-359.95, false, -360}};
+    } cases[] = {{0, true, 0.1},   {15.04, true, 15.1}, {0, false, -0.1},      {360, true, 0},
+                 {-360, false, 0}, {359.95, true, 360}, {-359.95, false, -360}};
     for (const Case& c : cases) {
         s.angle = c.start;
         c.add ? tool.addTenth() : tool.subtractTenth();
