@@ -160,13 +160,16 @@ QRgb RotateTool::smartFit(const QImage& input) {
 }
 
 QImage RotateTool::reduced(const QImage& photo, int side) {
-    const QImage argb =
+    QImage argb =
         photo.format() == QImage::Format_ARGB32 ? photo : photo.convertToFormat(QImage::Format_ARGB32);
-    const int longer = std::max(argb.width(), argb.height());
+    const double w = argb.width(), h = argb.height();
+    const double longer = std::max(w, h);
     if (longer <= side) return argb;
-    const bool wide = argb.width() >= argb.height();
-    const QSize size = wide ? QSize(side, std::max(1, roundEven(double(argb.height()) * side / longer)))
-                            : QSize(std::max(1, roundEven(double(argb.width()) * side / longer)), side);
+    const QSize size = w >= h ? QSize(side, std::max(1, roundEven(h * side / w)))
+                              : QSize(std::max(1, roundEven(w * side / h)), side);
+    // A large photo is first thinned to twice the target by taking every k-th pixel, so the
+    // smooth step reads a few megapixels instead of all of them.
+    if (longer > 4 * side) argb = argb.scaled(size * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QImage out = argb.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return out.format() == QImage::Format_ARGB32 ? out : out.convertToFormat(QImage::Format_ARGB32);
 }

@@ -16,15 +16,21 @@ constexpr int kDimOpacity = 50;
 Qt::CursorShape cursorFor(CropGrip g) {
     switch (g) {
     case CropGrip::Left:
-    case CropGrip::Right: return Qt::SizeHorCursor;
+    case CropGrip::Right:
+        return Qt::SizeHorCursor;
     case CropGrip::Top:
-    case CropGrip::Bottom: return Qt::SizeVerCursor;
+    case CropGrip::Bottom:
+        return Qt::SizeVerCursor;
     case CropGrip::TopLeft:
-    case CropGrip::BottomRight: return Qt::SizeFDiagCursor;
+    case CropGrip::BottomRight:
+        return Qt::SizeFDiagCursor;
     case CropGrip::TopRight:
-    case CropGrip::BottomLeft: return Qt::SizeBDiagCursor;
-    case CropGrip::Body: return Qt::SizeAllCursor;
-    default: return Qt::ArrowCursor;
+    case CropGrip::BottomLeft:
+        return Qt::SizeBDiagCursor;
+    case CropGrip::Body:
+        return Qt::SizeAllCursor;
+    default:
+        return Qt::ArrowCursor;
     }
 }
 
@@ -49,7 +55,8 @@ void CropView::resizeEvent(QResizeEvent*) {
 void CropView::fit() {
     if (m_working.isEmpty() || width() <= 0 || height() <= 0) return;
     const double margin = 12;
-    m_zoom = std::min((width() - 2 * margin) / m_working.width(), (height() - 2 * margin) / m_working.height());
+    m_zoom =
+        std::min((width() - 2 * margin) / m_working.width(), (height() - 2 * margin) / m_working.height());
     const double w = m_working.width() * m_zoom, h = m_working.height() * m_zoom;
     m_origin = QPointF(std::floor((width() - w) / 2), std::floor((height() - h) / 2));
     const qreal dpr = devicePixelRatioF();

@@ -39,6 +39,6 @@ private:
     QImage m_display;
     QSize m_working;
     double m_zoom = 1;
-    QPointF m_origin; // view position of the photo's top-left corner
+    QPointF m_origin;       // view position of the photo's top-left corner
     QImage m_bright, m_dim; // the fitted photo at device pixels, and dimmed over the ground
 };

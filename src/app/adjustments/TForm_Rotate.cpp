@@ -60,8 +60,8 @@ QPushButton* makeButton(const QString& text, const QString& name, QWidget* paren
 QPushButton* colourButton(QRgb colour, const QString& name, QWidget* parent) {
     auto* b = makeButton(QString(), name, parent);
     b->setFixedSize(36, 28);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid #888; }")
-                         .arg(QColor(colour).name()));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; border: 1px solid #888; }").arg(QColor(colour).name()));
     return b;
 }
 
@@ -107,7 +107,8 @@ void TForm_Rotate::build() {
     auto* plus = makeButton(QStringLiteral("+0.1°"), QStringLiteral("plusTenth"), side);
     m_field = new QLineEdit(side);
     m_field->setObjectName(QStringLiteral("angle"));
-    m_field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), m_field));
+    m_field->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), m_field));
     m_field->setFocusPolicy(Qt::ClickFocus);
     m_field->setMaximumWidth(70);
     auto* arrows = new QVBoxLayout;

@@ -20,17 +20,10 @@ using namespace pellucor;
 
 namespace {
 
-// Longest side of the picture the view is made from: enough for a large screen at twice its
-// pixels, and far less work than turning the whole photo when the window opens.
-constexpr int kDisplaySide = 2400;
-
-QImage displayPhoto(const QImage& loaded, const RotationSettings& rotation) {
-    QImage small = loaded;
-    const int longer = std::max(small.width(), small.height());
-    if (longer > 2 * kDisplaySide) // a quick halving first: the smooth step then reads far less
-        small = small.scaled(small.size() * (2.0 * kDisplaySide / longer), Qt::IgnoreAspectRatio,
-                             Qt::FastTransformation);
-    small = RotateTool::reduced(small, kDisplaySide);
+// The view is made from the working photo reduced to about the view's device pixels: turning
+// that is a small part of turning the whole photo, which only "Save this photo" needs.
+QImage displayPhoto(const QImage& loaded, const RotationSettings& rotation, int side) {
+    QImage small = RotateTool::reduced(loaded, side);
     applyRotation(small, nullptr, rotation, true);
     return small;
 }
@@ -96,7 +89,9 @@ void TForm_crop::build() {
         const char* text;
         const char* name;
         int row, col, dx, dy;
-    } nudges[] = {{"▲", "up", 0, 1, 0, -1}, {"◀", "left", 1, 0, -1, 0}, {"▶", "right", 1, 2, 1, 0},
+    } nudges[] = {{"▲", "up", 0, 1, 0, -1},
+                  {"◀", "left", 1, 0, -1, 0},
+                  {"▶", "right", 1, 2, 1, 0},
                   {"▼", "down", 2, 1, 0, 1}};
     for (const auto& n : nudges) {
         auto* b = makeButton(QString::fromUtf8(n.text), QString::fromLatin1(n.name), side);
@@ -181,7 +176,9 @@ void TForm_crop::openTool() {
     const QSize working = CropTool::workingSize(loaded.size(), m_engine.rotation);
     m_tool.open(working);
     m_reset = false;
-    m_view->setPhoto(displayPhoto(loaded, m_engine.rotation), working);
+    const QSize device = m_view->size() * m_view->devicePixelRatioF();
+    const int side = std::max(1024, std::max(device.width(), device.height()));
+    m_view->setPhoto(displayPhoto(loaded, m_engine.rotation, side), working);
     refresh();
 }
 
@@ -228,8 +225,8 @@ void TForm_crop::SaveClick() {
     if (mask.size() != m_engine.loadedPhoto().size()) mask = QImage();
     QImage picture;
     try {
-        const QImage working =
-            CropTool::workingPhoto(m_engine.loadedPhoto(), m_engine.rotation, mask.isNull() ? nullptr : &mask);
+        const QImage working = CropTool::workingPhoto(m_engine.loadedPhoto(), m_engine.rotation,
+                                                      mask.isNull() ? nullptr : &mask);
         const QRect cut = m_tool.box().rect().intersected(working.rect());
         if (cut.isEmpty()) return;
         picture = working.copy(cut);

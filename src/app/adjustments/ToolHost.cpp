@@ -36,7 +36,8 @@ bool saveSinglePhoto(EditorEngine& engine, const QImage& picture, const QImage& 
                 encode(out, alpha, engine.outputParams(), path);
                 written = true;
             } catch (const std::exception&) {
-                if (engine.prompts()) engine.prompts()->message(QStringLiteral("Error!"), Prompts::Icon::Error);
+                if (engine.prompts())
+                    engine.prompts()->message(QStringLiteral("Error!"), Prompts::Icon::Error);
             }
         }
     }

@@ -139,6 +139,7 @@ int runTour(const QString& out, const QString& only, const QString& home) {
     // Whatever the build's pellucor.conf says, the tour's daily check reaches no host.
     app.updateRunner()->setServer(QString());
     tour::addShellStops(stops, app);
+    tour::addAdjustmentStops(stops, app);
 
     for (const auto& [name, run] : stops.list)
         if (only.isEmpty() || only == name) run();

@@ -35,5 +35,6 @@ struct TourStops {
 
 // The stops of each window family, in tour order. app lives as long as the stops run.
 void addShellStops(TourStops& stops, AppStartup& app);
+void addAdjustmentStops(TourStops& stops, AppStartup& app);
 
 } // namespace tour
