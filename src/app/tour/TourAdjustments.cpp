@@ -28,7 +28,8 @@ struct TourEditor {
 TourEditor& editorFor(AppStartup& app) {
     static std::unique_ptr<TourEditor> editor;
     if (!editor)
-        editor = std::make_unique<TourEditor>(app.folders().programFolder + QStringLiteral("Demo/photos/lighthouse.jpg"));
+        editor = std::make_unique<TourEditor>(app.folders().programFolder +
+                                              QStringLiteral("Demo/photos/lighthouse.jpg"));
     return *editor;
 }
 
