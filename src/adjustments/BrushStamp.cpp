@@ -78,7 +78,8 @@ QImage brushStamp(int size, const std::array<int, 8>& stops) {
             }
             const int i = static_cast<int>(t);
             const double f = t - i;
-            line[x] = static_cast<uchar>(roundEven(stops[size_t(i)] + (stops[size_t(i) + 1] - stops[size_t(i)]) * f));
+            line[x] = static_cast<uchar>(
+                roundEven(stops[size_t(i)] + (stops[size_t(i) + 1] - stops[size_t(i)]) * f));
         }
     }
     return stamp;

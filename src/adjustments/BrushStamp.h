@@ -12,11 +12,11 @@
 namespace pellucor {
 
 struct BrushSettings {
-    int size = 100;    // brush diameter in picture pixels, 0 .. 300
-    int hardness = 0;  // s, 0 .. 100, shown as "Soft" = 100 − s
-    int power = 10;    // blur radius or mosaic cell, 0 .. 100
+    int size = 100;   // brush diameter in picture pixels, 0 .. 300
+    int hardness = 0; // s, 0 .. 100, shown as "Soft" = 100 − s
+    int power = 10;   // blur radius or mosaic cell, 0 .. 100
     bool eraser = false;
-    int zoom = 100;    // per cent, 10 or more
+    int zoom = 100; // per cent, 10 or more
     // The six inner stops of each gradient, from the centre outwards.
     std::array<int, 6> brushStops{224, 192, 144, 96, 48, 16};
     std::array<int, 6> eraserStops{16, 48, 80, 112, 144, 192};

@@ -70,7 +70,8 @@ QImage LocalBrush::buildEffect(BrushMode mode, const QImage& photo, int power) {
 }
 
 void LocalBrush::setEffect(QImage effect) {
-    if (effect.size() == m_photo.size() && effect.format() == QImage::Format_ARGB32) m_effect = std::move(effect);
+    if (effect.size() == m_photo.size() && effect.format() == QImage::Format_ARGB32)
+        m_effect = std::move(effect);
 }
 
 void LocalBrush::updateStamp() {
@@ -162,7 +163,8 @@ QRgb LocalBrush::pixelAt(int x, int y) const {
         const int sy = mosaicSource(y, m_photo.height(), cell), sx = mosaicSource(x, m_photo.width(), cell);
         return blend(p[x], reinterpret_cast<const quint32*>(m_photo.constScanLine(sy))[sx], a);
     }
-    const quint32 base = m_effect.isNull() ? p[x] : reinterpret_cast<const quint32*>(m_effect.constScanLine(y))[x];
+    const quint32 base =
+        m_effect.isNull() ? p[x] : reinterpret_cast<const quint32*>(m_effect.constScanLine(y))[x];
     return blend(base, p[x], a);
 }
 

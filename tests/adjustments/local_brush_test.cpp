@@ -192,7 +192,8 @@ TEST(LocalBrush, MosaicStrokesKeepTheCellSizeOfTheirMoment) {
     b.press({2, 2});
     b.release();
     // Cells of 3 on 12 pixels: 4 cells, pixel 1 takes the middle of the first, 1.
-    EXPECT_EQ(b.pixelAt(2, 2), photo.pixel(LocalBrush::mosaicSource(2, 12, 3), LocalBrush::mosaicSource(2, 12, 3)));
+    EXPECT_EQ(b.pixelAt(2, 2),
+              photo.pixel(LocalBrush::mosaicSource(2, 12, 3), LocalBrush::mosaicSource(2, 12, 3)));
     s.power = 6; // a new Power does not touch what is painted
     b.press({9, 9});
     b.release();
