@@ -49,8 +49,8 @@ private:
 
     pellucor::LocalBrush& m_brush;
     pellucor::BrushSettings& m_settings;
-    QPoint m_scroll;       // canvas pixel at the view's top-left when the canvas is larger
-    QPoint m_dragFrom;     // right-button drag: where it began, and the scroll then
+    QPoint m_scroll;   // canvas pixel at the view's top-left when the canvas is larger
+    QPoint m_dragFrom; // right-button drag: where it began, and the scroll then
     QPoint m_dragScroll;
     bool m_panning = false;
     QPoint m_cursor;

@@ -31,17 +31,23 @@ QPushButton* makeButton(const QString& text, const QString& name, QWidget* paren
 
 const char* sampleFile(BrushMode mode) {
     switch (mode) {
-    case BrushMode::Blur: return "bokeh.gif";
-    case BrushMode::Mosaic: return "mosaic.gif";
-    default: return "color.gif";
+    case BrushMode::Blur:
+        return "bokeh.gif";
+    case BrushMode::Mosaic:
+        return "mosaic.gif";
+    default:
+        return "color.gif";
     }
 }
 
 const char* title(BrushMode mode) {
     switch (mode) {
-    case BrushMode::Blur: return "Blur";
-    case BrushMode::Mosaic: return "Mosaic";
-    default: return "Color";
+    case BrushMode::Blur:
+        return "Blur";
+    case BrushMode::Mosaic:
+        return "Mosaic";
+    default:
+        return "Color";
     }
 }
 
@@ -91,9 +97,9 @@ void TForm_Effect::build() {
     auto* hundred = makeButton(QStringLiteral("100 %"), QStringLiteral("hundred"), this);
     auto* undo = makeButton(QStringLiteral("Undo"), QStringLiteral("undo"), this);
     auto* reset = makeButton(QStringLiteral("Reset"), QStringLiteral("reset"), this);
-    for (QWidget* w : {static_cast<QWidget*>(zoomOut), static_cast<QWidget*>(zoomLabel),
-                       static_cast<QWidget*>(zoomIn), static_cast<QWidget*>(fitButton),
-                       static_cast<QWidget*>(hundred)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(zoomOut), static_cast<QWidget*>(zoomLabel), static_cast<QWidget*>(zoomIn),
+          static_cast<QWidget*>(fitButton), static_cast<QWidget*>(hundred)})
         top->addWidget(w);
     top->addStretch(1);
     top->addWidget(undo);
@@ -213,7 +219,8 @@ bool TForm_Effect::openTool(BrushMode mode, int index) {
             photo = std::move(d.image);
             m_photoHasAlpha = d.hasAlpha;
         } catch (const std::exception&) {
-            if (m_engine.prompts()) m_engine.prompts()->message(QStringLiteral("Error!"), Prompts::Icon::Error);
+            if (m_engine.prompts())
+                m_engine.prompts()->message(QStringLiteral("Error!"), Prompts::Icon::Error);
             return false;
         }
     }

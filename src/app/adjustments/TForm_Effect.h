@@ -16,7 +16,7 @@ class QPushButton;
 namespace pellucor {
 class EditorEngine;
 class PhotoList;
-}
+} // namespace pellucor
 
 // The local effect brush window, thin over pellucor::LocalBrush. Opened with showFor(mode,
 // photo index) from the effect panel's brush toolbar: the brush works on that photo as decoded

@@ -1,11 +1,14 @@
 #include "TourKit.h"
 
+#include "adjustments/BrushView.h"
 #include "adjustments/CropView.h"
 #include "adjustments/KnobSlider.h"
+#include "adjustments/TForm_Effect.h"
 #include "adjustments/TForm_Rotate.h"
 #include "adjustments/TForm_crop.h"
 #include "editor/EditorEngine.h"
 #include "shell/AppStartup.h"
+#include "shell/PhotoList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,8 +37,8 @@ TourEditor& editorFor(AppStartup& app) {
 }
 
 void mouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
-    QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                  buttons, Qt::NoModifier);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, at, w->mapToGlobal(at), button, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &e);
 }
 
@@ -82,6 +85,51 @@ void addAdjustmentStops(TourStops& stops, AppStartup& app) {
         view->update();
         snap(&w, "crop-ratio-locked-moved");
         w.ApplyClick();
+    });
+    // The brush in each mode with one stroke across a demo photo.
+    stops.add("brush", [&app] {
+        const QString photo = app.folders().programFolder + QStringLiteral("Demo/photos/meadow.jpg");
+        pellucor::EditorEngine engine(nullptr);
+        pellucor::PhotoList photos;
+        photos.admit(photo);
+        engine.photoCount = [&photos] { return photos.count(); };
+        engine.showpic(photo);
+        const std::pair<pellucor::BrushMode, QString> modes[] = {{pellucor::BrushMode::Blur, "blur"},
+                                                                 {pellucor::BrushMode::Mosaic, "mosaic"},
+                                                                 {pellucor::BrushMode::Colour, "colour"}};
+        for (const auto& [mode, name] : modes) {
+            TForm_Effect::settings() = pellucor::BrushSettings{};
+            TForm_Effect::settings().power = mode == pellucor::BrushMode::Mosaic ? 16 : 8;
+            TForm_Effect w(engine, photos, app.folders().dataFolder, app.folders().programFolder, {});
+            if (!w.openTool(mode, 0)) {
+                fail("brush", "cannot open " + photo);
+                break;
+            }
+            w.resize(1180, 760);
+            w.show();
+            settle();
+            w.fit();
+            for (int i = 0; i < 200 && w.effectPending(); ++i)
+                settle(20);
+            BrushView* view = w.view();
+            const QSize size = w.brush().size();
+            const QPointF from = view->toView(QPointF(size.width() * 0.15, size.height() * 0.9));
+            const QPointF to = view->toView(QPointF(size.width() * 0.85, size.height() * 0.6));
+            mouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton);
+            for (int k = 1; k <= 24; ++k)
+                mouse(view, QEvent::MouseMove, from + (to - from) * k / 24.0, Qt::LeftButton);
+            mouse(view, QEvent::MouseButtonRelease, to, Qt::NoButton);
+            mouse(view, QEvent::MouseMove, view->toView(QPointF(size.width() * 0.5, size.height() * 0.8)),
+                  Qt::NoButton);
+            settle();
+            int painted = 0;
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    painted += w.brush().paintAlpha().constScanLine(y)[x] != 0;
+            if (painted == 0) fail("brush", "the stroke painted nothing");
+            snap(&w, "brush-" + name);
+        }
+        photos.waitForThumbnails();
     });
     stops.add("adjusted-editor", [&app] {
         TourEditor& ed = editorFor(app);
