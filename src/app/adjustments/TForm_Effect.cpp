@@ -63,12 +63,13 @@ TForm_Effect::TForm_Effect(EditorEngine& engine, PhotoList& photos, QString data
     : QDialog(parent), m_engine(engine), m_photos(photos), m_dataFolder(std::move(dataFolder)),
       m_programFolder(std::move(programFolder)), m_host(std::move(host)), m_brush(settings()) {
     setModal(true);
+    m_effectPool.setMaxThreadCount(1);
     build();
 }
 
 TForm_Effect::~TForm_Effect() {
     ++m_generation; // an effect still being made is dropped
-    QThreadPool::globalInstance()->waitForDone();
+    m_effectPool.waitForDone();
 }
 
 QPushButton* TForm_Effect::button(const QString& name) const {
@@ -258,7 +259,7 @@ void TForm_Effect::buildEffect() {
     ++m_pendingEffect;
     const QImage photo = m_brush.photo();
     QPointer<TForm_Effect> self(this);
-    QThreadPool::globalInstance()->start([self, photo, mode, power, generation] {
+    m_effectPool.start([self, photo, mode, power, generation] {
         QImage effect = LocalBrush::buildEffect(mode, photo, power);
         QMetaObject::invokeMethod(
             qApp,
@@ -318,7 +319,7 @@ void TForm_Effect::ResetClick() {
 }
 
 void TForm_Effect::ApplyClick() {
-    QThreadPool::globalInstance()->waitForDone(); // the effect the view shows is the one applied
+    m_effectPool.waitForDone(); // the effect the view shows is the one applied
     QCoreApplication::sendPostedEvents();
     const QString target = LocalBrush::scratchName(m_dataFolder + QStringLiteral("Temp"), m_path);
     try {

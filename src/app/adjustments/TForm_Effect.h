@@ -4,6 +4,7 @@
 #include "adjustments/ToolHost.h"
 
 #include <QDialog>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -80,6 +81,7 @@ private:
     quint64 m_generation = 0; // effect results of an older request are dropped
     int m_pendingEffect = 0;
     QString m_appliedPath;
+    QThreadPool m_effectPool; // makes the effect picture; one at a time
     BrushView* m_view = nullptr;
     std::unique_ptr<QMovie> m_sample;
 };
