@@ -319,6 +319,7 @@ void TForm_Effect::ResetClick() {
 }
 
 void TForm_Effect::ApplyClick() {
+    const BusyCursor busy;
     m_effectPool.waitForDone(); // the effect the view shows is the one applied
     QCoreApplication::sendPostedEvents();
     const QString target = LocalBrush::scratchName(m_dataFolder + QStringLiteral("Temp"), m_path);
@@ -340,7 +341,6 @@ void TForm_Effect::ApplyClick() {
     const bool shown = m_path == m_engine.loadedPath();
     m_photos.replacePath(m_index, target);
     if (shown) m_engine.showpic(target);
-    if (m_host.enableUndoAndRebuild) m_host.enableUndoAndRebuild();
     accept();
 }
 

@@ -226,6 +226,7 @@ void TForm_Rotate::keyPressEvent(QKeyEvent* e) {
 }
 
 void TForm_Rotate::ApplyClick() {
+    const BusyCursor busy;
     m_closing = true;
     m_engine.showpic();
     if (m_host.enableUndoAndRebuild) m_host.enableUndoAndRebuild();
@@ -252,6 +253,7 @@ void TForm_Rotate::SaveClick() {
     QImage mask = loadedPhotoMask(m_engine);
     if (mask.size() != picture.size()) mask = QImage();
     try {
+        const BusyCursor busy;
         applyRotation(picture, mask.isNull() ? nullptr : &mask, s, true);
     } catch (const std::exception&) {
         if (m_engine.prompts()) m_engine.prompts()->message(QStringLiteral("Error!"), Prompts::Icon::Error);

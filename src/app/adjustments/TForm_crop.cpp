@@ -213,6 +213,7 @@ void TForm_crop::ResetClick() {
 }
 
 void TForm_crop::ApplyClick() {
+    const BusyCursor busy;
     m_tool.apply();
     m_reset = false;
     m_engine.showpic();
@@ -225,6 +226,7 @@ void TForm_crop::SaveClick() {
     if (mask.size() != m_engine.loadedPhoto().size()) mask = QImage();
     QImage picture;
     try {
+        const BusyCursor busy;
         const QImage working = CropTool::workingPhoto(m_engine.loadedPhoto(), m_engine.rotation,
                                                       mask.isNull() ? nullptr : &mask);
         const QRect cut = m_tool.box().rect().intersected(working.rect());

@@ -5,9 +5,18 @@
 #include "platform/Error.h"
 #include "shell/Prompts.h"
 
+#include <QApplication>
 #include <QFileDialog>
 
 using namespace pellucor;
+
+BusyCursor::BusyCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyCursor::~BusyCursor() {
+    QApplication::restoreOverrideCursor();
+}
 
 bool saveSinglePhoto(EditorEngine& engine, const QImage& picture, const QImage& mask, QWidget* dialogParent) {
     // The picture is saved as it is: the resize rule is for the batch, not for this one photo.

@@ -16,6 +16,14 @@ struct ToolHost {
     std::function<void()> enableUndoAndRebuild;
 };
 
+// The wait cursor while a tool works on the whole photo (turning, rendering, writing it).
+struct BusyCursor {
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 // "Save this photo": picture (with mask as its alpha when not null) becomes the editor's shown
 // photo, is rendered with the design's layers and saved where the editor's save dialog says
 // (engine.askSavePath; Qt's dialog when the editor has none); then the editor shows its unresized

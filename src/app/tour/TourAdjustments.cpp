@@ -54,7 +54,7 @@ void addAdjustmentStops(TourStops& stops, AppStartup& app) {
         w.resize(960, 700);
         snap(&w, "rotate-open");
         for (int i = 0; i < 150; ++i)
-            w.button("minusTenth")->click();
+            w.button("plusTenth")->click();
         w.button("smartFit")->click();
         snap(&w, "rotate-15-smart-fit");
         w.button("flipH")->click();
