@@ -150,31 +150,49 @@ int LocalBrush::mosaicSource(int x, int n, int cell) {
     return static_cast<int>(std::min<qint64>(n - 1, (2 * i + 1) * n / (2 * m)));
 }
 
-inline quint32 LocalBrush::baseAt(const quint32* effectRow, const quint32* photoRow, int x) const {
-    return effectRow ? effectRow[x] : photoRow[x];
+void LocalBrush::compositeRow(int y, const int* columns, int count, quint32* out) const {
+    const auto* photo = reinterpret_cast<const quint32*>(m_photo.constScanLine(y));
+    const uchar* alpha = m_alpha.constScanLine(y);
+    if (m_mode == BrushMode::Mosaic) {
+        const uchar* cells = m_cells.constScanLine(y);
+        const int W = m_photo.width(), H = m_photo.height();
+        for (int i = 0; i < count; ++i) {
+            const int x = columns ? columns[i] : i;
+            if (x < 0) {
+                out[i] = 0;
+                continue;
+            }
+            const quint32 a = alpha[x];
+            if (a == 0) {
+                out[i] = photo[x];
+                continue;
+            }
+            // The colour the pixelation of this pixel's cell size puts here.
+            const int cell = cells[x];
+            const auto* source =
+                reinterpret_cast<const quint32*>(m_photo.constScanLine(mosaicSource(y, H, cell)));
+            out[i] = blend(photo[x], source[mosaicSource(x, W, cell)], a);
+        }
+        return;
+    }
+    const auto* base =
+        m_effect.isNull() ? photo : reinterpret_cast<const quint32*>(m_effect.constScanLine(y));
+    for (int i = 0; i < count; ++i) {
+        const int x = columns ? columns[i] : i;
+        out[i] = x < 0 ? 0u : blend(base[x], photo[x], alpha[x]);
+    }
 }
 
 QRgb LocalBrush::pixelAt(int x, int y) const {
-    const auto* p = reinterpret_cast<const quint32*>(m_photo.constScanLine(y));
-    const quint32 a = m_alpha.constScanLine(y)[x];
-    if (m_mode == BrushMode::Mosaic) {
-        if (a == 0) return p[x];
-        const int cell = m_cells.constScanLine(y)[x];
-        const int sy = mosaicSource(y, m_photo.height(), cell), sx = mosaicSource(x, m_photo.width(), cell);
-        return blend(p[x], reinterpret_cast<const quint32*>(m_photo.constScanLine(sy))[sx], a);
-    }
-    const quint32 base =
-        m_effect.isNull() ? p[x] : reinterpret_cast<const quint32*>(m_effect.constScanLine(y))[x];
-    return blend(base, p[x], a);
+    quint32 out = 0;
+    compositeRow(y, &x, 1, &out);
+    return out;
 }
 
 QImage LocalBrush::composite() const {
     QImage out(m_photo.size(), QImage::Format_ARGB32);
-    for (int y = 0; y < out.height(); ++y) {
-        auto* o = reinterpret_cast<quint32*>(out.scanLine(y));
-        for (int x = 0, w = out.width(); x < w; ++x)
-            o[x] = pixelAt(x, y);
-    }
+    for (int y = 0; y < out.height(); ++y)
+        compositeRow(y, nullptr, out.width(), reinterpret_cast<quint32*>(out.scanLine(y)));
     return out;
 }
 
@@ -204,14 +222,10 @@ void LocalBrush::renderView(QImage& target, const QRect& canvasRect, double scal
     for (int j = 0; j < canvasRect.height(); ++j) {
         auto* out = reinterpret_cast<quint32*>(target.scanLine(j));
         const int y = static_cast<int>(std::floor((canvasRect.y() + j + 0.5) / scale));
-        if (y < 0 || y >= H) {
+        if (y < 0 || y >= H)
             std::fill_n(out, canvasRect.width(), 0u);
-            continue;
-        }
-        for (int i = 0; i < canvasRect.width(); ++i) {
-            const int x = columns[size_t(i)];
-            out[i] = x < 0 ? 0u : pixelAt(x, y);
-        }
+        else
+            compositeRow(y, columns.data(), canvasRect.width(), out);
     }
 }
 

@@ -98,7 +98,9 @@ private:
         QImage alpha, cells;
     };
     void blankPaint();
-    quint32 baseAt(const quint32* effectRow, const quint32* photoRow, int x) const;
+    // Picture row y at the given columns (−1: off the picture, transparent), or at 0 .. count − 1
+    // when columns is null, into out.
+    void compositeRow(int y, const int* columns, int count, quint32* out) const;
 
     BrushSettings& m_settings;
     BrushMode m_mode = BrushMode::Blur;

@@ -81,7 +81,13 @@ void BrushView::paintEvent(QPaintEvent* e) {
         p.fillRect(r, kGround);
         const QRect shown = r.intersected(canvas);
         if (shown.isEmpty()) continue;
-        m_brush.renderView(m_buffer, shown.translated(-o), scale());
+        // Rendered at device pixels, so a HiDPI screen shows the photo's own detail.
+        const qreal dpr = devicePixelRatioF();
+        const QRect device(
+            QPoint(int(std::floor((shown.x() - o.x()) * dpr)), int(std::floor((shown.y() - o.y()) * dpr))),
+            QSize(int(std::ceil(shown.width() * dpr)), int(std::ceil(shown.height() * dpr))));
+        m_brush.renderView(m_buffer, device, scale() * dpr);
+        m_buffer.setDevicePixelRatio(dpr);
         p.drawImage(shown.topLeft(), m_buffer);
     }
     if (!m_cursor.isNull()) {
