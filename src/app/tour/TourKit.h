@@ -38,5 +38,6 @@ void addShellStops(TourStops& stops, AppStartup& app);
 void addEditorStops(TourStops& stops, AppStartup& app);
 void addPropertiesStops(TourStops& stops, AppStartup& app);
 void addBatchStops(TourStops& stops, AppStartup& app);
+void addAdjustmentStops(TourStops& stops, AppStartup& app);
 
 } // namespace tour
