@@ -5,9 +5,9 @@
 #include "BenchPictures.h"
 
 #include "adjustments/CropView.h"
-#include "adjustments/KnobSlider.h"
 #include "adjustments/TForm_Rotate.h"
 #include "adjustments/TForm_crop.h"
+#include "adjustments/ToolKnob.h"
 #include "editor/EditorEngine.h"
 #include "platform/ImageCodec.h"
 
@@ -106,7 +106,7 @@ void BM_RotateKnobFrame(benchmark::State& state) {
     w.resize(960, 700);
     showExposed(w);
     w.openTool();
-    KnobSlider* knob = w.knob();
+    ToolKnob* knob = w.knob();
     const QPointF grab = knob->knobRect().center();
     mouse(knob, QEvent::MouseButtonPress, grab, Qt::LeftButton);
     int step = 0;

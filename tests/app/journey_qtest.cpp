@@ -103,8 +103,9 @@ void JourneyTest::welcomeToEditorToBatchWritesEveryPhotoWithTheText() {
             folder->setText(dir.filePath("out"));
             outputFolder = folder->text();
             modal->findChild<QCheckBox*>(QStringLiteral("isopenfoldercheck"))->setChecked(false);
-            QTest::mouseClick(modal->findChild<TQorButton*>(QStringLiteral("Runbutton")), Qt::LeftButton, {},
-                              QPoint(30, 15));
+            // Clicked from a timer of its own: the run's loop lets this poll go on meanwhile.
+            TQorButton* run = modal->findChild<TQorButton*>(QStringLiteral("Runbutton"));
+            QTimer::singleShot(0, run, [run] { QTest::mouseClick(run, Qt::LeftButton, {}, QPoint(30, 15)); });
             return;
         }
         written = int(QDir(outputFolder).entryList(QDir::Files).size());

@@ -1,7 +1,7 @@
 #include "adjustments/CropView.h"
-#include "adjustments/KnobSlider.h"
 #include "adjustments/TForm_Rotate.h"
 #include "adjustments/TForm_crop.h"
+#include "adjustments/ToolKnob.h"
 #include "batch/BatchRun.h"
 #include "editor/EditorEngine.h"
 #include "platform/ImageCodec.h"
@@ -105,7 +105,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         click(w.button("black"));
-        KnobSlider* knob = w.knob();
+        ToolKnob* knob = w.knob();
         // Drag the knob's middle 4 pixels right of the middle of its track: 16°.
         const QPointF grab = knob->knobRect().center();
         drag(knob, grab, grab + QPointF(112 - knob->knobLeft(), 0));

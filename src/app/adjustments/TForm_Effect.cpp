@@ -1,7 +1,7 @@
 #include "adjustments/TForm_Effect.h"
 
 #include "adjustments/BrushView.h"
-#include "adjustments/KnobSlider.h"
+#include "adjustments/ToolKnob.h"
 #include "editor/AlphaChannel.h"
 #include "editor/EditorEngine.h"
 #include "platform/ImageCodec.h"
@@ -75,8 +75,8 @@ TForm_Effect::~TForm_Effect() {
 QPushButton* TForm_Effect::button(const QString& name) const {
     return findChild<QPushButton*>(name);
 }
-KnobSlider* TForm_Effect::knob(const QString& name) const {
-    return findChild<KnobSlider*>(name);
+ToolKnob* TForm_Effect::knob(const QString& name) const {
+    return findChild<ToolKnob*>(name);
 }
 QLabel* TForm_Effect::label(const QString& name) const {
     return findChild<QLabel*>(name);
@@ -164,28 +164,28 @@ void TForm_Effect::build() {
     auto addKnob = [&](const QString& name) {
         auto* l = new QLabel(side);
         l->setObjectName(name + QStringLiteral("Label"));
-        auto* k = new KnobSlider(BrushKnobs::kMinLeft, BrushKnobs::kMaxLeft, BrushKnobs::kWidth, side);
+        auto* k = new ToolKnob(BrushKnobs::kMinLeft, BrushKnobs::kMaxLeft, BrushKnobs::kWidth, side);
         k->setObjectName(name);
         panel->addWidget(l);
         panel->addWidget(k);
         return k;
     };
-    connect(addKnob(QStringLiteral("size")), &KnobSlider::knobDragged, this, [this](int left) {
+    connect(addKnob(QStringLiteral("size")), &ToolKnob::knobDragged, this, [this](int left) {
         settings().size = BrushKnobs::sizeAt(left);
         m_brush.updateStamp();
         refreshSide();
     });
-    connect(addKnob(QStringLiteral("soft")), &KnobSlider::knobDragged, this, [this](int left) {
+    connect(addKnob(QStringLiteral("soft")), &ToolKnob::knobDragged, this, [this](int left) {
         settings().setHardness(BrushKnobs::hardnessAt(left));
         m_brush.updateStamp();
         refreshSide();
     });
-    KnobSlider* power = addKnob(QStringLiteral("power"));
-    connect(power, &KnobSlider::knobDragged, this, [this](int left) {
+    ToolKnob* power = addKnob(QStringLiteral("power"));
+    connect(power, &ToolKnob::knobDragged, this, [this](int left) {
         settings().power = BrushKnobs::powerAt(left);
         refreshSide();
     });
-    connect(power, &KnobSlider::knobReleased, this, [this] { buildEffect(); });
+    connect(power, &ToolKnob::knobReleased, this, [this] { buildEffect(); });
     panel->addStretch(1);
 
     const std::pair<QString, QString> large[] = {{QStringLiteral("Apply"), QStringLiteral("apply")},

@@ -1,6 +1,6 @@
 #include "adjustments/TForm_Rotate.h"
 
-#include "adjustments/KnobSlider.h"
+#include "adjustments/ToolKnob.h"
 #include "editor/EditorEngine.h"
 #include "shell/Prompts.h"
 
@@ -135,10 +135,10 @@ void TForm_Rotate::build() {
         m_preview->setFocus();
     });
 
-    m_knob = new KnobSlider(RotateKnob::kMinLeft, RotateKnob::kMaxLeft, RotateKnob::kWidth, side);
+    m_knob = new ToolKnob(RotateKnob::kMinLeft, RotateKnob::kMaxLeft, RotateKnob::kWidth, side);
     m_knob->setObjectName(QStringLiteral("knob"));
     panel->addWidget(m_knob);
-    connect(m_knob, &KnobSlider::knobDragged, this, [this](int left) {
+    connect(m_knob, &ToolKnob::knobDragged, this, [this](int left) {
         m_tool.dragKnob(left);
         refresh();
     });

@@ -1,6 +1,8 @@
 #include "shell/AppStartup.h"
 
 #include "adjustments/ExifView.h"
+#include "adjustments/TForm_Rotate.h"
+#include "adjustments/TForm_crop.h"
 #include "adjustments/TForm_exif.h"
 #include "batch/TForm_Network.h"
 #include "batch/TRUN_FORM.h"
@@ -263,8 +265,20 @@ void AppStartup::openTool(int tool) {
         break;
     }
     case TForm2::Tool::Crop:
-    case TForm2::Tool::Rotate:
+    case TForm2::Tool::Rotate: {
+        ToolHost host{[this] {
+            m_controller->undo().setUndoEnabled(true);
+            m_controller->undo().setResetEnabled(true);
+        }};
+        if (TForm2::Tool(tool) == TForm2::Tool::Crop) {
+            TForm_crop crop(*m_editor, host, m_form2.get());
+            crop.showFor();
+        } else {
+            TForm_Rotate rotate(*m_editor, host, m_form2.get());
+            rotate.showFor();
+        }
         break;
+    }
     }
 }
 

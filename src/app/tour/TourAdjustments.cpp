@@ -2,10 +2,10 @@
 
 #include "adjustments/BrushView.h"
 #include "adjustments/CropView.h"
-#include "adjustments/KnobSlider.h"
 #include "adjustments/TForm_Effect.h"
 #include "adjustments/TForm_Rotate.h"
 #include "adjustments/TForm_crop.h"
+#include "adjustments/ToolKnob.h"
 #include "editor/EditorEngine.h"
 #include "shell/AppStartup.h"
 #include "shell/PhotoList.h"

@@ -2,13 +2,13 @@
 
 #include <QWidget>
 
-// A track with a knob whose left edge the user drags between two positions (the tools' knob
-// formulas work on that left edge). It tells where the knob is dragged and when it is let go;
-// the window sets where it sits.
-class KnobSlider : public QWidget {
+// The photo tools' knob: a track with a knob whose left edge the user drags between two positions (the tools'
+// knob formulas work on that left edge). It tells where the knob is dragged and when it is let go; the window
+// sets where it sits.
+class ToolKnob : public QWidget {
     Q_OBJECT
 public:
-    KnobSlider(int minLeft, int maxLeft, int knobWidth, QWidget* parent = nullptr);
+    ToolKnob(int minLeft, int maxLeft, int knobWidth, QWidget* parent = nullptr);
 
     int knobLeft() const { return m_left; }
     void setKnobLeft(int left);

@@ -1,31 +1,31 @@
-#include "adjustments/KnobSlider.h"
+#include "adjustments/ToolKnob.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
 
-KnobSlider::KnobSlider(int minLeft, int maxLeft, int knobWidth, QWidget* parent)
+ToolKnob::ToolKnob(int minLeft, int maxLeft, int knobWidth, QWidget* parent)
     : QWidget(parent), m_min(minLeft), m_max(maxLeft), m_knobWidth(knobWidth), m_left(minLeft) {
     setFixedHeight(22);
     setMinimumWidth(maxLeft + knobWidth + 8);
 }
 
-QSize KnobSlider::sizeHint() const {
+QSize ToolKnob::sizeHint() const {
     return {m_max + m_knobWidth + 8, 22};
 }
 
-void KnobSlider::setKnobLeft(int left) {
+void ToolKnob::setKnobLeft(int left) {
     if (left == m_left) return;
     m_left = left;
     update();
 }
 
-QRect KnobSlider::knobRect() const {
+QRect ToolKnob::knobRect() const {
     return {m_left, 3, m_knobWidth, height() - 6};
 }
 
-void KnobSlider::paintEvent(QPaintEvent*) {
+void ToolKnob::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const int cy = height() / 2;
@@ -39,7 +39,7 @@ void KnobSlider::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(knobRect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
 }
 
-void KnobSlider::mousePressEvent(QMouseEvent* e) {
+void ToolKnob::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     const int x = qRound(e->position().x());
     // A press on the track brings the knob's middle there first.
@@ -47,14 +47,14 @@ void KnobSlider::mousePressEvent(QMouseEvent* e) {
     mouseMoveEvent(e);
 }
 
-void KnobSlider::mouseMoveEvent(QMouseEvent* e) {
+void ToolKnob::mouseMoveEvent(QMouseEvent* e) {
     if (m_grab < 0) return;
     const int left = std::clamp(qRound(e->position().x()) - m_grab, m_min, m_max);
     setKnobLeft(left);
     emit knobDragged(left);
 }
 
-void KnobSlider::mouseReleaseEvent(QMouseEvent* e) {
+void ToolKnob::mouseReleaseEvent(QMouseEvent* e) {
     if (m_grab < 0 || e->button() != Qt::LeftButton) return;
     m_grab = -1;
     emit knobReleased(m_left);
