@@ -344,6 +344,37 @@ const std::map<QString, Glyph>& glyphs() {
             p.drawRect(QRectF(7, 3, 9, 6));
             p.drawRect(QRectF(6, 13, 12, 8));
         };
+        // The brush toolbar: mosaic, colour and blur.
+        m["brush_mosaic"] = [](QPainter& p, const QColor& c) {
+            p.setPen(Qt::NoPen);
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 4; ++x) {
+                    QColor k = c;
+                    k.setAlphaF((x + y) % 2 ? 0.45 : 1.0);
+                    p.setBrush(k);
+                    p.drawRect(QRectF(3 + 4.6 * x, 3 + 4.6 * y, 4, 4));
+                }
+        };
+        m["brush_colour"] = [](QPainter& p, const QColor& c) {
+            p.setPen(glyphPen(c));
+            p.setBrush(Qt::NoBrush);
+            QPainterPath drop;
+            drop.moveTo(12, 3);
+            drop.cubicTo(17, 10, 19, 13, 19, 15.5);
+            drop.cubicTo(19, 19.5, 15.5, 22, 12, 22);
+            drop.cubicTo(8.5, 22, 5, 19.5, 5, 15.5);
+            drop.cubicTo(5, 13, 7, 10, 12, 3);
+            p.drawPath(drop);
+        };
+        m["brush_blur"] = [](QPainter& p, const QColor& c) {
+            p.setPen(Qt::NoPen);
+            for (int k = 3; k >= 1; --k) {
+                QColor ring = c;
+                ring.setAlphaF(0.3 * (4 - k));
+                p.setBrush(ring);
+                p.drawEllipse(QPointF(12, 12), 3.2 * k, 3.2 * k);
+            }
+        };
         // The text panel's three symbols.
         for (const auto& [name, mark] :
              {std::pair{"copyright", u"\u00a9"}, std::pair{"registered", u"\u00ae"},
@@ -1008,6 +1039,8 @@ std::vector<Entry> entries() {
         e.push_back({QStringLiteral("top_") + g, [g] { return roundStrip(g); }});
     for (const char* g : {"copyright", "registered", "trademark"})
         e.push_back({QStringLiteral("panel_") + g, [g] { return roundStrip(g, 34); }});
+    for (const char* g : {"brush_mosaic", "brush_colour", "brush_blur"})
+        e.push_back({QString::fromLatin1(g), [g] { return roundStrip(g); }});
     e.push_back({"strip_save", [] { return roundStrip("save", 30); }});
     e.push_back({"strip_functions", [] { return roundStrip("menu", 30); }});
     e.push_back({"panel_add_text", [] { return pillStrip("text", "Add text", {136, 34}, true); }});

@@ -112,6 +112,12 @@ TImageLayer* EditorWindowTest::addLogo() {
     const QString path = m_dir->filePath("logo.png");
     logo.save(path);
     TImageLayer* layer = m_app->editing().addImageLayer(path);
+    if (!layer) return nullptr;
+    // New layers land at random; the tests want it in the middle of the photo.
+    const QSize photo = m_app->editor().shownPhoto().size();
+    layer->Layer->Position = {float(photo.width() / 2), float(photo.height() / 2)};
+    layer->AutoCalcSize();
+    layer->Layer->Changed();
     QTest::qWait(20);
     return layer;
 }

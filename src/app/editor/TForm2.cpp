@@ -4,6 +4,8 @@
 #include "editor/EditorEngine.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorPhotoView.h"
+#include "editor/EffectPanel.h"
+#include "editor/EffectPanelView.h"
 #include "editor/PhotoStripView.h"
 #include "editor/SidePanelHost.h"
 #include "editor/TForm_setimage.h"
@@ -76,6 +78,7 @@ TForm2::TForm2(EditingController& controller, TemplateLibrary& library, const Ph
     buildStrips();
     connectPanels();
     connectPropertiesWindows();
+    buildEffectPanel();
 
     m_progressPanel = new QWidget(this);
     m_progressPanel->setObjectName(QStringLiteral("progressPanel"));
@@ -286,6 +289,39 @@ void TForm2::connectPropertiesWindows() {
     };
 }
 
+void TForm2::buildEffectPanel() {
+    m_effects =
+        std::make_unique<EffectPanel>(m_controller.editor(), m_controller.undo(), m_controller.panels());
+    m_effectView = new EffectPanelView(*m_effects, m_controller.editor(), m_list,
+                                       m_panels->contentArea(SidePanel::Effect));
+    m_panels->contentArea(SidePanel::Effect)->layout()->addWidget(m_effectView);
+    // The brush toolbar: a handle to drag it by and the three brush modes, top to bottom mosaic,
+    // colour, blur.
+    m_brushBar = new QWidget(m_view);
+    m_brushBar->setObjectName(QStringLiteral("Effect_panel"));
+    m_brushBar->setStyleSheet(
+        QStringLiteral("#Effect_panel { background: rgba(30,34,42,200); border-radius: 8px; }"));
+    m_brushBar->resize(50, 181);
+    const struct {
+        const char* picture;
+        const char* hint;
+        int mode;
+    } modes[] = {{"brush_mosaic", "Mosaic brush", 2},
+                 {"brush_colour", "Colour brush", 3},
+                 {"brush_blur", "Blur brush", 1}};
+    int y = 27;
+    for (const auto& m : modes) {
+        TQorButton* b =
+            pictureButton(m_brushBar, QString::fromLatin1(m.picture), QString::fromLatin1(m.hint));
+        b->move(2, y);
+        y += 50;
+        const int mode = m.mode;
+        connect(b, &TQorButton::clicked, this, [this, mode] { emit brushRequested(mode); });
+    }
+    m_brushBar->move(12, 12);
+    m_brushBar->hide();
+}
+
 QWidget* TForm2::explanationWindow() {
     if (!m_explanation) m_explanation = new TemplateExplanation(this);
     return m_explanation;
@@ -306,6 +342,7 @@ void TForm2::openOn(SidePanel panel, const QString& path) {
     editor.zoomChanged();
     m_controller.opened();
     const bool showFirst = panel == SidePanel::Effect || panel == SidePanel::Frame;
+    if (showFirst) m_effects->markOutdated();
     if (!showFirst) m_controller.showPanel(panel, false);
     if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
     show();
@@ -385,6 +422,11 @@ void TForm2::syncPanels() {
     if (shown != PropertiesWindow::Image && m_setimage->isVisible()) m_setimage->hide();
     m_styles->refresh();
     m_panels->showPanel(m_controller.panel());
+    const bool effects =
+        m_controller.panelsVisible() && m_controller.panel() == SidePanel::Effect && isVisible();
+    m_brushBar->setVisible(effects);
+    if (effects) m_effectView->showing();
+    m_effectView->sync();
     m_panels->setVisible(m_controller.panelsVisible());
     for (int i = 1; i < 7; ++i)
         m_nav[std::size_t(i)]->setDown(m_controller.panelsVisible() && int(m_controller.panel()) == i - 1);

@@ -8,6 +8,7 @@
 #include <memory>
 
 class EditorPhotoView;
+class EffectPanelView;
 class PhotoStripView;
 class QLabel;
 class QMenu;
@@ -25,6 +26,7 @@ class TQorButton_trun;
 namespace pellucor {
 enum class SidePanel;
 class EditingController;
+class EffectPanel;
 class PhotoList;
 class TemplateLibrary;
 class TemplateNameBox;
@@ -76,6 +78,10 @@ public:
     TForm_settext* textProperties() const { return m_settext; }
     TForm_setimage* imageProperties() const { return m_setimage; }
     TextStylePanel* textStyles() const { return m_styles; }
+    EffectPanelView* effectPanel() const { return m_effectView; }
+    pellucor::EffectPanel& effects() { return *m_effects; }
+    // The floating brush toolbar over the photo view (with the effect panel).
+    QWidget* brushToolbar() const { return m_brushBar; }
     // The "About template" window (read-only explanation), made on first use.
     QWidget* explanationWindow();
 
@@ -83,6 +89,8 @@ signals:
     // The "home" button: the main window takes the editor's place and size.
     void leaving(const QRect& editorGeometry);
     void toolRequested(TForm2::Tool tool);
+    // A brush toolbar button: 1 blur, 2 mosaic, 3 colour (the local brush's modes).
+    void brushRequested(int mode);
     // The editor window was closed: the program ends.
     void closed();
 
@@ -104,6 +112,7 @@ private:
     void leave();
     void chooseImage();
     void connectPropertiesWindows();
+    void buildEffectPanel();
 
     pellucor::EditingController& m_controller;
     pellucor::TemplateLibrary& m_library;
@@ -117,6 +126,9 @@ private:
     TForm_settext* m_settext = nullptr;
     TForm_setimage* m_setimage = nullptr;
     TextStylePanel* m_styles = nullptr;
+    std::unique_ptr<pellucor::EffectPanel> m_effects;
+    EffectPanelView* m_effectView = nullptr;
+    QWidget* m_brushBar = nullptr;
     QWidget* m_explanation = nullptr;
     QMenu* m_layerMenu = nullptr;
     QMenu* m_functionsMenu = nullptr;

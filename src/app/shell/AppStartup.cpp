@@ -1,6 +1,7 @@
 #include "shell/AppStartup.h"
 
 #include "adjustments/ExifView.h"
+#include "adjustments/TForm_Effect.h"
 #include "adjustments/TForm_Rotate.h"
 #include "adjustments/TForm_crop.h"
 #include "adjustments/TForm_exif.h"
@@ -234,6 +235,15 @@ void AppStartup::wireEditor() {
     connect(f, &TForm2::leaving, this, &AppStartup::editorLeft);
     connect(f, &TForm2::closed, this, [this] { m_main->close(); });
     connect(f, &TForm2::toolRequested, this, [this](TForm2::Tool tool) { openTool(int(tool)); });
+    connect(f, &TForm2::brushRequested, this, [this](int mode) {
+        ToolHost host{[this] {
+            m_controller->undo().setUndoEnabled(true);
+            m_controller->undo().setResetEnabled(true);
+        }};
+        TForm_Effect brush(*m_editor, *m_list, m_folders.dataFolder, m_folders.programFolder, host,
+                           m_form2.get());
+        brush.showFor(BrushMode(mode), m_editor->currentPhotoIndex);
+    });
     m_exifView = std::make_unique<ExifView>(
         m_prompts, [](const QString& text) { QGuiApplication::clipboard()->setText(text); });
     m_network = std::make_unique<TForm_Network>(settings::filePath(m_folders.dataFolder), SecretStore(),

@@ -1,0 +1,78 @@
+#include "editor/EffectPanelView.h"
+
+#include "adjustments/ToolKnob.h"
+#include "editor/EditorEngine.h"
+#include "editor/EffectPanel.h"
+#include "shell/EventPump.h"
+#include "shell/PhotoList.h"
+#include "shell/TQorButton_trun.h"
+
+using namespace pellucor;
+
+EffectPanelView::EffectPanelView(EffectPanel& panel, EditorEngine& editor, const PhotoList& list,
+                                 QWidget* parent)
+    : QScrollArea(parent), m_panel(panel), m_editor(editor), m_list(list) {
+    setObjectName(QStringLiteral("effectPanel"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setStyleSheet(QStringLiteral("QScrollArea, #effectButtons { background: transparent; }"));
+    m_box = new QWidget;
+    m_box->setObjectName(QStringLiteral("effectButtons"));
+    const QPoint last = EffectPanel::buttonPosition(EffectPanel::kEffects - 1);
+    m_box->setFixedSize(2 + 76 * 3, last.y() + EffectPanel::kButtonSize + 40);
+    for (int id = 0; id < EffectPanel::kEffects; ++id) {
+        auto* b = new TQorButton_trun(m_box);
+        b->setObjectName(QStringLiteral("EffectButton_%1").arg(id));
+        QImage blank(4 * EffectPanel::kButtonSize, EffectPanel::kButtonSize, QImage::Format_RGB32);
+        blank.fill(QColor(90, 95, 108));
+        b->setPicture(blank);
+        b->move(EffectPanel::buttonPosition(id));
+        connect(b, &TQorButton::clicked, this, [this, id] { clicked(id); });
+        m_buttons[std::size_t(id)] = b;
+    }
+    m_knob = new ToolKnob(EffectPanel::kKnobLeftMin, EffectPanel::kKnobLeftMax, 14, m_box);
+    m_knob->setObjectName(QStringLiteral("Panel_value"));
+    m_knob->resize(m_knob->sizeHint());
+    m_knob->hide();
+    connect(m_knob, &ToolKnob::knobDragged, this, [this](int left) { m_panel.dragKnobTo(left); });
+    connect(m_knob, &ToolKnob::knobReleased, this, [this](int left) {
+        m_panel.dragKnobTo(left);
+        m_panel.releaseKnob();
+    });
+    setWidget(m_box);
+}
+
+void EffectPanelView::showing() {
+    const QString sample = m_editor.loadedPath();
+    if (m_panel.thumbnailsBuilt() && sample == m_builtFor) return;
+    const int index = m_list.indexOfPath(sample);
+    const QImage thumbnail = index >= 0 ? m_list.at(index).thumbnail : QImage();
+    m_editor.setProgress(0, true);
+    const auto strips = m_panel.buildPreviews(thumbnail, [this](int id) {
+        m_editor.setProgress(id * 100 / 30, true);
+        EventPump::pumpWithoutInput(); // the progress panel paints
+    });
+    m_editor.setProgress(0, false);
+    for (int id = 0; id < EffectPanel::kEffects; ++id)
+        m_buttons[std::size_t(id)]->setPicture(strips[std::size_t(id)]);
+    m_builtFor = sample;
+    sync();
+}
+
+void EffectPanelView::clicked(int id) {
+    m_panel.click(id); // refused while a click is processed: sync releases the button again
+    sync();
+}
+
+void EffectPanelView::sync() {
+    const int pressed = m_panel.pressedEffect();
+    for (int id = 0; id < EffectPanel::kEffects; ++id)
+        m_buttons[std::size_t(id)]->setDown(id == pressed);
+    const bool knob = m_panel.knobVisible() && m_panel.knobEffect() == pressed;
+    if (knob) {
+        m_knob->move(0, m_panel.knobTop());
+        m_knob->setKnobLeft(m_panel.knobLeft());
+        m_knob->raise();
+    }
+    m_knob->setVisible(knob);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QScrollArea>
+#include <QString>
+
+#include <array>
+
+class TQorButton_trun;
+class ToolKnob;
+
+namespace pellucor {
+class EffectPanel;
+class EditorEngine;
+class PhotoList;
+} // namespace pellucor
+
+// The effect panel's widgets over pellucor::EffectPanel: the 31 preview buttons in three columns
+// of a scrolling box, and the strength knob placed under the button clicked last. The previews
+// are made again when the panel shows after the sample photo changed.
+class EffectPanelView : public QScrollArea {
+    Q_OBJECT
+public:
+    EffectPanelView(pellucor::EffectPanel& panel, pellucor::EditorEngine& editor,
+                    const pellucor::PhotoList& list, QWidget* parent = nullptr);
+
+    // The panel came into view: the previews for the current sample photo, when not made yet.
+    void showing();
+    // The buttons' and the knob's state from the model (after an undo, a template, a reset).
+    void sync();
+    TQorButton_trun* button(int id) const { return m_buttons[std::size_t(id)]; }
+    ToolKnob* knob() const { return m_knob; }
+
+private:
+    void clicked(int id);
+
+    pellucor::EffectPanel& m_panel;
+    pellucor::EditorEngine& m_editor;
+    const pellucor::PhotoList& m_list;
+    QWidget* m_box = nullptr;
+    std::array<TQorButton_trun*, 31> m_buttons{};
+    ToolKnob* m_knob = nullptr;
+    QString m_builtFor; // the sample photo the previews show
+};
