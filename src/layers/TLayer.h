@@ -4,6 +4,8 @@
 // photos of any size), the selection box with its handles, hit testing, the tiling canvas, and
 // the pointer handlers that move, resize and rotate a layer in the editor. The kinds (text 0,
 // image 1, frame 3) derive from it and fill Draw, AutoCalcSize and ReSize.
+// The definitions are split by concern: TLayer.cpp (making, relative geometry), TLayerSelectBox.cpp,
+// TLayerHitTest.cpp, TLayerTileCanvas.cpp and TLayerDrag.cpp.
 
 #include "layers/FixedPoint.h"
 #include "layers/TRotLayer.h"
