@@ -24,14 +24,12 @@
 
 namespace pellucor {
 
-template <class L, class V>
-void visitPlacement(L& layer, V& v) {
+template <class L, class V> void visitPlacement(L& layer, V& v) {
     v.float32(layer.Layer->Position.X);
     v.float32(layer.Layer->Position.Y);
 }
 
-template <class L, class V>
-void visitFractions(L& layer, V& v) {
+template <class L, class V> void visitFractions(L& layer, V& v) {
     v.float32(layer.auto_x);
     v.float32(layer.auto_y);
     v.float32(layer.auto_w);
@@ -40,8 +38,7 @@ void visitFractions(L& layer, V& v) {
     v.float32(layer.auto_shadow);
 }
 
-template <class L, class V>
-void visitTextFields(L& t, V& v) {
+template <class L, class V> void visitTextFields(L& t, V& v) {
     v.face(t.ttfc);
     v.int32(t.ttfc.Size);
     v.int32(t.LineHeight);
@@ -111,8 +108,7 @@ void visitTextFields(L& t, V& v) {
     v.float32(t.auto_Bomb_Size);
 }
 
-template <class L, class V>
-void visitImageFields(L& m, V& v) {
+template <class L, class V> void visitImageFields(L& m, V& v) {
     v.uint32(m.color);
     v.flag(m.flip_v);
     v.flag(m.flip_h);
@@ -138,8 +134,7 @@ void visitImageFields(L& m, V& v) {
     visitFractions(m, v);
 }
 
-template <class L, class V>
-void visitFrameFields(L& f, V& v) {
+template <class L, class V> void visitFrameFields(L& f, V& v) {
     v.picture(f);
     v.uint32(f.color);
     v.flag(f.flip_v);
