@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ImageCodec.h"
+
 #include <QRgb>
 #include <QString>
 
@@ -14,19 +16,20 @@ struct OutputFormatEntry {
     const char* text;      // as listed in the format box
     const char* extension; // target extension without the dot; empty: the photo's own
     OptionGroup group;
+    ImageFormat format; // what the writer makes; Unknown: the photo's own format
 };
 
 // The format list, in order; its index is stored as OutputFormat in Setup.ini.
 inline constexpr std::array<OutputFormatEntry, 9> kOutputFormats = {{
-    {"Keep Original Format", "", OptionGroup::None},
-    {"JPEG Bitmap (*.jpg)", "jpg", OptionGroup::jpeg_setup},
-    {"CompuServe Bitmap (*.gif)", "gif", OptionGroup::gif_setup},
-    {"Windows Bitmap (*.bmp)", "bmp", OptionGroup::bmp_setup},
-    {"Targa Bitmap (*.tga)", "tga", OptionGroup::tga_setup},
-    {"TIFF Bitmap (*.tif)", "tif", OptionGroup::TIF_SETUP},
-    {"PaintBrush (*.pcx)", "pcx", OptionGroup::None},
-    {"Portable Network Graphics (*.png)", "png", OptionGroup::None},
-    {"Windows Icon (*.ico)", "ico", OptionGroup::ICO_SETUP},
+    {"Keep Original Format", "", OptionGroup::None, ImageFormat::Unknown},
+    {"JPEG Bitmap (*.jpg)", "jpg", OptionGroup::jpeg_setup, ImageFormat::Jpeg},
+    {"CompuServe Bitmap (*.gif)", "gif", OptionGroup::gif_setup, ImageFormat::Gif},
+    {"Windows Bitmap (*.bmp)", "bmp", OptionGroup::bmp_setup, ImageFormat::Bmp},
+    {"Targa Bitmap (*.tga)", "tga", OptionGroup::tga_setup, ImageFormat::Tga},
+    {"TIFF Bitmap (*.tif)", "tif", OptionGroup::TIF_SETUP, ImageFormat::Tiff},
+    {"PaintBrush (*.pcx)", "pcx", OptionGroup::None, ImageFormat::Pcx},
+    {"Portable Network Graphics (*.png)", "png", OptionGroup::None, ImageFormat::Png},
+    {"Windows Icon (*.ico)", "ico", OptionGroup::ICO_SETUP, ImageFormat::Ico},
 }};
 inline constexpr int kKeepOriginalFormat = 0;
 inline constexpr int kDefaultOutputFormat = 1;

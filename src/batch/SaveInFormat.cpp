@@ -87,9 +87,11 @@ void saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString
                   const OutputOptions& options, const SaveHooks& hooks) {
     if (formatIndex < 0 || formatIndex >= int(kOutputFormats.size()))
         throw Error(QStringLiteral("output format %1 does not exist").arg(formatIndex));
+    const OutputFormatEntry& chosen = kOutputFormats[size_t(formatIndex)];
+    const bool keepFormat = chosen.format == ImageFormat::Unknown;
     const QString ext = lowerExtension(outputPath);
-    const QString wanted = QLatin1String(kOutputFormats[size_t(formatIndex)].extension);
-    if (formatIndex != kKeepOriginalFormat && ext != wanted)
+    const QString wanted = QLatin1String(chosen.extension);
+    if (!keepFormat && ext != wanted)
         throw Error(QStringLiteral("%1 does not carry the extension of the output format (.%2)")
                         .arg(outputPath, wanted));
     // Kept in its own format, a photo of a format that is only read has no writer.
@@ -136,7 +138,7 @@ void saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString
         encodeOptions.transparentColour = options.GIF_C;
     }
     // "Keep Original Format" carries over the source's own form where the writer can.
-    if (formatIndex == kKeepOriginalFormat) {
+    if (keepFormat) {
         encodeOptions.jpegProgressive = params.jpegProgressive;
         if (params.tiffCompression == 5)
             encodeOptions.tiffCompression = EncodeOptions::TiffCompression::Lzw;
@@ -145,30 +147,30 @@ void saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString
         else if (params.tiffCompression == 8 || params.tiffCompression == 32946)
             encodeOptions.tiffCompression = EncodeOptions::TiffCompression::Zip;
     }
-    switch (formatIndex) {
-    case 3:
+    switch (chosen.format) {
+    case ImageFormat::Bmp:
         if (options.bmpReduction == OutputOptions::BmpReduction::BW)
             encodeOptions.monochrome = EncodeOptions::Monochrome::Nearest;
         else if (options.bmpReduction == OutputOptions::BmpReduction::BWDithering)
             encodeOptions.monochrome = EncodeOptions::Monochrome::Stucki;
         encodeOptions.bitsPerPixel = bmpBits(options.bmpColors);
         break;
-    case 4:
+    case ImageFormat::Tga:
         encodeOptions.bitsPerPixel = depthBits(options.tgaDepth);
         encodeOptions.tgaRle = options.tga_comession;
         break;
-    case 5:
+    case ImageFormat::Tiff:
         encodeOptions.bitsPerPixel = depthBits(options.tifDepth);
         encodeOptions.tiffCompression = tiffCompression(options.tifCompression);
         encodeOptions.tiffJpegQuality = 90;
         break;
-    case 6:
+    case ImageFormat::Pcx:
         encodeOptions.bitsPerPixel = 8;
         break;
-    case 7:
+    case ImageFormat::Png:
         encodeOptions.pngCompressionLevel = 9;
         break;
-    case 8:
+    case ImageFormat::Ico:
         encodeOptions.icoSize = options.icoSize == 16 || options.icoSize == 64 ? options.icoSize : 32;
         encodeOptions.bitsPerPixel = icoBits(options.icoColors);
         encodeOptions.transparentColourOn = options.ico_tc;

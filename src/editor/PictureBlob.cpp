@@ -113,6 +113,9 @@ QByteArray makeBlob(const QImage& picture) {
 // ones seen last are kept, keyed by QImage::cacheKey(), which changes whenever pixels do.
 class BlobCache {
 public:
+    // Keeps at most `entries` blobs and, beyond the newest one, at most `bytes` bytes of them.
+    BlobCache(std::size_t entries, qsizetype bytes) : m_maxEntries(entries), m_maxBytes(bytes) {}
+
     // A blob just read stands for the picture it gave: writing that picture again needs no
     // compression (a snapshot after an undo, a template saved after a load).
     void remember(const QImage& picture, const QByteArray& blob) {
@@ -143,14 +146,14 @@ private:
     void insert(qint64 key, const QByteArray& blob) {
         m_entries.push_front({key, blob});
         m_bytes += blob.size();
-        while (m_entries.size() > kEntries || (m_bytes > kBytes && m_entries.size() > 1)) {
+        while (m_entries.size() > m_maxEntries || (m_bytes > m_maxBytes && m_entries.size() > 1)) {
             m_bytes -= m_entries.back().blob.size();
             m_entries.pop_back();
         }
     }
 
-    static constexpr std::size_t kEntries = 16;
-    static constexpr qsizetype kBytes = 64 * 1024 * 1024;
+    const std::size_t m_maxEntries;
+    const qsizetype m_maxBytes;
     struct Entry {
         qint64 key;
         QByteArray blob;
@@ -160,8 +163,13 @@ private:
     qsizetype m_bytes = 0;
 };
 
+// One cache for the whole program, shared by every editor and batch worker: room for the pictures
+// of a design (a few logos, a frame, textures) and of the snapshots around it, in bounded memory.
+constexpr std::size_t kCachedPictures = 16;
+constexpr qsizetype kCachedBlobBytes = 64 * 1024 * 1024;
+
 BlobCache& blobCache() {
-    static BlobCache cache;
+    static BlobCache cache(kCachedPictures, kCachedBlobBytes);
     return cache;
 }
 

@@ -1,6 +1,7 @@
 #include "editor/TemplateFile.h"
 
 #include "editor/Design.h"
+#include "editor/RecordFields.h"
 #include "platform/Error.h"
 
 #include <QFile>
@@ -15,19 +16,73 @@ namespace {
 constexpr float kVersion = 1.1f;
 constexpr int kReservedCount = 101;
 constexpr qsizetype kReservedBytes = kReservedCount * (4 + 4 + 1);
-// Smallest layer record (an image layer without picture bytes): its kind and fixed fields.
-constexpr qsizetype kMinLayerRecord = 4 + 4 + 3 + 12 + 8 + 12 + 1 + 8 + 4 + 4 + 8 + 4 + 4 + 24;
 
-bool isRecordKind(const TLayer& layer) {
-    return layer.ID == kTextLayerKind || layer.ID == kImageLayerKind;
+// The header after magic and banner: the version, the three layer counts, the design's flags and,
+// in version 1.1, the reserved block.
+struct TemplateHeader : TemplateSummary {
+    float version = kVersion;
+};
+
+template <class H, class V> void visitTemplateHeader(H& h, V& v) {
+    v.version(h.version);
+    v.int32(h.textLayers);
+    v.int32(h.imageLayers);
+    v.int32(h.spareLayers);
+    visitDesignFlags(h, v);
+    v.reserved();
 }
 
-void writeHeaderCounts(TemplateWriter& out, const Design& design) {
-    std::int32_t counts[3] = {0, 0, 0};
-    for (const auto& layer : design.layers)
-        if (isRecordKind(*layer)) ++counts[layer->ID];
-    for (std::int32_t c : counts)
-        out.int32(c);
+struct HeaderWriter : FieldWriter {
+    using FieldWriter::FieldWriter;
+    void version(float v) { m_out.float32(v); }
+    void reserved() {
+        for (int i = 0; i < kReservedCount; ++i)
+            m_out.int32(0);
+        for (int i = 0; i < kReservedCount; ++i)
+            m_out.float32(0);
+        for (int i = 0; i < kReservedCount; ++i)
+            m_out.byte(0);
+    }
+};
+
+// The loader: r = v × 10 rounded (halves to even); files up to 1.1 load, and only 1.1 has the
+// reserved block.
+struct HeaderLoader : FieldReader {
+    using FieldReader::FieldReader;
+    double r = 0;
+    void version(float& v) {
+        v = m_in.float32();
+        r = std::nearbyint(double(v) * 10.0);
+        // A version that is no number at all is damage, not a later version.
+        if (std::isnan(r)) throw Error(QStringLiteral("template: the version is not a number"));
+        if (r > 11) throw TemplateReadError{TemplateFault::NewerVersion, {}};
+    }
+    void reserved() {
+        if (r == 11) m_in.skip(kReservedBytes);
+    }
+};
+
+// The information view: t = v × 100 truncated; above 110 there is no summary. It reads no further
+// than the flags.
+struct SummaryReader : FieldReader {
+    using FieldReader::FieldReader;
+    struct Later {};
+    void version(float& v) {
+        v = m_in.float32();
+        const double t = std::trunc(double(v) * 100.0);
+        if (!(t <= 110)) throw Later{};
+    }
+    void reserved() {}
+};
+
+TemplateHeader headerOf(const Design& design) {
+    TemplateHeader h;
+    static_cast<DesignFlags&>(h) = designFlags(design);
+    for (const auto& layer : design.layers) {
+        if (layer->ID == kTextLayerKind) ++h.textLayers;
+        if (layer->ID == kImageLayerKind) ++h.imageLayers;
+    }
+    return h;
 }
 
 enum class Opening { Template, NotTemplate, Short };
@@ -53,35 +108,10 @@ QByteArray writeTemplate(const Design& design) {
     TemplateWriter out;
     out.raw(kTemplateMagic, 4);
     out.text(templateBanner());
-    out.float32(kVersion);
-    writeHeaderCounts(out, design);
-    const bool framePresent = design.hasFrame();
-    out.flag(framePresent);
-    out.int32(design.effectId);
-    out.flag(design.resize.active);
-    if (design.resize.active) {
-        out.int32(static_cast<std::int32_t>(design.resize.unit));
-        out.text(design.resize.newWidth);
-        out.text(design.resize.newHeight);
-    }
-    out.flag(design.rename.settings.active);
-    for (int i = 0; i < kReservedCount; ++i)
-        out.int32(0);
-    for (int i = 0; i < kReservedCount; ++i)
-        out.float32(0);
-    for (int i = 0; i < kReservedCount; ++i)
-        out.byte(0);
-    out.int32(std::int32_t(std::count_if(design.layers.begin(), design.layers.end(),
-                                         [](const auto& layer) { return isRecordKind(*layer); })));
-    for (const auto& layer : design.layers)
-        if (isRecordKind(*layer)) writeLayerRecord(out, *layer);
-    if (design.effectId != -1) {
-        const bool known = design.effectId >= 0 && design.effectId < kEffectStrengthCount;
-        out.int32(known ? design.effectStrengths[std::size_t(design.effectId)] : 0);
-    }
-    if (framePresent) writeFrameRecord(out, static_cast<const TFrameLayer&>(*design.frame));
-    if (design.resize.active) writeResizeRecord(out, design.resize);
-    if (design.rename.settings.active) writeRenameRecord(out, design.rename.settings);
+    TemplateHeader header = headerOf(design);
+    HeaderWriter writer(out);
+    visitTemplateHeader(header, writer);
+    writeDesignRecords(out, design);
     return out.take();
 }
 
@@ -106,27 +136,17 @@ TemplateContent readTemplate(const QByteArray& bytes, const LayerBinding& bindin
     }
     TemplateContent content;
     try {
-        const float v = in.float32();
-        // Halves round to even; a version that is no number at all is damage, not a later version.
-        const double r = std::nearbyint(double(v) * 10.0);
-        if (std::isnan(r)) throw Error(QStringLiteral("template: the version is not a number"));
-        if (r > 11) throw TemplateReadError{TemplateFault::NewerVersion, {}};
-        in.skip(3 * 4); // the counts follow from the records
-        const bool framePresent = in.flag();
-        content.effectId = in.int32();
-        content.resizeActive = in.flag();
-        if (content.resizeActive) {
-            in.int32();
-            in.text();
-            in.text();
-        }
-        content.renameActive = in.flag();
-        if (r == 11) in.skip(kReservedBytes);
+        TemplateHeader header;
+        HeaderLoader loader(in);
+        visitTemplateHeader(header, loader);
+        content.effectId = header.effectId;
+        content.resizeActive = header.resizeActive;
+        content.renameActive = header.renameActive;
         const std::int32_t layerCount = in.count(kMinLayerRecord);
         for (std::int32_t i = 0; i < layerCount; ++i)
             content.layers.push_back(readLayerRecord(in, binding));
         if (content.effectId != -1) content.effectStrength = in.int32();
-        if (framePresent) content.frame = readFrameRecord(in, binding.view);
+        if (header.frame) content.frame = readFrameRecord(in, binding.view);
         if (content.resizeActive) readResizeRecord(in, content.resizeRecord);
         if (content.renameActive) content.renameRecord = readRenameRecord(in);
     } catch (const Error& e) {
@@ -143,24 +163,13 @@ std::optional<TemplateSummary> readTemplateSummary(const QString& path) {
     TemplateReader in(head);
     if (readMagicAndBanner(in) != Opening::Template) return std::nullopt;
     try {
-        const double v = in.float32();
-        const double t = std::trunc(v * 100.0);
-        if (!(t <= 110)) return std::nullopt;
-        TemplateSummary s;
-        s.textLayers = in.int32();
-        s.imageLayers = in.int32();
-        s.spareLayers = in.int32();
-        s.frame = in.flag();
-        s.effectId = in.int32();
-        s.resizeActive = in.flag();
-        if (s.resizeActive) {
-            s.resizeUnit = in.int32();
-            s.resizeWidth = in.text();
-            s.resizeHeight = in.text();
-        }
-        s.renameActive = in.flag();
-        return s;
+        TemplateHeader header;
+        SummaryReader reader(in);
+        visitTemplateHeader(header, reader);
+        return static_cast<TemplateSummary>(header);
     } catch (const Error&) {
+        return std::nullopt;
+    } catch (const SummaryReader::Later&) {
         return std::nullopt;
     }
 }

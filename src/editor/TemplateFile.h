@@ -57,18 +57,11 @@ struct TemplateReadError {
 // the content is dropped). Throws TemplateReadError.
 TemplateContent readTemplate(const QByteArray& bytes, const LayerBinding& binding);
 
-// The header as the information view shows it.
-struct TemplateSummary {
+// The header as the information view shows it: the layer counts and the design's flags.
+struct TemplateSummary : DesignFlags {
     std::int32_t textLayers = 0;
     std::int32_t imageLayers = 0;
     std::int32_t spareLayers = 0;
-    bool frame = false;
-    std::int32_t effectId = -1;
-    bool resizeActive = false;
-    std::int32_t resizeUnit = 0;
-    QString resizeWidth;
-    QString resizeHeight;
-    bool renameActive = false;
 };
 
 // Nothing when the file cannot be read, is not a template, or is of a later version.

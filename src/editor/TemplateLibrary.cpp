@@ -1,5 +1,6 @@
 #include "editor/TemplateLibrary.h"
 
+#include "adjustments/EffectCatalogue.h"
 #include "editor/EditorEngine.h"
 #include "editor/StripScroll.h"
 #include "editor/TemplateLoad.h"
@@ -10,20 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <array>
-
 namespace pellucor {
 namespace {
-
-// The information view's own names; they differ in places from the effect panel's captions.
-constexpr std::array<const char*, 31> kEffectNames = {
-    "Inverting",     "Grayscale",       "Pixels",      "B/W",         "WhiteBalance", "Hand painted",
-    "Sketch",        "Mosaic",          "Emboss",      "Aged photo",  "Lighting",     "Darken",
-    "Blur",          "Sharpen",         "Brightness",  "Contrast",    "Saturation",   "Smooth",
-    "Retro",         "Elegant",         "WarmColours", "CalmColours", "Green",        "Defogging",
-    "EnhanceColor ", "ColorCorrection", "Emphasize",   "Beautify",    "Enhance",      "Stylize",
-    "Curves",
-};
 
 const QString kExtension = QStringLiteral(".tem");
 // Running as administrator is no remedy on this system: the folder's permissions are.
@@ -38,8 +27,8 @@ const QString kNoPrivileges =
 } // namespace
 
 QString templateEffectName(int effectId) {
-    if (effectId < 0 || effectId >= int(kEffectNames.size())) return {};
-    return QString::fromLatin1(kEffectNames[std::size_t(effectId)]);
+    const EffectEntry* effect = findEffect(effectId);
+    return effect ? QString::fromLatin1(effect->name) : QString();
 }
 
 QStringList templateInformationLines(const TemplateSummary& s) {

@@ -18,7 +18,8 @@ namespace pellucor {
 
 class EditorEngine;
 
-// The name the information view gives an effect id; empty for an id it does not know.
+// The name the information view gives an effect id: the catalogue's, as the effect panel lists it;
+// empty for -1 and any id the catalogue does not know.
 QString templateEffectName(int effectId);
 
 // The lines of the information view for a template's summary.

@@ -18,9 +18,46 @@ namespace pellucor {
 
 class PhotoList;
 class TFrameLayer;
+struct Design;
 
 inline constexpr std::int32_t kTextLayerKind = 0;
 inline constexpr std::int32_t kImageLayerKind = 1;
+// Smallest layer record (an image layer without picture bytes): its kind and fixed fields. A
+// layer count is checked against it before anything is read.
+inline constexpr qsizetype kMinLayerRecord = 4 + 4 + 3 + 12 + 8 + 12 + 1 + 8 + 4 + 4 + 8 + 4 + 4 + 24;
+
+// The flags at the head of a template file and of an undo snapshot: frame present, effect id,
+// resize rule active (with its summary), rename rule active.
+struct DesignFlags {
+    bool frame = false;
+    std::int32_t effectId = -1;
+    bool resizeActive = false;
+    std::int32_t resizeUnit = 0; // the summary, only when resizeActive: readers drop it, since
+    QString resizeWidth;         // the resize record after the layers is what counts
+    QString resizeHeight;
+    bool renameActive = false;
+};
+
+// Walks the flags in stream order with a visitor of RecordFields.h; F is any type with the members
+// of DesignFlags (a reader may bind some of them straight to the design).
+template <class F, class V> void visitDesignFlags(F& f, V& v) {
+    v.flag(f.frame);
+    v.int32(f.effectId);
+    v.flag(f.resizeActive);
+    if (f.resizeActive) {
+        v.int32(f.resizeUnit);
+        v.text(f.resizeWidth);
+        v.text(f.resizeHeight);
+    }
+    v.flag(f.renameActive);
+}
+
+// The flags of design as they are written.
+DesignFlags designFlags(const Design& design);
+
+// What follows the head in both streams: the layer count and records, the effect strength, the
+// frame, resize and rename records, as far as the flags say.
+void writeDesignRecords(TemplateWriter& out, const Design& design);
 
 // What a layer made by a reader is bound to.
 struct LayerBinding {

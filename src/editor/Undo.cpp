@@ -1,6 +1,7 @@
 #include "editor/Undo.h"
 
 #include "editor/EditorEngine.h"
+#include "editor/RecordFields.h"
 #include "editor/TemplateRecords.h"
 #include "layers/TFrameLayer.h"
 #include "layers/TTextLayer.h"
@@ -13,13 +14,17 @@
 namespace pellucor {
 namespace {
 
-// Smallest layer record (an image layer without picture bytes): what the layer count is checked
-// against before anything is read.
-constexpr qsizetype kMinLayerRecord = 4 + 4 + 3 + 12 + 8 + 12 + 1 + 8 + 4 + 4 + 8 + 4 + 4 + 24;
-
-bool isRecordKind(const TLayer& layer) {
-    return layer.ID == kTextLayerKind || layer.ID == kImageLayerKind;
-}
+// The head of a snapshot as read: the rule flags go straight into the design.
+struct SnapshotFlags {
+    SnapshotFlags(bool& resize, bool& rename) : resizeActive(resize), renameActive(rename) {}
+    bool& resizeActive;
+    bool& renameActive;
+    bool frame = false;
+    std::int32_t effectId = -1;
+    std::int32_t resizeUnit = 0;
+    QString resizeWidth;
+    QString resizeHeight;
+};
 
 // The crop tool's typed sizes travel as numbers; a field that holds none travels as 1.
 std::int32_t typedNumber(const QString& text) {
@@ -75,16 +80,9 @@ QByteArray Undo::MemorySave() {
     const Design& d = m_editor.design();
     TemplateWriter out;
     try {
-        const bool framePresent = d.hasFrame();
-        out.flag(framePresent);
-        out.int32(d.effectId);
-        out.flag(d.resize.active);
-        if (d.resize.active) {
-            out.int32(static_cast<std::int32_t>(d.resize.unit));
-            out.text(d.resize.newWidth);
-            out.text(d.resize.newHeight);
-        }
-        out.flag(d.rename.settings.active);
+        DesignFlags flags = designFlags(d);
+        FieldWriter writer(out);
+        visitDesignFlags(flags, writer);
         const RotationSettings& r = m_editor.rotation;
         out.float64(r.angle);
         out.flag(r.flipHorizontal);
@@ -95,19 +93,7 @@ QByteArray Undo::MemorySave() {
         out.flag(c.fixCroppingSize);
         out.int32(typedNumber(c.fixedWidth));
         out.int32(typedNumber(c.fixedHeight));
-        std::int32_t count = 0;
-        for (const auto& layer : d.layers)
-            count += isRecordKind(*layer) ? 1 : 0;
-        out.int32(count);
-        for (const auto& layer : d.layers)
-            if (isRecordKind(*layer)) writeLayerRecord(out, *layer);
-        if (d.effectId != -1) {
-            const bool known = d.effectId >= 0 && d.effectId < kEffectStrengthCount;
-            out.int32(known ? d.effectStrengths[std::size_t(d.effectId)] : 0);
-        }
-        if (framePresent) writeFrameRecord(out, static_cast<const TFrameLayer&>(*d.frame));
-        if (d.resize.active) writeResizeRecord(out, d.resize);
-        if (d.rename.settings.active) writeRenameRecord(out, d.rename.settings);
+        writeDesignRecords(out, d);
     } catch (const std::exception&) {
         // What was written restores as far as it goes.
         beep(m_editor);
@@ -131,15 +117,12 @@ void Undo::restore(const QByteArray& stream) {
 
     TemplateReader in(stream);
     try {
-        const bool framePresent = in.flag();
-        const std::int32_t effect = in.int32();
-        d.resize.active = in.flag();
-        if (d.resize.active) {
-            in.int32(); // the summary: the record after the layers is what counts
-            in.text();
-            in.text();
-        }
-        d.rename.settings.active = in.flag();
+        // The rule flags take effect as they are read, so a snapshot cut short keeps those it had.
+        SnapshotFlags flags(d.resize.active, d.rename.settings.active);
+        FieldReader reader(in);
+        visitDesignFlags(flags, reader);
+        const bool framePresent = flags.frame;
+        const std::int32_t effect = flags.effectId;
 
         RotationSettings& r = m_editor.rotation;
         r.angle = finite(in.float64());

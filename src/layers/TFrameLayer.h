@@ -11,7 +11,16 @@
 
 namespace pellucor {
 
-class TFrameLayer : public TLayer {
+// The stored values a frame layer adds to TLayer's.
+struct TFrameLayerValues {
+    QString filename;        // the frame picture's path, "Load" for a picture from a template, or empty
+    std::uint32_t color = 0; // TColor; stored, not drawn
+    bool flip_v = false;
+    bool flip_h = false;
+    QImage Src_bak; // declared, not used by this kind
+};
+
+class TFrameLayer : public TLayer, public TFrameLayerValues {
 public:
     // _File: a preview path of the frame library ("…/s_png_Gold.jpg"), or "Load" when a template
     // reader fills Src afterwards.
@@ -31,12 +40,6 @@ public:
     // picture carries no alpha of its own, so its inverted grey becomes the alpha and its colour
     // white (dark lines turn into an opaque white border). Throws pellucor::Error.
     static QImage LoadFramePicture(const QString& framePath);
-
-    QString filename;
-    std::uint32_t color = 0; // TColor; stored, not drawn
-    bool flip_v = false;
-    bool flip_h = false;
-    QImage Src_bak; // declared, not used by this kind
 
 private:
     // Sizes the raster to the photo and centres it on it.

@@ -15,7 +15,17 @@ namespace pellucor {
 // Shadow colour, 0x00BBGGRR.
 using TColor = std::uint32_t;
 
-class TImageLayer : public TLayer {
+// The stored values an image layer adds to TLayer's.
+struct TImageLayerValues {
+    QString filename; // the picture file the layer was made from (empty without one)
+    TColor color = 0; // shadow colour
+    bool flip_v = false;
+    bool flip_h = false;
+    bool TILEOFF = false; // the raster holds a tiling canvas, to be restored when tiling goes off
+    QImage Src_bak;       // ARGB32, the picture as loaded; never empty (at least 10 × 10)
+};
+
+class TImageLayer : public TLayer, public TImageLayerValues {
 public:
     // Create: the picture at its natural size at a random point of the view, opaque, blend mode 0.
     // _File may be empty (the caller then fills Src_bak and the raster). A file that cannot be
@@ -37,13 +47,6 @@ public:
 
     bool LoadFailed() const { return !m_loadError.isEmpty(); }
     const QString& LoadError() const { return m_loadError; }
-
-    QString filename;
-    TColor color = 0;
-    bool flip_v = false;
-    bool flip_h = false;
-    bool TILEOFF = false;
-    QImage Src_bak; // ARGB32, never empty (at least 10 × 10)
 
 private:
     QString m_loadError;

@@ -4,6 +4,8 @@
 // photos of any size), the selection box with its handles, hit testing, the tiling canvas, and
 // the pointer handlers that move, resize and rotate a layer in the editor. The kinds (text 0,
 // image 1, frame 3) derive from it and fill Draw, AutoCalcSize and ReSize.
+// The definitions are split by concern: TLayer.cpp (making, relative geometry), TLayerSelectBox.cpp,
+// TLayerHitTest.cpp, TLayerTileCanvas.cpp and TLayerDrag.cpp.
 
 #include "layers/FixedPoint.h"
 #include "layers/TRotLayer.h"
@@ -52,7 +54,48 @@ inline constexpr std::int64_t kMaxTileCanvasPixels = 169'000'000;
 // Side D of the tiling canvas of a photo: its diagonal, rounded (halves to even).
 std::int64_t tileCanvasSide(QSize photoSize);
 
-class TLayer {
+// The values a layer keeps between sessions and copies into its clone, in three plain groups that
+// every kind inherits (so `layer.LayerW` reads as a field of the layer). Widths are those of the
+// stored values. The picture, position, angle and opacity the view layer holds are stored too;
+// LayerFieldOrder.h lists the order in which a record holds all of them.
+
+// Raster size, margins and tiling.
+struct TLayerSize {
+    bool isSleep = false; // set false at creation; nothing reads it and it is not stored
+    bool isTile = false;
+    std::int32_t Tile_Space = 0; // gap between tiles in photo pixels
+    std::int32_t SpaceL = 10;    // margins inside the layer raster
+    std::int32_t SpaceT = 10;
+    std::int32_t LayerW = 0; // current size of the layer raster
+    std::int32_t LayerH = 0;
+    std::int32_t OLD_W = 0; // the untiled raster size, kept while the layer is tiled
+    std::int32_t OLD_H = 0;
+};
+
+// What the layer looks like beside its geometry.
+struct TLayerLook {
+    QImage Src; // ARGB32: the kind's source picture (image, frame, a text layer's own texture)
+    TColor32 LineColor = 0xFFFF0000u; // stored; the selection box does not use them
+    TColor32 BoxColor = 0xFFFFFFFFu;
+    std::int32_t Alpha = 255;      // opacity 0..255; the view layer's master alpha follows it
+    std::int32_t Shadow = 0;       // shadow distance in photo pixels (0: none)
+    std::int32_t Shadow_alpha = 0; // taken off the shadow's opacity (image layers)
+    std::int32_t BlendModeID = 0;  // 0 "Normal"
+    std::int32_t z = 1;            // divisor of the emboss kernel
+    std::array<std::int32_t, 9> ray{1, 0, 1, 0, 0, 0, 1, 0, -2}; // the 3 × 3 emboss kernel
+};
+
+// Position and sizes as fractions of the photo, so that one template fits photos of any size.
+struct TLayerFractions {
+    float auto_x = 0;          // x / photo width
+    float auto_y = 0;          // y / photo height
+    float auto_w = 0;          // raster width / photo width
+    float auto_bl = 0;         // raster width / raster height
+    float auto_Tile_Space = 0; // Tile_Space / photo width
+    float auto_shadow = 0;     // Shadow / photo width
+};
+
+class TLayer : public TLayerSize, public TLayerLook, public TLayerFractions {
 public:
     // Create: the defaults every kind starts from; the kind's constructor makes the view layer.
     explicit TLayer(PhotoView* view);
@@ -105,25 +148,14 @@ public:
     // The photo under the layers (W × H of the relative values).
     QSize PhotoSize() const;
 
-    // Fields, in declaration order; widths are those of the stored values.
+    // Fields beside the stored values of TLayerSize, TLayerLook and TLayerFractions.
     std::int32_t ID = 0;
-    QImage Src; // ARGB32
-    bool isSleep = false;
-    bool isTile = false;
-    std::int32_t Tile_Space = 0;
     TRototaBack fun;
     TFontSizeBack fun1;
     bool MouseDown = false;
     double mouse_ang = 0;
-    std::int32_t SpaceL = 10;
-    std::int32_t SpaceT = 10;
-    std::int32_t LayerW = 0;
-    std::int32_t LayerH = 0;
-    TColor32 LineColor = 0xFFFF0000u;
-    TColor32 BoxColor = 0xFFFFFFFFu;
     PhotoView* ImageView = nullptr;
     std::unique_ptr<TRotLayer> Layer;
-    std::int32_t Alpha = 255;
     TArrayOfArrayOfFixedPoint Polygon;
     TArrayOfArrayOfFixedPoint PolygonBOX;
     TArrayOfArrayOfFixedPoint Outline;
@@ -136,19 +168,6 @@ public:
     std::int32_t OLD_Y = 0;
     bool is_Select = false;
     std::int32_t SelectLineId = kHandleBody;
-    std::int32_t Shadow = 0;
-    std::int32_t Shadow_alpha = 0;
-    std::int32_t OLD_W = 0;
-    std::int32_t OLD_H = 0;
-    std::int32_t BlendModeID = 0;
-    std::int32_t z = 1;
-    std::array<std::int32_t, 9> ray{1, 0, 1, 0, 0, 0, 1, 0, -2};
-    float auto_x = 0;
-    float auto_y = 0;
-    float auto_w = 0;
-    float auto_bl = 0;
-    float auto_Tile_Space = 0;
-    float auto_shadow = 0;
 
     // The cursor the pointer at view-client (x, y), over this layer, would show; changes nothing.
     LayerCursor cursorAt(int x, int y) const;

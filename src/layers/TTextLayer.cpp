@@ -133,10 +133,6 @@ void TTextLayer::SetSize() {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     texts = joined.split(lineBreak);
 
-    ttfc.Bold = isBold;
-    ttfc.Italic = isItalic;
-    ttfc.UnderLine = isUnderLine;
-    ttfc.StrikeOut = isOut;
     text.SetSpacing(Spaceing);
 
     const int n = static_cast<int>(texts.size());

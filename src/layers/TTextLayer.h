@@ -38,7 +38,82 @@ inline constexpr std::int64_t kMaxTextRasterPixels = 169'000'001;
 // works against grey at the glyph edges.
 inline constexpr TColor32 kTextBackground = 0x00808080u;
 
-class TTextLayer : public TLayer {
+// The stored values of a text layer, in plain groups the layer inherits (so `layer.LineSpace` and
+// `layer.Color` read as fields of the layer). Defaults are those of a new layer; the
+// constructor then gives the colours the layer's opacity and draws the four random colours.
+
+// The lines as typed (placeholders kept) and as drawn (placeholders replaced).
+struct TextLines {
+    QStringList texts;
+    QStringList texts_bak;
+};
+
+// Measured sizes and the layout the lines are set in.
+struct TextLayout {
+    std::int32_t LineHeight = 0; // greatest text height of the lines (measured)
+    std::int32_t LineSpace = 0;  // extra space between lines; may be negative
+    std::int32_t Spaceing = 0;   // extra space between characters; may be negative
+    std::int32_t CharWidth = 0;  // one character cell in vertical layout (measured)
+    std::int32_t TextCount = 0;  // number of lines (measured)
+    std::int32_t MaxLine = 0;    // index of the widest line (measured)
+    bool isSP = false;           // vertical layout: each line a column
+    bool isCenter = false;       // line alignment; neither centre nor right: from the left
+    bool isLeft = false;
+    bool isRight = false;
+    std::int32_t Width = 0; // content size before stretching, margins included (measured)
+    std::int32_t Height = 0;
+    double ScaleX = 1.0; // stretch of the glyphs
+    double ScaleY = 1.0;
+    TRect rect1; // ink bounds of the first line drawn at (0, 0) (measured)
+};
+
+// Face, size, style and colours.
+struct TextStyle {
+    TextFont ttfc; // face name, point size and the bold, underline, strike-out and italic flags
+    TColor32 Color = 0xFFFFFFFFu;      // text
+    TColor32 Color_line = 0xFF000000u; // outline
+    TColor32 scolor = 0xC3000000u;     // shadow
+    QString Fontname;                  // not used; the face name lives in ttfc
+};
+
+// The settings of the ten text effects.
+struct TextEffectSettings {
+    std::int32_t Effect_ID = 0;
+    std::int32_t Line_Width = 2; // outline and stroke width
+    std::int32_t TextureID = 1;  // built-in texture; -1 the user's own
+    QString TextureFile;         // the user's texture file, or "Load" when the picture is in Src
+    bool TextureStroke = false;
+    std::array<TColor32, 4> Colors{}; // the multicolour effect's colours
+    bool isBomb = false;              // stored, not used in drawing
+    bool isBombRound = true;          // stored, not used in drawing
+    std::int32_t BombCount = 10;      // stored, not used in drawing
+    std::int32_t Direction = 0;       // gradient: 0 horizontal, 1 vertical
+    TColor32 Gradient1 = 0xFFFFFFFFu;
+    TColor32 Gradient2 = 0xFF808080u;
+    std::int32_t chalk_angle = 0; // in steps of 45 degrees
+    std::int32_t D3D_Depth = 10;
+    std::int32_t D3D_Direction = 6;
+    std::int32_t Bomb_Type = 0; // burst: 0 sharp, 1 rounded, 2 rectangle
+    std::int32_t Bomb_Size = 20;
+    TColor32 Bomb_Color1 = 0xFFFF0000u;
+    TColor32 Bomb_Color2 = 0xFFFFFF00u;
+};
+
+// The text's sizes as fractions of the photo.
+struct TextFractions {
+    float auto_size = 0;       // font size / photo width
+    float auto_LineSpace = 0;  // LineSpace / photo height
+    float auto_line_width = 0; // Line_Width / photo width
+    float auto_D3D_Depth = 0;  // D3D_Depth / photo width
+    float auto_Bomb_Size = 0;  // Bomb_Size / photo width
+};
+
+class TTextLayer : public TLayer,
+                   public TextLines,
+                   public TextLayout,
+                   public TextStyle,
+                   public TextEffectSettings,
+                   public TextFractions {
 public:
     // Create: _Text the lines; _Layer the photo view (not owned); _index the shown photo's index,
     // shared with the editor (not owned, may be null until a photo list is attached).
@@ -94,63 +169,19 @@ public:
                                           const TPhotoColumn& date, const TPhotoColumn& reso,
                                           const TPhotoColumn& size, int index);
 
-    // Fields, in declaration order.
+    // Fields beside the stored values of the structs above.
     const std::int32_t* PicFileID = nullptr;
     TPhotoColumn list_name;
     TPhotoColumn list_size;
     TPhotoColumn list_reso;
     TPhotoColumn list_date;
-    QStringList texts;
-    QStringList texts_bak;
     TextRenderer text;
-    TextFont ttfc;
-    std::int32_t LineHeight = 0;
-    std::int32_t LineSpace = 0;
-    std::int32_t Spaceing = 0;
-    std::int32_t CharWidth = 0;
-    std::int32_t TextCount = 0;
-    std::int32_t MaxLine = 0;
-    bool isSP = false;
-    bool isBold = false;
-    bool isUnderLine = false;
-    bool isOut = false;
-    bool isItalic = false;
-    bool isCenter = false;
-    bool isLeft = false;
-    bool isRight = false;
-    TColor32 Color = 0xFFFFFFFFu;
-    TColor32 Color_line = 0xFF000000u;
-    TColor32 scolor = 0xC3000000u;
-    std::int32_t Width = 0;
-    std::int32_t Height = 0;
-    double ScaleX = 1.0;
-    double ScaleY = 1.0;
-    QString Fontname;
-    std::int32_t Effect_ID = 0;
-    std::int32_t Line_Width = 2;
-    std::int32_t TextureID = 1;
-    QString TextureFile;
-    bool TextureStroke = false;
-    std::array<TColor32, 4> Colors{};
-    TRect rect1;
-    bool isBomb = false;
-    bool isBombRound = true;
-    std::int32_t BombCount = 10;
-    std::int32_t Direction = 0;
-    TColor32 Gradient1 = 0xFFFFFFFFu;
-    TColor32 Gradient2 = 0xFF808080u;
-    std::int32_t chalk_angle = 0;
-    std::int32_t D3D_Depth = 10;
-    std::int32_t D3D_Direction = 6;
-    std::int32_t Bomb_Type = 0;
-    std::int32_t Bomb_Size = 20;
-    TColor32 Bomb_Color1 = 0xFFFF0000u;
-    TColor32 Bomb_Color2 = 0xFFFFFF00u;
-    float auto_size = 0;
-    float auto_LineSpace = 0;
-    float auto_line_width = 0;
-    float auto_D3D_Depth = 0;
-    float auto_Bomb_Size = 0;
+    // The font holds the style; these are its flags under the names a text layer's fields have,
+    // so the style is kept once and the font always draws what the flags say.
+    bool& isBold = ttfc.Bold;
+    bool& isUnderLine = ttfc.UnderLine;
+    bool& isOut = ttfc.StrikeOut;
+    bool& isItalic = ttfc.Italic;
 
 private:
     // Widths of texts as last measured (unstretched), for the line starts.
