@@ -254,7 +254,7 @@ bool TextPropertiesModel::setBlendMode(int id) {
     return change([&](TTextLayer& t) { t.BlendModeID = id; });
 }
 
-bool TextPropertiesModel::toggleStyle(TextStyle style) {
+bool TextPropertiesModel::toggleStyle(TextStyleFlag style) {
     return change([&](TTextLayer& t) {
         bool* flags[] = {&t.isUnderLine, &t.isOut, &t.isBold, &t.isItalic, &t.isSP};
         bool& flag = *flags[int(style)];

@@ -22,7 +22,7 @@ class EditingController;
 class TImageLayer;
 class TTextLayer;
 
-enum class TextStyle { UnderLine, StrikeOut, Bold, Italic, Vertical };
+enum class TextStyleFlag { UnderLine, StrikeOut, Bold, Italic, Vertical };
 enum class TextAlign { Left, Centre, Right };
 
 // Everything the window shows of a layer, as the window shows it.
@@ -86,7 +86,7 @@ public:
     bool setStretchH(const QString& text);
     bool setShadow(const QString& text);
     bool setBlendMode(int id);
-    bool toggleStyle(TextStyle style);
+    bool toggleStyle(TextStyleFlag style);
     // Pressing an alignment button down sets its flag and clears the other two; pressing the one
     // that is down clears every flag.
     bool pressAlign(TextAlign align);

@@ -154,6 +154,9 @@ public:
     TFontSizeBack fun1;
     bool MouseDown = false;
     double mouse_ang = 0;
+    // Width over height when the press began: a corner drag keeps it, where a ratio taken anew
+    // from each rounded step would drift.
+    double dragAspect = 0;
     PhotoView* ImageView = nullptr;
     std::unique_ptr<TRotLayer> Layer;
     TArrayOfArrayOfFixedPoint Polygon;

@@ -17,6 +17,7 @@ void TLayer::LayerMouseDown(TRotLayer* sender, Qt::MouseButton, Qt::KeyboardModi
     const double s = ViewScale();
     OLD_X = roundHalfEven(x / s);
     OLD_Y = roundHalfEven(y / s);
+    dragAspect = LayerH > 0 ? static_cast<double>(LayerW) / LayerH : 0;
     if (InteractionMarker() == -1) return;
     mouse_ang = PointerAngle(PointerPoint(x, y));
     is_Select = true;
@@ -108,7 +109,7 @@ bool TLayer::CornerVertical(int h, int textDelta, int Y) {
     if (isTextKind()) {
         ChangeFontSize(textDelta);
     } else if (LayerH > 0) {
-        const double r = static_cast<double>(LayerW) / LayerH;
+        const double r = dragAspect > 0 ? dragAspect : static_cast<double>(LayerW) / LayerH;
         ResizeRaster(roundHalfEven(h * r), h);
         OLD_H = h;
     }
@@ -121,7 +122,7 @@ bool TLayer::CornerHorizontal(int w, int textDelta, int X) {
     if (isTextKind()) {
         ChangeFontSize(textDelta);
     } else if (LayerH > 0 && LayerW > 0) {
-        const double r = static_cast<double>(LayerW) / LayerH;
+        const double r = dragAspect > 0 ? dragAspect : static_cast<double>(LayerW) / LayerH;
         ResizeRaster(w, roundHalfEven(w / r));
         OLD_W = w;
     }

@@ -121,7 +121,7 @@ void TForm_settext::buildCommon() {
             b->setFont(f);
             m_styles[std::size_t(i)] = b;
             connect(b, &QToolButton::clicked, this, [this, i] {
-                m_model.toggleStyle(TextStyle(i));
+                m_model.toggleStyle(TextStyleFlag(i));
                 refresh();
             });
         } else {
