@@ -2,6 +2,7 @@
 // the longest gap of a 5 ms probe timer on the window's event loop while the photos are rendered,
 // written and shown, and the time per photo; beside it the headless batch's runner (what
 // pellucor-batch uses) with the same number of workers. Runs offscreen in a temporary folder.
+#include "AppBenchmarkMain.h"
 #include "BenchPictures.h"
 #include "batch/DesignSnapshot.h"
 #include "batch/OrderedBatch.h"
@@ -182,19 +183,10 @@ BENCHMARK(BM_BatchWindowRun)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisec
 } // namespace
 
 int main(int argc, char** argv) {
-    // As both programs' mains do: photo-sized blocks stay in the heap instead of being mapped and
-    // unmapped per photo.
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    QTemporaryDir sandbox(QDir::tempPath() + QStringLiteral("/pellucor-bench-XXXXXX"));
-    const QString home = sandbox.filePath(QStringLiteral("home"));
-    QDir().mkpath(home + QStringLiteral("/Documents"));
-    setenv("HOME", qPrintable(home), 1);
-    setenv("XDG_CONFIG_HOME", qPrintable(home + QStringLiteral("/.config")), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runAppBenchmarks(argc, argv, [] {
+        // As both programs' mains do: photo-sized blocks stay in the heap instead of being mapped
+        // and unmapped per photo.
+        mallopt(M_MMAP_MAX, 0);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    });
 }

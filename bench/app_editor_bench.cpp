@@ -2,6 +2,7 @@
 // outline are dragged, at Fit and at 100 %, including the paint into the window's backing store;
 // and the time to show a new sample photo against the time to decode it. Runs offscreen in a
 // temporary HOME, XDG_CONFIG_HOME and Documents folder.
+#include "AppBenchmarkMain.h"
 #include "BenchPictures.h"
 #include "editor/EditingController.h"
 #include "editor/EditorEngine.h"
@@ -137,15 +138,5 @@ BENCHMARK(BM_ShowSamplePhoto)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir sandbox(QDir::tempPath() + QStringLiteral("/pellucor-bench-XXXXXX"));
-    const QString home = sandbox.filePath(QStringLiteral("home"));
-    QDir().mkpath(home + QStringLiteral("/Documents"));
-    setenv("HOME", qPrintable(home), 1);
-    setenv("XDG_CONFIG_HOME", qPrintable(home + QStringLiteral("/.config")), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runAppBenchmarks(argc, argv);
 }

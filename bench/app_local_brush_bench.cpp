@@ -2,6 +2,7 @@
 // to the repainted window (only the changed rectangle is painted), and the window's peak memory
 // over the editor that holds the photo, as a multiple of the decoded photo.
 
+#include "AppBenchmarkMain.h"
 #include "BenchPictures.h"
 
 #include "adjustments/BrushView.h"
@@ -147,10 +148,5 @@ BENCHMARK(BM_BrushWindowPeakMemory)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->Unit
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runAppBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // frame while the crop box is dragged or the rotate knob turned (the model's step and the
 // window's repaint).
 
+#include "AppBenchmarkMain.h"
 #include "BenchPictures.h"
 
 #include "adjustments/CropView.h"
@@ -121,10 +122,5 @@ BENCHMARK(BM_RotateKnobFrame)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runAppBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // window, painting the photo list at 10 and at 10,000 photos, the longest event-loop stall while
 // 1,000 photos of 12 MP are added and their thumbnails made, and memory per listed photo.
 // Runs offscreen in a temporary HOME, XDG_CONFIG_HOME and Documents folder.
+#include "AppBenchmarkMain.h"
 #include "BenchPictures.h"
 #include "periphery/UpdateRunner.h"
 #include "platform/ImageCodec.h"
@@ -186,17 +187,5 @@ BENCHMARK(BM_AddPhotosStall)->Arg(1000)->UseManualTime()->Unit(benchmark::kMilli
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir sandbox(QDir::tempPath() + QStringLiteral("/pellucor-bench-XXXXXX"));
-    const QString home = sandbox.filePath(QStringLiteral("home"));
-    QDir().mkpath(home + QStringLiteral("/Documents"));
-    setenv("HOME", qPrintable(home), 1);
-    setenv("XDG_CONFIG_HOME", qPrintable(home + QStringLiteral("/.config")), 1);
-    setenv("XDG_DATA_HOME", qPrintable(home + QStringLiteral("/.local/share")), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    AppStartup::setUpApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runAppBenchmarks(argc, argv, [] { AppStartup::setUpApplication(); });
 }

@@ -27,13 +27,6 @@ protected:
     }
 };
 
-TQorButton* pictureButton(QWidget* parent, const QString& picture, const QString& hint) {
-    auto* b = new TQorButton(parent);
-    b->setPicture(uiPicture(picture));
-    b->setHint(hint);
-    return b;
-}
-
 } // namespace
 
 QString SidePanelHost::title(SidePanel panel) {
@@ -71,9 +64,10 @@ SidePanelHost::SidePanelHost(QWidget* parent) : QStackedWidget(parent) {
         column->addWidget(heading);
         if (panel == SidePanel::Text) {
             auto* row = new QHBoxLayout;
-            addTextButton = pictureButton(page, QStringLiteral("panel_add_text"), QStringLiteral("Add text"));
+            addTextButton =
+                TQorButton::withPicture(page, QStringLiteral("panel_add_text"), QStringLiteral("Add text"));
             infoTextButton =
-                pictureButton(page, QStringLiteral("panel_info_text"), QStringLiteral("Info text"));
+                TQorButton::withPicture(page, QStringLiteral("panel_info_text"), QStringLiteral("Info text"));
             row->addWidget(addTextButton);
             row->addWidget(infoTextButton);
             row->addStretch();
@@ -84,7 +78,7 @@ SidePanelHost::SidePanelHost(QWidget* parent) : QStackedWidget(parent) {
                                      QStringLiteral("\u2122")};
             for (int k = 0; k < 3; ++k) {
                 symbolButtons[std::size_t(k)] =
-                    pictureButton(page, QString::fromLatin1(pictures[k]), marks[k]);
+                    TQorButton::withPicture(page, QString::fromLatin1(pictures[k]), marks[k]);
                 symbols->addWidget(symbolButtons[std::size_t(k)]);
             }
             symbols->addStretch();
@@ -92,7 +86,7 @@ SidePanelHost::SidePanelHost(QWidget* parent) : QStackedWidget(parent) {
         }
         if (panel == SidePanel::Image) {
             addImageButton =
-                pictureButton(page, QStringLiteral("panel_add_image"), QStringLiteral("Add image"));
+                TQorButton::withPicture(page, QStringLiteral("panel_add_image"), QStringLiteral("Add image"));
             auto* row = new QHBoxLayout;
             row->addWidget(addImageButton);
             row->addStretch();

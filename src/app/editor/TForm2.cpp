@@ -40,13 +40,6 @@ using namespace pellucor;
 
 namespace {
 
-TQorButton* pictureButton(QWidget* parent, const QString& picture, const QString& hint) {
-    auto* b = new TQorButton(parent);
-    b->setPicture(uiPicture(picture));
-    b->setHint(hint);
-    return b;
-}
-
 QPushButton* textButton(QWidget* parent, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setCursor(Qt::PointingHandCursor);
@@ -181,14 +174,14 @@ void TForm2::buildTopBar() {
     static const char* toolPictures[] = {"top_crop", "top_rotate", "top_exif", "top_update", "btn_run"};
     static const char* toolHints[] = {"Crop", "Rotate", "EXIF", "Check update", "Run"};
     for (int i = 0; i < 5; ++i) {
-        m_tools[std::size_t(i)] = pictureButton(this, toolPictures[i], toolHints[i]);
+        m_tools[std::size_t(i)] = TQorButton::withPicture(this, toolPictures[i], toolHints[i]);
         connect(m_tools[std::size_t(i)], &TQorButton::clicked, this, [this, i] {
             if (Tool(i) == Tool::Run) m_controller.closePropertiesWindows();
             emit toolRequested(Tool(i));
         });
     }
-    m_undo = pictureButton(this, "top_undo", "Undo");
-    m_rebuild = pictureButton(this, "top_rebuild", "Reset design");
+    m_undo = TQorButton::withPicture(this, "top_undo", "Undo");
+    m_rebuild = TQorButton::withPicture(this, "top_rebuild", "Reset design");
     connect(m_undo, &TQorButton::clicked, this, [this] {
         m_controller.undoStep();
         m_view->update();
@@ -199,8 +192,8 @@ void TForm2::buildTopBar() {
 }
 
 void TForm2::buildZoomBar() {
-    m_zoomOut = pictureButton(this, "top_zoom_out", "Zoom out");
-    m_zoomIn = pictureButton(this, "top_zoom_in", "Zoom in");
+    m_zoomOut = TQorButton::withPicture(this, "top_zoom_out", "Zoom out");
+    m_zoomIn = TQorButton::withPicture(this, "top_zoom_in", "Zoom in");
     m_zoomLabel = new QLabel(this);
     m_zoomLabel->setObjectName(QStringLiteral("zoomLabel"));
     m_zoomLabel->setAlignment(Qt::AlignCenter);
@@ -224,8 +217,8 @@ void TForm2::buildStrips() {
     m_templateCaption->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
     m_templateCaption->setStyleSheet(QStringLiteral(
         "color: white; background: rgb(44,49,60); font: 12px 'Liberation Sans'; padding-right: 6px;"));
-    m_saveTemplate = pictureButton(this, "strip_save", "Save as template");
-    m_functions = pictureButton(this, "strip_functions", "Template functions");
+    m_saveTemplate = TQorButton::withPicture(this, "strip_save", "Save as template");
+    m_functions = TQorButton::withPicture(this, "strip_functions", "Template functions");
     m_functionsMenu = new QMenu(this);
     m_functionsMenu->addAction(QStringLiteral("Export"), this, [this] { m_library.exportSelected(); });
     m_functionsMenu->addAction(QStringLiteral("Import"), this, [this] {
@@ -312,7 +305,7 @@ void TForm2::buildEffectPanel() {
     int y = 27;
     for (const auto& m : modes) {
         TQorButton* b =
-            pictureButton(m_brushBar, QString::fromLatin1(m.picture), QString::fromLatin1(m.hint));
+            TQorButton::withPicture(m_brushBar, QString::fromLatin1(m.picture), QString::fromLatin1(m.hint));
         b->move(2, y);
         y += 50;
         const int mode = m.mode;

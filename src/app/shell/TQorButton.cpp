@@ -1,5 +1,7 @@
 #include "shell/TQorButton.h"
 
+#include "ui/UiPictures.h"
+
 #include <QAccessible>
 #include <QEnterEvent>
 #include <QFontMetrics>
@@ -52,6 +54,13 @@ void TQorButton::setMYTextLeft_Space(int dx) {
 void TQorButton::setMYTextTop_Space(int dy) {
     m_textTop = dy;
     update();
+}
+
+TQorButton* TQorButton::withPicture(QWidget* parent, const QString& picture, const QString& hint) {
+    auto* b = new TQorButton(parent);
+    b->setPicture(pellucor::uiPicture(picture));
+    b->setHint(hint);
+    return b;
 }
 
 void TQorButton::setHint(const QString& hint) {

@@ -23,6 +23,8 @@ class TQorButton : public QWidget {
     Q_OBJECT
 public:
     explicit TQorButton(QWidget* parent = nullptr);
+    // A button showing the program's picture strip `picture` (pellucor::uiPicture) with its hint.
+    static TQorButton* withPicture(QWidget* parent, const QString& picture, const QString& hint);
 
     // The four-frame state picture; a non-empty one sizes the button to one frame and turns the
     // fade on.

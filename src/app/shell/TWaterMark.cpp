@@ -19,13 +19,6 @@ using namespace pellucor;
 
 namespace {
 
-TQorButton* pictureButton(QWidget* parent, const QString& picture, const QString& hint) {
-    auto* b = new TQorButton(parent);
-    b->setPicture(uiPicture(picture));
-    b->setHint(hint);
-    return b;
-}
-
 // A bar painted in one colour with a hairline on the side that meets the list.
 class Bar : public QWidget {
 public:
@@ -66,10 +59,10 @@ TWaterMark::TWaterMark(QWidget* parent) : QWidget(parent) {
         m_nav[std::size_t(i)] = b;
     }
 
-    m_top[0] = pictureButton(this, "top_menu", "Menu");
-    m_top[1] = pictureButton(this, "top_help", "Help Center");
-    m_top[2] = pictureButton(this, "top_option", "Option");
-    m_top[3] = pictureButton(this, "top_update", "Check update");
+    m_top[0] = TQorButton::withPicture(this, "top_menu", "Menu");
+    m_top[1] = TQorButton::withPicture(this, "top_help", "Help Center");
+    m_top[2] = TQorButton::withPicture(this, "top_option", "Option");
+    m_top[3] = TQorButton::withPicture(this, "top_update", "Check update");
     m_top[2]->setEnabled(false);
     connect(m_top[0], &TQorButton::clicked, this, [this] { popupMenuBelow(m_top[0]); });
     connect(m_top[1], &TQorButton::clicked, this, &TWaterMark::helpClicked);
@@ -77,8 +70,8 @@ TWaterMark::TWaterMark(QWidget* parent) : QWidget(parent) {
 
     m_logo = new TQorImage(this);
     m_logo->setPicture(uiPicture("logo"));
-    ADD_IMAGE = pictureButton(this, "big_add_images", "Add images");
-    ADD_FOLDER = pictureButton(this, "big_add_folder", "Add folder");
+    ADD_IMAGE = TQorButton::withPicture(this, "big_add_images", "Add images");
+    ADD_FOLDER = TQorButton::withPicture(this, "big_add_folder", "Add folder");
     connect(ADD_IMAGE, &TQorButton::clicked, this, &TWaterMark::addImagesClicked);
     connect(ADD_FOLDER, &TQorButton::clicked, this, &TWaterMark::addFolderClicked);
 
@@ -86,7 +79,8 @@ TWaterMark::TWaterMark(QWidget* parent) : QWidget(parent) {
     static const char* bottomPictures[] = {"bar_add_images", "bar_add_folder", "bar_remove", "bar_clear"};
     static const char* bottomHints[] = {"Add images", "Add folder", "Remove", "Clear"};
     for (int i = 0; i < 4; ++i)
-        bottomButtons[std::size_t(i)] = pictureButton(m_bottomBar, bottomPictures[i], bottomHints[i]);
+        bottomButtons[std::size_t(i)] =
+            TQorButton::withPicture(m_bottomBar, bottomPictures[i], bottomHints[i]);
     connect(bottomButtons[0], &TQorButton::clicked, this, &TWaterMark::addImagesClicked);
     connect(bottomButtons[1], &TQorButton::clicked, this, &TWaterMark::addFolderClicked);
     connect(bottomButtons[2], &TQorButton::clicked, this, &TWaterMark::removeClicked);
@@ -105,7 +99,7 @@ TWaterMark::TWaterMark(QWidget* parent) : QWidget(parent) {
                                        "Share a link"};
     int x = m_shareLabel->x() + m_shareLabel->width() + 8;
     for (int i = 0; i < 4; ++i) {
-        auto* b = pictureButton(m_statusBar, sharePictures[i], shareHints[i]);
+        auto* b = TQorButton::withPicture(m_statusBar, sharePictures[i], shareHints[i]);
         b->move(x, (mainwin::kStatusBarHeight - b->height()) / 2);
         x += b->width() + 4;
         connect(b, &TQorButton::clicked, this, [this, i] { emit shareClicked(i); });
