@@ -95,10 +95,15 @@ void TLayer::PlaceAtRandom(QRandomGenerator& random) {
     auto uniform = [&random](int n) { return n > 0 ? static_cast<int>(random.bounded(n)) : 0; };
     double x = uniform(vw - vw / 3) + vw / 8;
     double y = uniform(vh - vh / 3) + vh / 8;
-    if (ImageView->OffsetHorz < 0) x += roundHalfEven(-ImageView->OffsetHorz);
-    if (ImageView->OffsetVert < 0) y += roundHalfEven(-ImageView->OffsetVert);
+    // A view point becomes a photo point by taking the offset away, whichever its sign: a photo
+    // smaller than the view sits at a positive offset, and a layer placed without taking it into
+    // account could land beside the photo, out of sight. It stays on the photo in any case.
+    x -= roundHalfEven(ImageView->OffsetHorz);
+    y -= roundHalfEven(ImageView->OffsetVert);
     const double s = ViewScale();
-    Layer->Position = {static_cast<float>(x / s), static_cast<float>(y / s)};
+    const QSize photo = ImageView->photoSize();
+    Layer->Position = {static_cast<float>(std::clamp(x / s, 0.0, double(photo.width()))),
+                       static_cast<float>(std::clamp(y / s, 0.0, double(photo.height())))};
 }
 
 } // namespace pellucor

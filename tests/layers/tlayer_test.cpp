@@ -370,11 +370,31 @@ TEST(RandomPlacement, LandsInTheVisibleMiddleOfTheView) {
         minY = std::min<double>(minY, layer.Layer->Position.Y);
         maxY = std::max<double>(maxY, layer.Layer->Position.Y);
     }
-    // x = random(800 − 266) + 100 + 100, y = random(600 − 200) + 75, both over the zoom.
+    // x = random(800 − 266) + 100 + 100, y = random(600 − 200) + 75 − 20 (the photo starts 20 pixels
+    // down), both over the zoom.
     EXPECT_EQ(minX, 400);
     EXPECT_EQ(maxX, (533 + 200) / 0.5);
-    EXPECT_EQ(minY, 150);
-    EXPECT_EQ(maxY, (399 + 75) / 0.5);
+    EXPECT_EQ(minY, (75 - 20) / 0.5);
+    EXPECT_EQ(maxY, (399 + 75 - 20) / 0.5);
+}
+
+TEST(RandomPlacement, APhotoNarrowerThanTheViewGetsItsLayersOnIt) {
+    // A portrait photo at fit in a wide view sits in the middle; a layer beside it would be out of sight.
+    PhotoView view;
+    view.setPhoto(blankPhoto(600, 900));
+    view.ClientSize = QSize(1000, 600);
+    view.Scale = 600.0 / 900;
+    view.OffsetHorz = 300;
+    view.OffsetVert = 0;
+    SolidLayer layer(&view, 10, 10, 0xFFFF0000u, {0, 0});
+    QRandomGenerator random(3);
+    for (int i = 0; i < 500; ++i) {
+        layer.PlaceAtRandom(random);
+        ASSERT_GE(layer.Layer->Position.X, 0);
+        ASSERT_LE(layer.Layer->Position.X, 600);
+        ASSERT_GE(layer.Layer->Position.Y, 0);
+        ASSERT_LE(layer.Layer->Position.Y, 900);
+    }
 }
 
 TEST(SelectBox, IsDrawnIntoTheRasterAndTurnsWithIt) {
