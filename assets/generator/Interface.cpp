@@ -643,6 +643,21 @@ QImage tile(bool current) {
     return img;
 }
 
+// A tile of the image watermark library's grid, 66 x 66: a light card, the selected one ringed.
+QImage libraryTile(bool selected) {
+    QImage img = canvas(66, 66);
+    QPainter p(&img);
+    prepare(p);
+    const QRectF card(0.5, 0.5, 65, 65);
+    QLinearGradient g(card.topLeft(), card.bottomLeft());
+    g.setColorAt(0, selected ? QColor(222, 240, 252) : QColor(246, 247, 249));
+    g.setColorAt(1, selected ? QColor(196, 226, 246) : QColor(226, 229, 234));
+    p.setPen(selected ? QPen(kAccent, 2) : QPen(QColor(160, 166, 178), 1));
+    p.setBrush(g);
+    p.drawRoundedRect(selected ? card.adjusted(0.5, 0.5, -0.5, -0.5) : card, 5, 5);
+    return img;
+}
+
 // A template strip tile, 100 x 24: a small template sheet at the left (0 .. 22) and the name's
 // band from x 25 to 95.
 QImage templateTile(bool selected) {
@@ -1087,6 +1102,8 @@ std::vector<Entry> entries() {
     for (int i = 0; i < 9; ++i)
         e.push_back(
             {QStringLiteral("help_%1").arg(i + 1), [h = help[i]] { return helpTopic(h.glyph, h.word); }});
+    e.push_back({"library_tile", [] { return libraryTile(false); }});
+    e.push_back({"library_tile_selected", [] { return libraryTile(true); }});
     e.push_back({"template_tile", [] { return templateTile(false); }});
     e.push_back({"template_tile_selected", [] { return templateTile(true); }});
     e.push_back({"tile_normal", [] { return tile(false); }});

@@ -103,6 +103,27 @@ TImageLayer* LayerCommands::addImageLayer(const QString& path) {
     return added;
 }
 
+TImageLayer* LayerCommands::addLibraryImage(const QString& path) {
+    if (path.isEmpty()) return nullptr;
+    m_editor.DeselectAll();
+    m_undo.UndoSave();
+    auto layer = std::make_unique<TImageLayer>(path, &m_editor.view(), m_editor.onLayerRotated);
+    if (layer->LoadFailed()) {
+        layer.reset();
+        if (Prompts* prompts = m_editor.prompts()) prompts->message(kCannotRecognise, Prompts::Icon::Error);
+        return nullptr;
+    }
+    layer->is_Select = true;
+    layer->Draw();
+    layer->AutoCalcSize();
+    TImageLayer* added = layer.get();
+    append(std::move(layer));
+    m_selection.set(added);
+    m_undo.UndoSave();
+    if (m_showProperties) m_showProperties();
+    return added;
+}
+
 TLayer* LayerCommands::cloneCurrentLayer() {
     TLayer* original = m_selection.current();
     if (!original) return nullptr;

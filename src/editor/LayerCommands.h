@@ -32,6 +32,10 @@ public:
     bool insertSymbol(const QString& symbol, QString& text, int& cursor);
     // A file that cannot be read shows the message and adds nothing.
     TImageLayer* addImageLayer(const QString& path);
+    // A press on the image watermark library: the same with the library's order (the fractions
+    // computed before the layer is appended; the properties window filled after the second
+    // snapshot).
+    TImageLayer* addLibraryImage(const QString& path);
     TLayer* cloneCurrentLayer();
     void removeCurrentLayer();
     // The image properties window's delete command (also the Delete key on an image layer).

@@ -15,6 +15,8 @@
 #include "editor/TemplateNameDialog.h"
 #include "editor/TemplateStripView.h"
 #include "editor/TextStylePanel.h"
+#include "editor/WatermarkPanel.h"
+#include "editor/WatermarkPanelView.h"
 #include "layers/TLayer.h"
 #include "shell/EventPump.h"
 #include "shell/MainWindowLayout.h"
@@ -313,6 +315,17 @@ void TForm2::buildEffectPanel() {
     }
     m_brushBar->move(12, 12);
     m_brushBar->hide();
+}
+
+void TForm2::setWatermarkLibrary(const WatermarkLibrary& library) {
+    if (m_watermarkView) {
+        m_watermarkView->libraryChanged();
+        return;
+    }
+    m_watermarks = std::make_unique<WatermarkPanel>(m_controller, library);
+    m_watermarkView = new WatermarkPanelView(*m_watermarks, m_panels->contentArea(SidePanel::Image));
+    m_panels->contentArea(SidePanel::Image)->layout()->addWidget(m_watermarkView);
+    connect(m_watermarkView, &WatermarkPanelView::layerAdded, this, [this] { m_view->update(); });
 }
 
 QWidget* TForm2::explanationWindow() {

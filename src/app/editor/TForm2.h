@@ -9,6 +9,7 @@
 
 class EditorPhotoView;
 class EffectPanelView;
+class WatermarkPanelView;
 class PhotoStripView;
 class QLabel;
 class QMenu;
@@ -27,6 +28,8 @@ namespace pellucor {
 enum class SidePanel;
 class EditingController;
 class EffectPanel;
+class WatermarkLibrary;
+class WatermarkPanel;
 class PhotoList;
 class TemplateLibrary;
 class TemplateNameBox;
@@ -79,6 +82,9 @@ public:
     TForm_setimage* imageProperties() const { return m_setimage; }
     TextStylePanel* textStyles() const { return m_styles; }
     EffectPanelView* effectPanel() const { return m_effectView; }
+    // The image panel's grid of the image watermark library (read by the loading window).
+    void setWatermarkLibrary(const pellucor::WatermarkLibrary& library);
+    WatermarkPanelView* watermarkPanel() const { return m_watermarkView; }
     pellucor::EffectPanel& effects() { return *m_effects; }
     // The floating brush toolbar over the photo view (with the effect panel).
     QWidget* brushToolbar() const { return m_brushBar; }
@@ -128,6 +134,8 @@ private:
     TextStylePanel* m_styles = nullptr;
     std::unique_ptr<pellucor::EffectPanel> m_effects;
     EffectPanelView* m_effectView = nullptr;
+    std::unique_ptr<pellucor::WatermarkPanel> m_watermarks;
+    WatermarkPanelView* m_watermarkView = nullptr;
     QWidget* m_brushBar = nullptr;
     QWidget* m_explanation = nullptr;
     QMenu* m_layerMenu = nullptr;

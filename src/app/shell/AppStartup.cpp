@@ -134,8 +134,11 @@ void AppStartup::create() {
         m_welcome[std::size_t(v)] = std::make_unique<TWelcomeForm>(v);
         wireWelcome(m_welcome[std::size_t(v)].get());
     }
-    connect(m_loading.get(), &TLoadingForm::libraryReady, this,
-            [this] { m_main->setAddButtonsEnabled(true); });
+    m_form2->setWatermarkLibrary(m_library);
+    connect(m_loading.get(), &TLoadingForm::libraryReady, this, [this] {
+        m_main->setAddButtonsEnabled(true);
+        m_form2->setWatermarkLibrary(m_library); // the grid's height follows the entries
+    });
 }
 
 void AppStartup::wireMainWindow() {
