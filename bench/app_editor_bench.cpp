@@ -57,7 +57,7 @@ struct Scene {
         editor.showpic(photo);
         image = controller->addImageLayer(logo);
         text = controller->addTextLayer();
-        text->isOut = true;
+        text->Effect_ID = 1; // the outline style
         text->SetSize();
         text->Draw();
     }
