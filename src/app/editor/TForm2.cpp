@@ -155,14 +155,9 @@ TForm2::~TForm2() {
 }
 
 void TForm2::buildTopBar() {
-    static const char* navPictures[] = {"nav_home",  "nav_text",   "nav_image", "nav_effect",
-                                        "nav_frame", "nav_resize", "nav_rename"};
-    static const char* navNames[] = {"Home", "Text", "Image", "Effect", "Frame", "Resize", "Rename"};
+    m_nav = TQorButton_trun::navigationButtons(this);
     for (int i = 0; i < 7; ++i) {
-        auto* b = new TQorButton_trun(this);
-        b->setPicture(uiPicture(navPictures[i]));
-        b->setHint(QString::fromLatin1(navNames[i]));
-        b->move(mainwin::kNavigationLeft + i * b->width(), 0);
+        TQorButton_trun* b = m_nav[std::size_t(i)];
         connect(b, &TQorButton::clicked, this, [this, i] {
             if (i == 0) {
                 leave();
@@ -171,7 +166,6 @@ void TForm2::buildTopBar() {
             m_controller.showPanel(SidePanel(i - 1), true);
             syncPanels();
         });
-        m_nav[std::size_t(i)] = b;
     }
     static const char* toolPictures[] = {"top_crop", "top_rotate", "top_exif", "top_update", "btn_run"};
     static const char* toolHints[] = {"Crop", "Rotate", "EXIF", "Check update", "Run"};

@@ -1,10 +1,28 @@
 #include "shell/TQorButton_trun.h"
 
+#include "shell/MainWindowLayout.h"
+#include "ui/UiPictures.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
 TQorButton_trun::TQorButton_trun(QWidget* parent) : TQorButton(parent) {
     m_textColor = QColor(200, 200, 200);
+}
+
+std::array<TQorButton_trun*, 7> TQorButton_trun::navigationButtons(QWidget* parent) {
+    static const char* pictures[] = {"nav_home",  "nav_text",   "nav_image", "nav_effect",
+                                     "nav_frame", "nav_resize", "nav_rename"};
+    static const char* names[] = {"Home", "Text", "Image", "Effect", "Frame", "Resize", "Rename"};
+    std::array<TQorButton_trun*, 7> buttons{};
+    for (int i = 0; i < 7; ++i) {
+        auto* b = new TQorButton_trun(parent);
+        b->setPicture(pellucor::uiPicture(QString::fromLatin1(pictures[i])));
+        b->setHint(QString::fromLatin1(names[i]));
+        b->move(pellucor::mainwin::kNavigationLeft + i * b->width(), 0);
+        buttons[std::size_t(i)] = b;
+    }
+    return buttons;
 }
 
 QFont TQorButton_trun::captionFont() {

@@ -2,6 +2,8 @@
 
 #include "shell/TQorButton.h"
 
+#include <array>
+
 // The toggle variant of the picture button (the main window's navigation buttons): a press
 // toggles Down, which shows the pressed frame until the next press or setDown(false).
 // With isDownType the look is left to setDown alone: pointer and presses only run the events.
@@ -9,6 +11,9 @@ class TQorButton_trun : public TQorButton {
     Q_OBJECT
 public:
     explicit TQorButton_trun(QWidget* parent = nullptr);
+    // The seven navigation buttons of the main window and the editor (Home, Text, Image, Effect,
+    // Frame, Resize, Rename), laid side by side along the top of parent.
+    static std::array<TQorButton_trun*, 7> navigationButtons(QWidget* parent);
 
     bool Down() const { return m_down; }
     void setDown(bool down);

@@ -47,17 +47,10 @@ TWaterMark::TWaterMark(QWidget* parent) : QWidget(parent) {
     // client area takes the size less a typical frame.
     setMinimumSize(mainwin::kMinimumWindowSize - QSize(16, 39));
 
-    static const char* navPictures[] = {"nav_home",  "nav_text",   "nav_image", "nav_effect",
-                                        "nav_frame", "nav_resize", "nav_rename"};
-    static const char* navNames[] = {"Home", "Text", "Image", "Effect", "Frame", "Resize", "Rename"};
-    for (int i = 0; i < 7; ++i) {
-        auto* b = new TQorButton_trun(this);
-        b->setPicture(uiPicture(navPictures[i]));
-        b->setHint(QString::fromLatin1(navNames[i]));
-        b->move(mainwin::kNavigationLeft + i * b->width(), 0);
-        connect(b, &TQorButton::clicked, this, [this, i] { emit navigationClicked(Panel(i)); });
-        m_nav[std::size_t(i)] = b;
-    }
+    m_nav = TQorButton_trun::navigationButtons(this);
+    for (int i = 0; i < 7; ++i)
+        connect(m_nav[std::size_t(i)], &TQorButton::clicked, this,
+                [this, i] { emit navigationClicked(Panel(i)); });
 
     m_top[0] = TQorButton::withPicture(this, "top_menu", "Menu");
     m_top[1] = TQorButton::withPicture(this, "top_help", "Help Center");
