@@ -623,17 +623,23 @@ QImage closeStrip(int size) {
 // ---------------------------------------------------------------------------------------------
 // Tiles, logo, knobs, swatch ring
 
-QImage tile(bool current) {
-    QImage img = canvas(150, 135);
-    QPainter p(&img);
-    prepare(p);
-    const QRectF card(1, 1, 148, 133);
+// The light card every tile picture starts from: the photo list's tile, the watermark library's
+// and the template strip's; the current one ringed in the accent colour.
+void lightCard(QPainter& p, QSize size, bool current, double radius) {
+    const QRectF card(0.5, 0.5, size.width() - 1, size.height() - 1);
     QLinearGradient g(card.topLeft(), card.bottomLeft());
     g.setColorAt(0, current ? QColor(226, 244, 252) : QColor(238, 240, 244));
     g.setColorAt(1, current ? QColor(196, 228, 244) : QColor(214, 218, 226));
     p.setPen(current ? QPen(kAccent, 2) : QPen(QColor(150, 156, 168), 1));
     p.setBrush(g);
-    p.drawRoundedRect(current ? card.adjusted(0.5, 0.5, -0.5, -0.5) : card, 6, 6);
+    p.drawRoundedRect(current ? card.adjusted(0.5, 0.5, -0.5, -0.5) : card, radius, radius);
+}
+
+QImage tile(bool current) {
+    QImage img = canvas(150, 135);
+    QPainter p(&img);
+    prepare(p);
+    lightCard(p, {150, 135}, current, 6);
     // The thumbnail's well at (5, 5), 140 x 105, and the name band from y 115 to 130.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 30));
@@ -643,18 +649,12 @@ QImage tile(bool current) {
     return img;
 }
 
-// A tile of the image watermark library's grid, 66 x 66: a light card, the selected one ringed.
+// A tile of the image watermark library's grid, 66 x 66.
 QImage libraryTile(bool selected) {
     QImage img = canvas(66, 66);
     QPainter p(&img);
     prepare(p);
-    const QRectF card(0.5, 0.5, 65, 65);
-    QLinearGradient g(card.topLeft(), card.bottomLeft());
-    g.setColorAt(0, selected ? QColor(222, 240, 252) : QColor(246, 247, 249));
-    g.setColorAt(1, selected ? QColor(196, 226, 246) : QColor(226, 229, 234));
-    p.setPen(selected ? QPen(kAccent, 2) : QPen(QColor(160, 166, 178), 1));
-    p.setBrush(g);
-    p.drawRoundedRect(selected ? card.adjusted(0.5, 0.5, -0.5, -0.5) : card, 5, 5);
+    lightCard(p, {66, 66}, selected, 5);
     return img;
 }
 
@@ -664,13 +664,7 @@ QImage templateTile(bool selected) {
     QImage img = canvas(100, 24);
     QPainter p(&img);
     prepare(p);
-    const QRectF card(0.5, 0.5, 99, 23);
-    QLinearGradient g(card.topLeft(), card.bottomLeft());
-    g.setColorAt(0, selected ? QColor(226, 244, 252) : QColor(240, 242, 246));
-    g.setColorAt(1, selected ? QColor(188, 224, 244) : QColor(212, 216, 224));
-    p.setPen(selected ? QPen(kAccent, 1.5) : QPen(QColor(150, 156, 168), 1));
-    p.setBrush(g);
-    p.drawRoundedRect(card, 5, 5);
+    lightCard(p, {100, 24}, selected, 5);
     // The sheet: a page with a folded corner and two lines.
     p.setPen(QPen(selected ? kAccentDark : QColor(110, 116, 128), 1.2));
     p.setBrush(Qt::white);

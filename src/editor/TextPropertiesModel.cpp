@@ -464,12 +464,7 @@ TImageLayer* TextPropertiesModel::convertToImage() {
     image->Layer->BitmapCenter = t->Layer->BitmapCenter;
     image->Layer->MasterAlpha = t->Layer->MasterAlpha;
     image->BlendModeID = t->BlendModeID;
-    image->auto_x = t->auto_x;
-    image->auto_y = t->auto_y;
-    image->auto_w = t->auto_w;
-    image->auto_bl = t->auto_bl;
-    image->auto_Tile_Space = t->auto_Tile_Space;
-    image->auto_shadow = t->auto_shadow;
+    static_cast<TLayerFractions&>(*image) = *t;
     image->ReBuildPoint();
     image->AutoCalcSize();
     image->Draw();

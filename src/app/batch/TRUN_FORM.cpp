@@ -15,6 +15,7 @@
 #include "platform/FtpClient.h"
 #include "platform/IniFile.h"
 #include "shell/EventPump.h"
+#include "shell/MessageBoxPrompts.h"
 #include "shell/PhotoList.h"
 #include "shell/Prompts.h"
 #include "shell/Settings.h"
@@ -172,20 +173,9 @@ public:
     }
     bool confirm(const QString& text, Icon icon) override { return m_real.confirm(text, icon); }
     void beep() override { m_real.beep(); }
+    // Exactly Yes / No / Cancel / Yes to All: a run has no "No to All".
     Answer askOverwrite(const QString& text) override {
-        QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text,
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::YesToAll,
-                        m_owner);
-        switch (box.exec()) {
-        case QMessageBox::Yes:
-            return Answer::Yes;
-        case QMessageBox::No:
-            return Answer::No;
-        case QMessageBox::YesToAll:
-            return Answer::YesToAll;
-        default:
-            return Answer::Cancel;
-        }
+        return MessageBoxPrompts::overwriteQuestion(m_owner, text, false);
     }
 
 private:

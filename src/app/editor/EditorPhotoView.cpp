@@ -91,8 +91,7 @@ void EditorPhotoView::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void EditorPhotoView::wheelEvent(QWheelEvent* e) {
-    for (int n = m_notches.add(e->angleDelta().y()); n != 0; n += n > 0 ? -1 : 1)
-        m_controller.wheelOverPhoto(n > 0 ? 120 : -120);
+    m_notches.addNotches(e->angleDelta().y(), [this](int notch) { m_controller.wheelOverPhoto(notch); });
     e->accept();
 }
 

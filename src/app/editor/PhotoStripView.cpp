@@ -69,8 +69,9 @@ void PhotoStripView::mousePressEvent(QMouseEvent* e) {
 
 void PhotoStripView::wheelEvent(QWheelEvent* e) {
     const int delta = e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x();
-    for (int n = m_notches.add(delta); n != 0; n += n > 0 ? -1 : 1)
-        m_controller.photoStrip().scrollBy(EditingController::wheelScrollStep(n > 0 ? 120 : -120));
+    m_notches.addNotches(delta, [this](int notch) {
+        m_controller.photoStrip().scrollBy(EditingController::wheelScrollStep(notch));
+    });
     e->accept();
 }
 

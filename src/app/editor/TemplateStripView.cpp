@@ -113,10 +113,10 @@ bool TemplateStripView::event(QEvent* e) {
 void TemplateStripView::wheelEvent(QWheelEvent* e) {
     const int delta = e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x();
     const int content = int(m_library.tiles().size()) * TemplateLibrary::kTileSpacing;
-    for (int n = m_notches.add(delta); n != 0; n += n > 0 ? -1 : 1)
-        m_library.stripScroll =
-            std::clamp(m_library.stripScroll + EditingController::wheelScrollStep(n > 0 ? 120 : -120), 0,
-                       std::max(0, content - width()));
+    m_notches.addNotches(delta, [this, content](int notch) {
+        m_library.stripScroll = std::clamp(m_library.stripScroll + EditingController::wheelScrollStep(notch),
+                                           0, std::max(0, content - width()));
+    });
     update();
     e->accept();
 }

@@ -42,11 +42,16 @@ bool MessageBoxPrompts::confirm(const QString& text, Icon icon) {
 }
 
 pellucor::Prompts::Answer MessageBoxPrompts::askOverwrite(const QString& text) {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll | QMessageBox::NoToAll |
-                        QMessageBox::Cancel,
-                    parent());
-    box.setDefaultButton(QMessageBox::No);
+    return overwriteQuestion(parent(), text, true);
+}
+
+pellucor::Prompts::Answer MessageBoxPrompts::overwriteQuestion(QWidget* parent, const QString& text,
+                                                               bool offerNoToAll) {
+    QMessageBox::StandardButtons buttons =
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll | QMessageBox::Cancel;
+    if (offerNoToAll) buttons |= QMessageBox::NoToAll;
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text, buttons, parent);
+    if (offerNoToAll) box.setDefaultButton(QMessageBox::No);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;

@@ -15,6 +15,9 @@ public:
     void titledMessage(const QString& title, const QString& text, Icon icon) override;
     bool confirm(const QString& text, Icon icon) override;
     Answer askOverwrite(const QString& text) override;
+    // The overwrite question as a modal box over parent: Yes, No, Yes to All, Cancel, and No to
+    // All when offered.
+    static Answer overwriteQuestion(QWidget* parent, const QString& text, bool offerNoToAll);
     void beep() override;
 
 private:
