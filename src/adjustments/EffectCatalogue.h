@@ -55,7 +55,7 @@ std::array<std::int32_t, 32> catalogueInitialStrengths();
 // Runs effect `ID` on `bmp` (converted to RGB888 first when it is not) and returns its name.
 // `Def` true applies the strength `Value` (clamped to the effect's range); zero ignores `Value`
 // and uses the thumbnail parameters. An id outside 0…30 leaves `bmp` untouched and returns a null
-// string. Fits PhotoEffectHook (EffectHook.h): `PhotoEffectHook hook = Effect_Work;`.
+// string.
 QString Effect_Work(int ID, QImage& bmp, bool Def, int Value);
 // The same with progress reporting and an explicit texture.
 QString applyPhotoEffect(int ID, QImage& bmp, bool Def, int Value, const EffectOptions& options);

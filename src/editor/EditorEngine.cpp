@@ -50,12 +50,10 @@ QImage EditorEngine::startupPicture() {
 }
 
 EditorEngine::EditorEngine(Prompts* prompts) : m_prompts(prompts) {
-    effectWork = [this](int id, QImage& rgb888, bool Def, int strength) {
+    effectWork = [](int id, QImage& rgb888, bool Def, int strength, const EffectProgress& progress) {
         EffectOptions options;
         options.agedFilmTexture = agedFilmTexture();
-        options.progress = [this](int percent) {
-            if (EditorObserver* o = observer()) o->progress(percent, true);
-        };
+        options.progress = progress;
         applyPhotoEffect(id, rgb888, Def, strength, options);
     };
     m_view.prompts = prompts;
@@ -133,7 +131,7 @@ RenderResult EditorEngine::showpic(const QString& path, RenderPurpose purpose) {
         m_view.takeAllocationFailure();
         if (decoded || m_unresized.isNull()) renderFromLoaded();
         setProgress(100, viewState().progressVisible);
-        finishShownPhoto(m_unresized);
+        makeShownPhoto();
         throwOnAllocationFailure();
     } catch (const std::exception& e) {
         rendered = false;
@@ -171,35 +169,67 @@ void EditorEngine::renderFromLoaded() {
     m_unresized = std::move(photo);
 }
 
-void EditorEngine::finishShownPhoto(QImage shown) {
-    ResizeRule& rule = m_design.resize;
-    if (rule.active) {
-        rule.Apply(shown, m_purpose == RenderPurpose::Output && !m_mask.isNull() ? &m_mask : nullptr);
-    } else {
-        rule.newWidth = QString::number(m_unresized.width());
-        rule.newHeight = QString::number(m_unresized.height());
-    }
-    presentShownPhoto(std::move(shown));
+EffectProgress EditorEngine::progressToObserver() {
+    return [this](int percent) {
+        if (EditorObserver* o = observer()) o->progress(percent, true);
+    };
 }
 
-void EditorEngine::presentShownPhoto(QImage shown) {
-    // Deselecting redraws a layer, and an image layer's draw records its fractions: that must
-    // happen against the photo it was placed on, not the one about to replace it.
-    DeselectAll();
-    setResizeOutputText(ResizeRule::SizeText(shown.size()));
-    // Without a mask the photo is opaque already; touching it would copy a shared picture.
-    if (!m_mask.isNull() && m_mask.size() == shown.size()) applyAlphaMask(shown, m_mask);
+EditorEngine::ShownPhotoJob EditorEngine::shownPhotoJob() const {
+    ShownPhotoJob job;
+    job.unresized = m_unresized;
+    job.mask = m_mask;
+    job.rule = m_design.resize;
+    job.output = m_purpose == RenderPurpose::Output;
+    job.effectId = m_design.effectId;
+    if (job.effectId >= 0 && job.effectId < kEffectStrengthCount)
+        job.strength = m_design.effectStrengths[static_cast<size_t>(job.effectId)];
+    job.effectWork = effectWork;
+    return job;
+}
 
+QImage EditorEngine::ShownPhotoJob::make(const EffectProgress& progress) {
+    QImage shown = unresized;
+    if (rule.active) rule.Apply(shown, output && !mask.isNull() ? &mask : nullptr);
+    return finish(std::move(shown), progress);
+}
+
+QImage EditorEngine::ShownPhotoJob::finish(QImage shown, const EffectProgress& progress) const {
+    // Without a mask the photo is opaque already; touching it would copy a shared picture.
+    if (!mask.isNull() && mask.size() == shown.size()) applyAlphaMask(shown, mask);
     // The effect changes the photo only; the layers lie above it.
-    const int id = m_design.effectId;
-    if (id >= 0 && id < kEffectStrengthCount && effectWork) {
+    if (effectId >= 0 && effectId < kEffectStrengthCount && effectWork) {
         QImage rgb = shown.convertToFormat(QImage::Format_RGB888);
-        effectWork(id, rgb, true, m_design.effectStrengths[static_cast<size_t>(id)]);
+        effectWork(effectId, rgb, true, strength, progress);
         if (rgb.size() == shown.size())
             copyColour(shown, rgb.format() == QImage::Format_RGB888
                                   ? rgb
                                   : rgb.convertToFormat(QImage::Format_RGB888));
     }
+    return shown;
+}
+
+void EditorEngine::makeShownPhoto() {
+    ShownPhotoJob job = shownPhotoJob();
+    QImage made = job.make(progressToObserver());
+    presentMadePhoto(std::move(made), job);
+}
+
+void EditorEngine::presentMadePhoto(QImage made, const ShownPhotoJob& job) {
+    if (job.output) m_mask = job.mask;
+    presentShownPhoto(std::move(made));
+}
+
+void EditorEngine::presentShownPhoto(QImage shown) {
+    ResizeRule& rule = m_design.resize;
+    if (!rule.active) {
+        rule.newWidth = QString::number(m_unresized.width());
+        rule.newHeight = QString::number(m_unresized.height());
+    }
+    // Deselecting redraws a layer, and an image layer's draw records its fractions: that must
+    // happen against the photo it was placed on, not the one about to replace it.
+    DeselectAll();
+    setResizeOutputText(ResizeRule::SizeText(shown.size()));
     m_view.setPhoto(std::move(shown));
 
     const int count = listedPhotos();
@@ -216,7 +246,7 @@ bool EditorEngine::applyResize(QSize target) {
     QImage shown = m_unresized.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     m_design.resize.active = true;
     m_view.BeginUpdate();
-    presentShownPhoto(std::move(shown));
+    presentShownPhoto(shownPhotoJob().finish(std::move(shown), progressToObserver()));
     m_view.EndUpdate();
     if (undoSave) undoSave();
     return true;
@@ -224,7 +254,7 @@ bool EditorEngine::applyResize(QSize target) {
 
 void EditorEngine::renderShownPhoto() {
     m_view.BeginUpdate();
-    finishShownPhoto(m_unresized);
+    makeShownPhoto();
     m_view.EndUpdate();
 }
 
@@ -236,7 +266,7 @@ void EditorEngine::resetResize() {
     rule.newWidth = QString::number(m_unresized.width());
     rule.newHeight = QString::number(m_unresized.height());
     m_view.BeginUpdate();
-    presentShownPhoto(m_unresized);
+    presentShownPhoto(shownPhotoJob().finish(m_unresized, progressToObserver()));
     m_view.EndUpdate();
     if (undoSave) undoSave();
 }

@@ -102,6 +102,26 @@ public:
     // The shown photo made again from the unresized photo: the resize rule, then the design's
     // effect; the layers laid again. The effect panel calls it after a choice or a strength.
     void renderShownPhoto();
+
+    // The making of the shown photo taken apart from the engine, so that a worker thread can run it
+    // while the window stays live: shared copies of the pictures and the settings it reads.
+    struct ShownPhotoJob {
+        QImage unresized;
+        QImage mask; // resized with the photo for an output rendering
+        ResizeRule rule;
+        bool output = false;
+        int effectId = -1;
+        int strength = 0;
+        PhotoEffectHook effectWork;
+
+        // The resize rule, then finish().
+        QImage make(const EffectProgress& progress);
+        // The transparency mask and the effect on a photo of the shown size.
+        QImage finish(QImage shown, const EffectProgress& progress) const;
+    };
+    ShownPhotoJob shownPhotoJob() const;
+    // A photo the job made becomes the shown photo; frame and layers are laid on it again.
+    void presentMadePhoto(QImage made, const ShownPhotoJob& job);
     // The resize panel's reset: the unresized photo shown again, the fields set to its size in
     // "Pixels", the rule off; an undo step before and after.
     void resetResize();
@@ -135,9 +155,9 @@ public:
 private:
     void renderFromLoaded();
     void throwOnAllocationFailure();
-    void finishShownPhoto(QImage shown);
+    void makeShownPhoto();
     void presentShownPhoto(QImage shown);
-    void applyEffect();
+    EffectProgress progressToObserver();
 
     Prompts* m_prompts = nullptr;
     RenderPurpose m_purpose = RenderPurpose::Preview;

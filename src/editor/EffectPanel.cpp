@@ -11,23 +11,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace pellucor {
 namespace {
 
 constexpr int kKnobTravel = EffectPanel::kKnobLeftMax - EffectPanel::kKnobLeftMin; // 197 steps
 
-// Releases the panel's "a click is being processed" mark however the work ends.
-struct BusyMark {
-    bool& busy;
-    explicit BusyMark(bool& b) : busy(b) { busy = true; }
-    ~BusyMark() { busy = false; }
-};
+void runAtOnce(EffectPanel::MakePhoto make, std::function<void(QImage)> done) {
+    done(make({}));
+}
 
 } // namespace
 
 EffectPanel::EffectPanel(EditorEngine& editor, Undo& undo, PanelState& panels)
-    : m_editor(editor), m_undo(undo), m_panels(panels) {}
+    : m_editor(editor), m_undo(undo), m_panels(panels), m_runner(runAtOnce) {}
 
 QImage EffectPanel::previewSource(const QImage& listThumbnail) {
     if (listThumbnail.isNull()) {
@@ -98,16 +96,27 @@ int EffectPanel::valueForKnobLeft(int left, int maximum) {
     return int(std::lround(double(maximum) / kKnobTravel * (left - kKnobLeftMin)));
 }
 
-void EffectPanel::render() {
+void EffectPanel::render(std::function<void()> then) {
+    m_busy = true;
     m_editor.setProgress(0, true);
-    m_editor.renderShownPhoto();
-    m_editor.setProgress(0, false);
+    auto job = std::make_shared<EditorEngine::ShownPhotoJob>(m_editor.shownPhotoJob());
+    auto shown = [this, job, then = std::move(then)](QImage made) {
+        PhotoView& view = m_editor.view();
+        view.BeginUpdate();
+        m_editor.presentMadePhoto(std::move(made), *job);
+        view.EndUpdate();
+        m_editor.setProgress(0, false);
+        if (then) then();
+        m_busy = false;
+        if (onRendered) onRendered();
+    };
+    // The job owns what it reads, so the editor may go on painting while it runs.
+    m_runner([job](const EffectProgress& progress) { return job->make(progress); }, std::move(shown));
 }
 
 bool EffectPanel::click(int id) {
     const EffectEntry* entry = findEffect(id);
     if (m_busy || !entry) return false;
-    BusyMark mark(m_busy);
     Design& design = m_editor.design();
     const bool pressing = m_panels.pressedEffectButton != id;
     if (pressing) {
@@ -126,14 +135,14 @@ bool EffectPanel::click(int id) {
         m_panels.pressedEffectButton = -1;
     }
     // Always from the unfiltered photo: effects never stack.
-    render();
-    m_undo.UndoSave();
+    render([this] { m_undo.UndoSave(); });
     return true;
 }
 
 void EffectPanel::dragKnobTo(int left) {
     const EffectEntry* entry = findEffect(m_knobEffect);
-    if (!entry || !entry->hasStrength()) return;
+    // While a rendering runs the knob stays where it is: its strength could not be rendered.
+    if (m_busy || !entry || !entry->hasStrength()) return;
     m_knobLeft = std::clamp(left, kKnobLeftMin, kKnobLeftMax);
     m_editor.design().effectStrengths[std::size_t(m_knobEffect)] =
         valueForKnobLeft(m_knobLeft, entry->maxStrength);
@@ -141,8 +150,15 @@ void EffectPanel::dragKnobTo(int left) {
 
 void EffectPanel::releaseKnob() {
     if (m_busy || m_knobEffect < 0) return;
-    BusyMark mark(m_busy);
-    render();
+    render({});
+}
+
+QPoint EffectPanel::brushToolbarMoved(QPoint topLeft, QPoint delta, QSize view) {
+    const QPoint wanted = topLeft + delta;
+    // A view smaller than the toolbar pins it to the lower bounds.
+    const int x = std::max(1, std::min(wanted.x(), view.width() - kBrushToolbarSize.width()));
+    const int y = std::max(0, std::min(wanted.y(), view.height() - kBrushToolbarSize.height()));
+    return {x, y};
 }
 
 } // namespace pellucor

@@ -5,8 +5,11 @@
 // removes it, every change one undo step), and the strength knob (its left edge 8 .. 205 maps to
 // 0 .. the effect's maximum; a drag writes the strength, the release renders).
 
+#include "adjustments/PhotoEffects.h"
+
 #include <QImage>
 #include <QPoint>
+#include <QSize>
 
 #include <array>
 #include <functional>
@@ -19,6 +22,12 @@ class Undo;
 
 class EffectPanel {
 public:
+    // Runs the making of the shown photo (make, given where its progress goes) and hands the made
+    // photo to done on the interface thread. The default runs both at once; the window makes the
+    // photo on a worker thread so that it stays painted while a large photo takes its second.
+    using MakePhoto = std::function<QImage(const EffectProgress& progress)>;
+    using Runner = std::function<void(MakePhoto make, std::function<void(QImage made)> done)>;
+
     static constexpr int kEffects = 31;
     static constexpr int kButtonSize = 74;
     static constexpr int kKnobLeftMin = 8;
@@ -46,6 +55,11 @@ public:
     // pressing the pressed one removes the effect. False when a click is still being processed
     // (the button only comes up again).
     bool click(int id);
+    // A click or a knob release is being rendered.
+    bool busy() const { return m_busy; }
+    void setRunner(Runner runner) { m_runner = std::move(runner); }
+    // Told when a rendering has been shown (the buttons and the knob may then be synced).
+    std::function<void()> onRendered;
 
     // --- Strength knob ---
     static int knobLeftFor(int value, int maximum);
@@ -55,17 +69,26 @@ public:
     int knobLeft() const { return m_knobLeft; }
     // The knob's top in the panel: 74 below the top of the button clicked last.
     int knobTop() const { return buttonPosition(m_knobEffect < 0 ? 0 : m_knobEffect).y() + kButtonSize; }
-    // A drag step: the knob's left edge kept within 8 .. 205, the strength written (no render).
+    // A drag step: the knob's left edge kept within 8 .. 205, the strength written (no render);
+    // ignored while a rendering runs.
     void dragKnobTo(int left);
     // The release renders the shown photo with the strength; no undo step.
     void releaseKnob();
 
+    // --- Floating brush toolbar (50 × 181 over the photo view) ---
+    static constexpr QSize kBrushToolbarSize{50, 181};
+    // The toolbar's new top-left after the mouse moved by delta while its handle is held: the left
+    // edge within 1 .. view width − 50, the top within 0 .. view height − 181.
+    static QPoint brushToolbarMoved(QPoint topLeft, QPoint delta, QSize view);
+
 private:
-    void render();
+    // Renders the shown photo with the design's effect; then runs once it is shown.
+    void render(std::function<void()> then);
 
     EditorEngine& m_editor;
     Undo& m_undo;
     PanelState& m_panels;
+    Runner m_runner;
     bool m_built = false;
     bool m_busy = false;
     bool m_knobVisible = false;

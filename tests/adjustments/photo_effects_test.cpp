@@ -8,6 +8,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -147,11 +148,22 @@ TEST(EffectWork, ReturnsTheNameAndNothingOutsideTheCatalogue) {
     }
 }
 
-TEST(EffectWork, FitsThePhotoEffectHookSignature) {
-    const PhotoEffectHook hook = Effect_Work;
+TEST(EffectWork, ProgressReachesTheHooksSink) {
+    const PhotoEffectHook hook = [](int id, QImage& rgb, bool Def, int strength,
+                                    const EffectProgress& progress) {
+        EffectOptions options;
+        options.progress = progress;
+        applyPhotoEffect(id, rgb, Def, strength, options);
+    };
     QImage image = flat(2, 2, {10, 20, 30});
-    hook(0, image, true, 0);
+    hook(0, image, true, 0, {});
     EXPECT_EQ(at(image, 1, 1), (Px{245, 235, 225}));
+    std::vector<int> reported;
+    QImage photo = scene(64, 48);
+    hook(29, photo, true, 0, [&reported](int percent) { reported.push_back(percent); });
+    ASSERT_FALSE(reported.empty());
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    EXPECT_LE(reported.back(), 100);
 }
 
 TEST(EffectWork, EffectsWithoutStrengthIgnoreStrengthAndDef) {

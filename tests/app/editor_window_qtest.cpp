@@ -1,6 +1,10 @@
+#include "adjustments/EffectCatalogue.h"
+#include "editor/BrushToolbar.h"
 #include "editor/EditingController.h"
 #include "editor/EditorEngine.h"
 #include "editor/EditorPhotoView.h"
+#include "editor/EffectPanel.h"
+#include "editor/EffectPanelView.h"
 #include "editor/PhotoStripView.h"
 #include "editor/SidePanelHost.h"
 #include "editor/TForm2.h"
@@ -20,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -73,6 +78,8 @@ private slots:
     void stripFollowsAPhotoRemovedInTheMainWindow();
     void leavingGivesTheMainWindowTheEditorsPlace();
     void saveThisPhotoWritesTheChosenFormat();
+    void anEffectIsMadeWhileTheWindowStaysLive();
+    void theBrushToolbarIsDraggedWithinThePhotoView();
 
 private:
     TImageLayer* addLogo();
@@ -330,6 +337,57 @@ void EditorWindowTest::saveThisPhotoWritesTheChosenFormat() {
     QCOMPARE(saved.size(), editor.shownPhoto().size());
     const QPoint centre(int(layer->Layer->Position.X), int(layer->Layer->Position.Y));
     QVERIFY(qRed(saved.pixel(centre)) > qRed(editor.shownPhoto().pixel(centre)) + 60);
+}
+
+void EditorWindowTest::anEffectIsMadeWhileTheWindowStaysLive() {
+    m_app->editing().showPanel(SidePanel::Effect, true);
+    QTRY_VERIFY(m_form->effectPanel()->isVisible());
+    EffectPanel& effects = m_form->effects();
+    const QImage plain = m_app->editor().shownPhoto().convertToFormat(QImage::Format_RGB32);
+    TQorButton_trun* stylize = m_form->effectPanel()->button(29);
+    QTest::mouseClick(stylize, Qt::LeftButton);
+    QVERIFY(effects.busy()); // made on a worker: the click has returned before the photo changed
+    QVERIFY(m_form->progressBar()->parentWidget()->isVisible());
+    // A second click does not start it again (nor take it off), and keys do not reach the design.
+    QTest::mouseClick(stylize, Qt::LeftButton);
+    QTest::keyClick(m_form->photoView(), Qt::Key_Z, Qt::ControlModifier);
+    QTRY_VERIFY(!effects.busy());
+    QCOMPARE(m_app->editor().design().effectId, 29);
+    QVERIFY(stylize->Down());
+    QVERIFY(!m_form->progressBar()->parentWidget()->isVisible());
+    QImage expected = plain.convertToFormat(QImage::Format_RGB888);
+    Effect_Work(29, expected, true, 0);
+    QCOMPARE(m_app->editor().shownPhoto().convertToFormat(QImage::Format_RGB32),
+             expected.convertToFormat(QImage::Format_RGB32));
+    // Pressing the pressed effect again gives the photo's own pixels back.
+    QTest::mouseClick(stylize, Qt::LeftButton);
+    QTRY_VERIFY(!effects.busy());
+    QCOMPARE(m_app->editor().design().effectId, -1);
+    QVERIFY(!stylize->Down());
+    QCOMPARE(m_app->editor().shownPhoto().convertToFormat(QImage::Format_RGB32), plain);
+}
+
+void EditorWindowTest::theBrushToolbarIsDraggedWithinThePhotoView() {
+    m_app->editing().showPanel(SidePanel::Effect, true);
+    BrushToolbar* bar = m_form->brushToolbar();
+    QTRY_VERIFY(bar->isVisible());
+    const QPoint start = bar->pos();
+    const QPoint handle(20, 8);
+    QTest::mousePress(bar, Qt::LeftButton, {}, handle);
+    QTest::mouseMove(bar, handle + QPoint(30, 25));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, handle + QPoint(30, 25));
+    QCOMPARE(bar->pos(), start + QPoint(30, 25));
+    // Far past the corner: it stops with its edges on the view's.
+    QTest::mousePress(bar, Qt::LeftButton, {}, handle);
+    QTest::mouseMove(bar, handle + QPoint(5000, 5000));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, handle + QPoint(5000, 5000));
+    const QSize view = bar->parentWidget()->size();
+    QCOMPARE(bar->pos(), QPoint(view.width() - 50, view.height() - 181));
+    // A press below the handle (beside the buttons) drags nothing.
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(49, 100));
+    QTest::mouseMove(bar, QPoint(-300, -300));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(-300, -300));
+    QCOMPARE(bar->pos(), QPoint(view.width() - 50, view.height() - 181));
 }
 
 PELLUCOR_APP_TEST_MAIN(EditorWindowTest)

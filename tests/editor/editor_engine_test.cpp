@@ -173,7 +173,7 @@ TEST_F(Pipeline, ShowpicWithoutAPathRendersTheLoadedPhotoAgainWithTheSameDesign)
     ASSERT_TRUE(editor.showpic(path));
     SolidLayer& layer = addLayer(20, 10, 0xFFFFFFFFu, {30, 40});
     std::vector<std::pair<int, int>> calls;
-    editor.effectWork = [&calls](int id, QImage& rgb, bool Def, int strength) {
+    editor.effectWork = [&calls](int id, QImage& rgb, bool Def, int strength, const EffectProgress&) {
         EXPECT_TRUE(Def);
         EXPECT_EQ(rgb.format(), QImage::Format_RGB888);
         calls.emplace_back(id, strength);
@@ -232,7 +232,7 @@ TEST_F(Pipeline, GifFramePictureIsResizedButNotCroppedTurnedOrReLaid) {
     editor.design().resize.newWidth = editor.design().resize.newHeight = "50";
     editor.design().effectId = 0;
     int effects = 0;
-    editor.effectWork = [&effects](int, QImage&, bool, int) { ++effects; };
+    editor.effectWork = [&effects](int, QImage&, bool, int, const EffectProgress&) { ++effects; };
     SolidLayer& layer = addLayer(20, 10, 0xFFFFFFFFu, {30, 40});
     ASSERT_TRUE(editor.showpic(filled(100, 60, 0xFF00FF00u)));
     EXPECT_EQ(editor.unresizedPhoto().size(), QSize(100, 60));

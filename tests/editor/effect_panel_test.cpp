@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 using namespace pellucor;
 
 namespace {
@@ -99,6 +103,49 @@ TEST_F(Panel, TheKnobWritesTheStrengthAndItsReleaseRendersTheResizedPhoto) {
     panel.releaseKnob();
     EXPECT_EQ(editor.shownPhoto().size(), QSize(20, 15));
     EXPECT_EQ(d.effectStrengths[14], 0);
+}
+
+TEST_F(Panel, WhileAnEffectIsMadeElsewhereClicksAndTheKnobAreRefusedAndTheResultShowsOnce) {
+    const QImage plain = shown();
+    std::vector<std::pair<EffectPanel::MakePhoto, std::function<void(QImage)>>> pending;
+    panel.setRunner([&pending](EffectPanel::MakePhoto make, std::function<void(QImage)> done) {
+        pending.emplace_back(std::move(make), std::move(done));
+    });
+    int rendered = 0;
+    panel.onRendered = [&rendered] { ++rendered; };
+    ASSERT_TRUE(panel.click(14)); // Brightness
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_TRUE(panel.busy());
+    EXPECT_EQ(shown(), plain);     // not shown before the work is done
+    EXPECT_FALSE(panel.click(14)); // a second click does not start it again (nor remove it)
+    EXPECT_FALSE(panel.click(0));
+    const int strength = editor.design().effectStrengths[14];
+    panel.dragKnobTo(205);
+    EXPECT_EQ(editor.design().effectStrengths[14], strength);
+    EXPECT_EQ(pending.size(), 1u);
+    // The work runs with its own copies, then shows on the interface side.
+    std::vector<int> progress;
+    QImage made = pending[0].first([&progress](int p) { progress.push_back(p); });
+    pending[0].second(std::move(made));
+    EXPECT_FALSE(panel.busy());
+    EXPECT_EQ(rendered, 1);
+    EXPECT_EQ(shown(), expected(14, plain));
+    EXPECT_EQ(editor.design().effectId, 14);
+    // Its undo step was taken when it showed: one undo gives the plain photo back.
+    controller.undoStep();
+    EXPECT_EQ(editor.design().effectId, -1);
+    EXPECT_EQ(shown(), plain);
+}
+
+TEST(EffectBrushToolbar, StaysWithinThePhotoViewWhileDragged) {
+    struct Row {
+        QPoint from, delta, to;
+    };
+    const QSize view(600, 400); // room for the left edge 1 .. 550, the top 0 .. 219
+    for (const Row r : {Row{{12, 12}, {30, 40}, {42, 52}}, Row{{12, 12}, {-50, -50}, {1, 0}},
+                        Row{{12, 12}, {900, 900}, {550, 219}}, Row{{550, 219}, {1, 1}, {550, 219}}})
+        EXPECT_EQ(EffectPanel::brushToolbarMoved(r.from, r.delta, view), r.to) << r.delta.x();
+    EXPECT_EQ(EffectPanel::brushToolbarMoved({5, 5}, {10, 10}, QSize(30, 100)), QPoint(1, 0));
 }
 
 TEST_F(Panel, PreviewStripsShowTheEffectInEveryFrameWithTheirOutlines) {

@@ -7,6 +7,17 @@
 #include "shell/PhotoList.h"
 #include "shell/TQorButton_trun.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+
 using namespace pellucor;
 
 EffectPanelView::EffectPanelView(EffectPanel& panel, EditorEngine& editor, const PhotoList& list,
@@ -40,6 +51,43 @@ EffectPanelView::EffectPanelView(EffectPanel& panel, EditorEngine& editor, const
         m_panel.releaseKnob();
     });
     setWidget(m_box);
+    m_panel.setRunner([this](EffectPanel::MakePhoto make, std::function<void(QImage)> done) {
+        makeOnWorker(std::move(make), std::move(done));
+    });
+    m_panel.onRendered = [this] { sync(); };
+}
+
+void EffectPanelView::makeOnWorker(EffectPanel::MakePhoto make, std::function<void(QImage)> done) {
+    // The worker only stores the effect's progress; the interface thread shows it on a timer.
+    // Effects that report none still move the bar, slower and slower, so the window visibly works.
+    auto percent = std::make_shared<std::atomic<int>>(0);
+    auto* poll = new QTimer(this);
+    poll->setInterval(40);
+    QElapsedTimer since;
+    since.start();
+    connect(poll, &QTimer::timeout, this, [this, percent, since] {
+        const int reported = percent->load(std::memory_order_relaxed);
+        const int creeping = int(90 * (1 - std::exp(-double(since.elapsed()) / 1500)));
+        m_editor.setProgress(std::max(reported, creeping), true);
+    });
+    poll->start();
+    QPointer<EffectPanelView> self(this);
+    QThreadPool::globalInstance()->start([self, poll, percent, make, done] {
+        QImage made = make([percent](int p) { percent->store(p, std::memory_order_relaxed); });
+        // Back on the interface thread; the panel may have gone with its window meanwhile.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, poll, made, done] {
+                if (!self) return;
+                delete poll;
+                done(made);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+bool EffectPanelView::isEffectButton(const QWidget* w) const {
+    return std::find(m_buttons.begin(), m_buttons.end(), w) != m_buttons.end();
 }
 
 void EffectPanelView::showing() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/EffectPanel.h"
+
 #include <QScrollArea>
 #include <QString>
 
@@ -9,14 +11,14 @@ class TQorButton_trun;
 class ToolKnob;
 
 namespace pellucor {
-class EffectPanel;
 class EditorEngine;
 class PhotoList;
 } // namespace pellucor
 
 // The effect panel's widgets over pellucor::EffectPanel: the 31 preview buttons in three columns
 // of a scrolling box, and the strength knob placed under the button clicked last. The previews
-// are made again when the panel shows after the sample photo changed.
+// are made again when the panel shows after the sample photo changed. An effect is made on a
+// worker thread: the editor stays painted and shows the effect's progress meanwhile.
 class EffectPanelView : public QScrollArea {
     Q_OBJECT
 public:
@@ -29,9 +31,12 @@ public:
     void sync();
     TQorButton_trun* button(int id) const { return m_buttons[std::size_t(id)]; }
     ToolKnob* knob() const { return m_knob; }
+    // Whether w is one of the 31 buttons (clicks on them stay live while an effect is made).
+    bool isEffectButton(const QWidget* w) const;
 
 private:
     void clicked(int id);
+    void makeOnWorker(pellucor::EffectPanel::MakePhoto make, std::function<void(QImage)> done);
 
     pellucor::EffectPanel& m_panel;
     pellucor::EditorEngine& m_editor;

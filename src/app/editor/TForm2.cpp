@@ -1,5 +1,6 @@
 #include "editor/TForm2.h"
 
+#include "editor/BrushToolbar.h"
 #include "editor/EditingController.h"
 #include "editor/EditorEngine.h"
 #include "editor/EditorLayout.h"
@@ -54,6 +55,22 @@ QPushButton* textButton(QWidget* parent, const QString& text) {
 
 const QString kPictureFilter = QStringLiteral(
     "Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff *.tga *.psd *.ico *.webp *.pcx);;All files (*)");
+
+bool isUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -284,29 +301,8 @@ void TForm2::buildEffectPanel() {
     m_effectView = new EffectPanelView(*m_effects, m_controller.editor(), m_list,
                                        m_panels->contentArea(SidePanel::Effect));
     m_panels->contentArea(SidePanel::Effect)->layout()->addWidget(m_effectView);
-    // The brush toolbar: a handle to drag it by and the three brush modes, top to bottom mosaic,
-    // colour, blur.
-    m_brushBar = new QWidget(m_view);
-    m_brushBar->setObjectName(QStringLiteral("Effect_panel"));
-    m_brushBar->setStyleSheet(
-        QStringLiteral("#Effect_panel { background: rgba(30,34,42,200); border-radius: 8px; }"));
-    m_brushBar->resize(50, 181);
-    const struct {
-        const char* picture;
-        const char* hint;
-        int mode;
-    } modes[] = {{"brush_mosaic", "Mosaic brush", 2},
-                 {"brush_colour", "Colour brush", 3},
-                 {"brush_blur", "Blur brush", 1}};
-    int y = 27;
-    for (const auto& m : modes) {
-        TQorButton* b =
-            TQorButton::withPicture(m_brushBar, QString::fromLatin1(m.picture), QString::fromLatin1(m.hint));
-        b->move(2, y);
-        y += 50;
-        const int mode = m.mode;
-        connect(b, &TQorButton::clicked, this, [this, mode] { emit brushRequested(mode); });
-    }
+    m_brushBar = new BrushToolbar(m_view);
+    connect(m_brushBar, &BrushToolbar::brushRequested, this, &TForm2::brushRequested);
     m_brushBar->move(12, 12);
     m_brushBar->hide();
 }
@@ -487,7 +483,7 @@ void TForm2::resizeEvent(QResizeEvent*) {
 }
 
 void TForm2::closeEvent(QCloseEvent* e) {
-    if (BusyGuard::anyHeld()) {
+    if (BusyGuard::anyHeld() || (m_effects && m_effects->busy())) {
         e->ignore();
         return;
     }
@@ -501,11 +497,16 @@ void TForm2::changeEvent(QEvent* e) {
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* e) {
-    // The editor sees keys before its controls: Ctrl+Z, Delete and the arrows act on the design
-    // even while a field of a panel has the focus.
-    if (e->type() != QEvent::KeyPress || !isVisible()) return false;
+    if (!isUserInput(e->type()) || !isVisible()) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this) return false;
+    // While an effect is made the design must not change under it: input reaches only the effect
+    // buttons, whose clicks are refused and only come up again.
+    if (m_effects && m_effects->busy() && isUserInput(e->type()) && !m_effectView->isEffectButton(w))
+        return true;
+    // The editor sees keys before its controls: Ctrl+Z, Delete and the arrows act on the design
+    // even while a field of a panel has the focus.
+    if (e->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(e);
     if (!m_controller.keyPress(key->key(), key->modifiers())) return false;
     m_view->update();

@@ -13,6 +13,7 @@ class WatermarkPanelView;
 class PhotoStripView;
 class QLabel;
 class QMenu;
+class BrushToolbar;
 class QProgressBar;
 class QPushButton;
 class SidePanelHost;
@@ -87,7 +88,7 @@ public:
     WatermarkPanelView* watermarkPanel() const { return m_watermarkView; }
     pellucor::EffectPanel& effects() { return *m_effects; }
     // The floating brush toolbar over the photo view (with the effect panel).
-    QWidget* brushToolbar() const { return m_brushBar; }
+    BrushToolbar* brushToolbar() const { return m_brushBar; }
     // The "About template" window (read-only explanation), made on first use.
     QWidget* explanationWindow();
 
@@ -136,7 +137,7 @@ private:
     EffectPanelView* m_effectView = nullptr;
     std::unique_ptr<pellucor::WatermarkPanel> m_watermarks;
     WatermarkPanelView* m_watermarkView = nullptr;
-    QWidget* m_brushBar = nullptr;
+    BrushToolbar* m_brushBar = nullptr;
     QWidget* m_explanation = nullptr;
     QMenu* m_layerMenu = nullptr;
     QMenu* m_functionsMenu = nullptr;

@@ -1,7 +1,10 @@
 #include "TourKit.h"
 
+#include "editor/BrushToolbar.h"
 #include "editor/EditingController.h"
 #include "editor/EditorEngine.h"
+#include "editor/EffectPanel.h"
+#include "editor/EffectPanelView.h"
 #include "editor/SidePanelHost.h"
 #include "editor/TForm2.h"
 #include "editor/TemplateFile.h"
@@ -12,12 +15,15 @@
 #include "layers/TTextLayer.h"
 #include "shell/AppStartup.h"
 #include "shell/PhotoList.h"
+#include "shell/TQorButton_trun.h"
 #include "shell/TWaterMark.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <cstdio>
@@ -93,6 +99,37 @@ void addEditorStops(TourStops& stops, AppStartup& app) {
         c.zoom100();
         settle(60);
         snap(f, "editor-100-percent");
+    });
+    stops.add("editor-effects", [&app] {
+        TForm2* f = app.editorWindow();
+        if (!f->isVisible()) openOnDemoPhotos(app);
+        pellucor::EditingController& c = app.editing();
+        c.showPanel(pellucor::SidePanel::Effect, true);
+        c.zoomFit();
+        settle(100);
+        // "Retro" with its strength knob under the button; the photo is made on a worker while
+        // the progress panel shows.
+        pellucor::EffectPanel& effects = f->effects();
+        emit f->effectPanel()->button(18)->clicked();
+        if (effects.busy()) save(f->grab().toImage(), QStringLiteral("editor-effect-working"));
+        QElapsedTimer wait;
+        wait.start();
+        while (effects.busy() && wait.elapsed() < 20000)
+            settle(20);
+        // The brush toolbar dragged down a little from its corner.
+        f->brushToolbar()->move(f->brushToolbar()->pos() + QPoint(20, 40));
+        settle(60);
+        // The pressed button and its strength knob in view.
+        f->effectPanel()->ensureWidgetVisible(f->effectPanel()->button(18), 0, 110);
+        snap(f, "editor-effect-chosen");
+        f->effectPanel()->verticalScrollBar()->setValue(f->effectPanel()->verticalScrollBar()->maximum());
+        settle(40);
+        save(f->grab().toImage(), QStringLiteral("editor-effect-panel-end"));
+        emit f->effectPanel()->button(18)->clicked();
+        wait.restart();
+        while (effects.busy() && wait.elapsed() < 20000)
+            settle(20);
+        c.showPanel(pellucor::SidePanel::Text, true);
     });
     stops.add("editor-templates", [&app] {
         TForm2* f = app.editorWindow();
