@@ -273,27 +273,38 @@ void ResizeRenameTest::renamePreviewFollowsTheRule_data() {
     QTest::addColumn<QString>("typedName"); // empty: "Output" as it stands
     QTest::addColumn<int>("caseChange");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("padded numbers") << 2 << 0 << "1" << "1" << false << false << "" << 0
+    QTest::newRow("padded numbers") << 2 << 0 << "1"
+                                    << "1" << false << false << "" << 0
                                     << QStringList{"001.jpg", "002.png", "003.JPG", "004.jpg", "005.jpg"};
     QTest::newRow("padding gives way to digits")
-        << 2 << 0 << "1" << "99" << false << false << "" << 0
+        << 2 << 0 << "1"
+        << "99" << false << false << "" << 0
         << QStringList{"001.jpg", "100.png", "199.JPG", "298.jpg", "397.jpg"};
-    QTest::newRow("one digit grows to two") << 0 << 0 << "8" << "3" << false << false << "" << 0
-                                            << QStringList{"8.jpg", "11.png", "14.JPG", "17.jpg", "20.jpg"};
-    QTest::newRow("letters carry") << 2 << 1 << "Y" << "1" << false << false << "" << 0
+    QTest::newRow("one digit grows to two")
+        << 0 << 0 << "8"
+        << "3" << false << false << "" << 0 << QStringList{"8.jpg", "11.png", "14.JPG", "17.jpg", "20.jpg"};
+    QTest::newRow("letters carry") << 2 << 1 << "Y"
+                                   << "1" << false << false << "" << 0
                                    << QStringList{"AAY.jpg", "AAZ.png", "ABA.JPG", "ABB.jpg", "ABC.jpg"};
     QTest::newRow("original and customized")
-        << 0 << 0 << "0" << "1" << true << true << "" << 0
+        << 0 << 0 << "0"
+        << "1" << true << true << "" << 0
         << QStringList{"aOutput0.jpg", "bOutput1.png", "cOutput2.JPG", "IMG5Output3.jpg", "photoOutput4.jpg"};
     QTest::newRow("refused characters in the customized name")
-        << 1 << 0 << "5" << "1" << false << true << "Wm\"*/:<>?\\|k" << 0
+        << 1 << 0 << "5"
+        << "1" << false << true << "Wm\"*/:<>?\\|k" << 0
         << QStringList{"Wmk05.jpg", "Wmk06.png", "Wmk07.JPG", "Wmk08.jpg", "Wmk09.jpg"};
-    QTest::newRow("all to upper-case") << 0 << 0 << "1" << "1" << true << false << "" << 5
-                                       << QStringList{"A1.JPG", "B2.PNG", "C3.JPG", "IMG54.JPG", "PHOTO5.JPG"};
-    QTest::newRow("lower-case extension") << 0 << 0 << "1" << "2" << true << false << "" << 4
-                                          << QStringList{"a1.jpg", "b3.png", "c5.jpg", "IMG57.jpg", "photo9.jpg"};
-    QTest::newRow("typed leading zeros") << 0 << 0 << "007" << "1" << false << false << "" << 0
-                                         << QStringList{"7.jpg", "8.png", "9.JPG", "10.jpg", "11.jpg"};
+    QTest::newRow("all to upper-case")
+        << 0 << 0 << "1"
+        << "1" << true << false << "" << 5
+        << QStringList{"A1.JPG", "B2.PNG", "C3.JPG", "IMG54.JPG", "PHOTO5.JPG"};
+    QTest::newRow("lower-case extension")
+        << 0 << 0 << "1"
+        << "2" << true << false << "" << 4
+        << QStringList{"a1.jpg", "b3.png", "c5.jpg", "IMG57.jpg", "photo9.jpg"};
+    QTest::newRow("typed leading zeros")
+        << 0 << 0 << "007"
+        << "1" << false << false << "" << 0 << QStringList{"7.jpg", "8.png", "9.JPG", "10.jpg", "11.jpg"};
 }
 
 void ResizeRenameTest::renamePreviewFollowsTheRule() {
@@ -410,8 +421,8 @@ void ResizeRenameTest::renameOkCancelAndUndo() {
     QVERIFY(dialog);
     click(dialog->originalBox());
     click(dialog->okButton());
-    const QStringList renamed{RenameTable::newNameHeader(), "a00.jpg", "b01.png", "c02.JPG", "IMG503.jpg",
-                              "photo04.jpg"};
+    const QStringList renamed{
+        RenameTable::newNameHeader(), "a00.jpg", "b01.png", "c02.JPG", "IMG503.jpg", "photo04.jpg"};
     QCOMPARE(column(panel->grid(), 1), renamed);
     QVERIFY(engine().design().rename.settings.active);
     QVERIFY(engine().design().rename.appliesToBatch());

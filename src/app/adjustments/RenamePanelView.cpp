@@ -44,7 +44,8 @@ RenamePanelView::RenamePanelView(EditorEngine& engine, QWidget* parent)
         "rgba(255,255,255,60); gridline-color: rgba(255,255,255,40); font: 12px 'Liberation Sans'; }"));
     layout->addWidget(m_grid, 1);
     auto* buttons = new QHBoxLayout;
-    m_edit = panelButton(this, QStringLiteral("Edit"), QStringLiteral("edit"), QStringLiteral("Set the new names"));
+    m_edit = panelButton(this, QStringLiteral("Edit"), QStringLiteral("edit"),
+                         QStringLiteral("Set the new names"));
     m_reset = panelButton(this, QStringLiteral("Reset"), QStringLiteral("reset"),
                           QStringLiteral("Keep the original names"));
     buttons->addWidget(m_edit);

@@ -96,7 +96,8 @@ void ResizePanelView::openDialog(bool percentage) {
 }
 
 void ResizePanelView::sync(bool visible) {
-    if (visible && !m_visible) ResizeDialogModel::fillUnsetFields(m_engine.design().resize, m_engine.unresizedPhoto().size());
+    if (visible && !m_visible)
+        ResizeDialogModel::fillUnsetFields(m_engine.design().resize, m_engine.unresizedPhoto().size());
     m_visible = visible;
     refreshLabels();
 }

@@ -19,8 +19,8 @@ constexpr qreal kCornerRadius = 2.5;
 
 RoundedDialog::RoundedDialog(QWidget* editorWindow, QSize size, const QString& background,
                              const QString& title, bool stayOnTop)
-    : QDialog(editorWindow, Qt::Dialog | Qt::FramelessWindowHint | (stayOnTop ? Qt::WindowStaysOnTopHint
-                                                                              : Qt::WindowFlags())),
+    : QDialog(editorWindow, Qt::Dialog | Qt::FramelessWindowHint |
+                                (stayOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowFlags())),
       m_editor(editorWindow), m_background(pellucor::uiPicture(background)) {
     setFixedSize(size);
     setWindowTitle(title);

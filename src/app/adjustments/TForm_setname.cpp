@@ -73,7 +73,7 @@ QToolButton* TForm_setname::makeArrow(Arrow a, Qt::ArrowType type, QRect at) {
 void TForm_setname::build() {
     constexpr int left = 14;
     constexpr int width = 215;
-    constexpr int fieldLeft = 104;
+    constexpr int fieldLeft = 116;
 
     makeArrow(Arrow::PaddingLeft, Qt::LeftArrow, {left, 40, 22, 22});
     m_sample = new QLineEdit(this);
@@ -84,7 +84,7 @@ void TForm_setname::build() {
     m_sample->setGeometry(left + 26, 40, width - 52, 22);
     makeArrow(Arrow::PaddingRight, Qt::RightArrow, {left + width - 22, 40, 22, 22});
 
-    label(this, QStringLiteral("Preset :"), {left, 72, 90, 22});
+    label(this, QStringLiteral("Preset :"), {left, 72, 102, 22});
     m_kind = new QComboBox(this);
     m_kind->setObjectName(QStringLiteral("preset"));
     m_kind->addItems(numberingKindEntries());
@@ -94,7 +94,7 @@ void TForm_setname::build() {
         refresh();
     });
 
-    label(this, QStringLiteral("Initial Value :"), {left, 102, 90, 22});
+    label(this, QStringLiteral("Initial Value :"), {left, 102, 102, 22});
     m_initial = new QLineEdit(this);
     m_initial->setObjectName(QStringLiteral("initialValue"));
     m_initial->setGeometry(fieldLeft, 102, left + width - fieldLeft - 20, 22);
@@ -105,7 +105,7 @@ void TForm_setname::build() {
         refresh();
     });
 
-    label(this, QStringLiteral("Increment Digit :"), {left, 132, 90, 22});
+    label(this, QStringLiteral("Increment Digit :"), {left, 132, 102, 22});
     m_increment = new QLineEdit(this);
     m_increment->setObjectName(QStringLiteral("increment"));
     m_increment->setGeometry(fieldLeft, 132, left + width - fieldLeft - 20, 22);
@@ -152,6 +152,7 @@ void TForm_setname::build() {
     m_preview = new RenameGrid(this);
     m_preview->setObjectName(QStringLiteral("previewGrid"));
     m_preview->setGeometry(left, 310, width, 204);
+    m_preview->setStyleSheet(QStringLiteral("QTableWidget { font-size: 11px; }"));
 
     m_ok = new TQorButton(this);
     m_ok->setObjectName(QStringLiteral("OK"));
