@@ -5,6 +5,7 @@
 #include "adjustments/ResizePanelView.h"
 #include "adjustments/TForm_resize.h"
 #include "adjustments/TForm_setname.h"
+#include "batch/TRUN_FORM.h"
 #include "editor/EditingController.h"
 #include "editor/EditorEngine.h"
 #include "editor/TForm2.h"
@@ -19,8 +20,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -61,6 +64,20 @@ void click(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
 }
 
+// Answers every message box with its default button (the batch's completion message).
+void acceptMessageBoxes(QObject* owner) {
+    auto* poll = new QTimer(owner);
+    QObject::connect(poll, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (QPushButton* b = box->defaultButton())
+                b->click();
+            else
+                box->accept();
+        }
+    });
+    poll->start(20);
+}
+
 QStringList column(const RenameGrid* grid, int col) {
     QStringList cells;
     for (int row = 0; row < grid->rowCount(); ++row)
@@ -84,6 +101,7 @@ private slots:
     void renamePreviewFollowsTheRule();
     void renameKeysFollowTheNumberingKind();
     void renameOkCancelAndUndo();
+    void confirmedNamesNameTheBatchOutputs();
 
 private:
     void openOn(TWaterMark::Panel panel);
@@ -439,6 +457,30 @@ void ResizeRenameTest::renameOkCancelAndUndo() {
     click(panel->resetButton());
     QVERIFY(!engine().design().rename.settings.active);
     QCOMPARE(column(panel->grid(), 1), unchanged);
+}
+
+void ResizeRenameTest::confirmedNamesNameTheBatchOutputs() {
+    openOn(TWaterMark::Panel::Rename);
+    TForm_setname* dialog = openRenameDialog();
+    QVERIFY(dialog);
+    click(dialog->customizedBox());
+    retype(dialog->customizedField(), "Trip_");
+    retype(dialog->initialValueField(), "1");
+    click(dialog->arrow(TForm_setname::Arrow::PaddingRight));
+    click(dialog->okButton());
+
+    // The batch window as the editor's Run button makes it, on the editor and its photo list.
+    TRUN_FORM run(engine(), m_app->photoList(), m_app->folders(), m_app->prompts());
+    run.setWorkers(2);
+    run.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&run));
+    const QString out = m_dir->filePath("out");
+    run.findChild<QLineEdit*>("Edit1")->setText(out);
+    run.findChild<QComboBox*>("ComboBox1")->setCurrentIndex(7); // PNG
+    acceptMessageBoxes(&run);
+    run.RunbuttonClick();
+    QCOMPARE(QDir(out).entryList(QDir::Files, QDir::Name),
+             (QStringList{"Trip_01.png", "Trip_02.png", "Trip_03.png", "Trip_04.png", "Trip_05.png"}));
 }
 
 PELLUCOR_APP_TEST_MAIN(ResizeRenameTest)

@@ -439,7 +439,10 @@ void TForm2::syncViewState() {
     m_hundred->setVisible(s.hundredButtonVisible);
     m_fit->setVisible(s.fitButtonVisible);
     m_pathLabel->setText(s.pathLabel);
-    if (m_resizeView) syncResizeRename();
+    // The resize panel's output size is part of the view state.
+    if (m_resizeView)
+        m_resizeView->sync(m_controller.panelsVisible() && isVisible() &&
+                           m_controller.panel() == SidePanel::Resize);
     m_view->update();
 }
 
