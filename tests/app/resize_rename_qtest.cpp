@@ -180,6 +180,9 @@ void ResizeRenameTest::presetAndOkResizeTheShownPhotoAndResetUndoesIt() {
     TForm_resize* dialog = openResizeDialog(fromPercentage);
     QVERIFY(dialog);
     QCOMPARE(dialog->size(), QSize(300, 450));
+    // Beside the editor, or over its right edge when the screen has no room there.
+    const QRect editor = m_form->frameGeometry();
+    QVERIFY(dialog->x() == editor.right() + 1 || dialog->geometry().right() == editor.right());
     QCOMPARE(dialog->widthField()->text(), fromPercentage ? QStringLiteral("100") : QStringLiteral("800"));
     QCOMPARE(dialog->noteLabel()->text(),
              resizeModeNote(fromPercentage ? ResizeUnit::Percentage : ResizeUnit::Pixels).join('\n'));
@@ -203,6 +206,15 @@ void ResizeRenameTest::presetAndOkResizeTheShownPhotoAndResetUndoesIt() {
     QVERIFY(engine().design().resize.active);
     QCOMPARE(panel->outputLabel()->text(), ResizeRule::SizeText(size));
     QCOMPARE(panel->originalLabel()->text(), QStringLiteral("800 px * 600 px"));
+
+    // Undo steps frame the resize: one puts the photo and the label back, the next redoes it.
+    click(m_form->undoButton());
+    QCOMPARE(engine().shownPhoto().size(), QSize(800, 600));
+    QVERIFY(!engine().design().resize.active);
+    QCOMPARE(panel->outputLabel()->text(), QStringLiteral("800 px * 600 px"));
+    click(m_form->undoButton());
+    QCOMPARE(engine().shownPhoto().size(), size);
+    QCOMPARE(panel->outputLabel()->text(), ResizeRule::SizeText(size));
 
     click(panel->resetButton());
     QCOMPARE(engine().shownPhoto().size(), QSize(800, 600));
