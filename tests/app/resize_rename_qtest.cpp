@@ -285,6 +285,10 @@ void ResizeRenameTest::proportionsAndDigitsWhileTyping() {
     QCOMPARE(dialog->widthField()->text(), QStringLiteral("800"));
     retype(dialog->widthField(), "400");
     QCOMPARE(dialog->heightField()->text(), QStringLiteral("300"));
+    // 402 gives a height of 302, which would give back 403 if the update fed itself.
+    retype(dialog->widthField(), "402");
+    QCOMPARE(dialog->heightField()->text(), QStringLiteral("302"));
+    QCOMPARE(dialog->widthField()->text(), QStringLiteral("402"));
     retype(dialog->heightField(), "90");
     QCOMPARE(dialog->widthField()->text(), QStringLiteral("120"));
     click(dialog->okButton());
