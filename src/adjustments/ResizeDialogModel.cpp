@@ -44,6 +44,25 @@ QStringList resizeModeNote(ResizeUnit unit) {
 ResizeDialogModel::ResizeDialogModel(ResizeRule& rule, QSize unresized, QSize shown)
     : m_rule(rule), m_unresized(unresized), m_shown(shown) {}
 
+void ResizeDialogModel::setPhotoSizes(QSize unresized, QSize shown) {
+    m_unresized = unresized;
+    m_shown = shown;
+}
+
+bool ResizeDialogModel::fillUnsetFields(ResizeRule& rule, QSize unresized) {
+    const QString unset = QStringLiteral("-1");
+    bool filled = false;
+    if (rule.newWidth == unset) {
+        rule.newWidth = QString::number(unresized.width());
+        filled = true;
+    }
+    if (rule.newHeight == unset) {
+        rule.newHeight = QString::number(unresized.height());
+        filled = true;
+    }
+    return filled;
+}
+
 void ResizeDialogModel::show() {
     m_snapshot = {m_rule.newWidth, m_rule.newHeight, m_rule.unit, m_rule.constrainProportions, m_preset};
 }

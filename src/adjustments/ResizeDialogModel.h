@@ -50,6 +50,18 @@ public:
     // photo (w0 × h0) and the shown photo.
     ResizeDialogModel(ResizeRule& rule, QSize unresized, QSize shown);
 
+    // The sizes of the photo the editor shows now (a dialog kept between showings is told them
+    // again before each one; the preset choice stays).
+    void setPhotoSizes(QSize unresized, QSize shown);
+
+    // The resize panel's first opening: fields still reading "-1" receive w0 and h0. Answers
+    // whether anything was filled.
+    static bool fillUnsetFields(ResizeRule& rule, QSize unresized);
+    // The two buttons of the resize panel that open the dialog: the shown photo's size in "Pixels",
+    // or its percentage of the unresized photo in "Percentage".
+    void pixelModeButton() { setUnit(ResizeUnit::Pixels); }
+    void percentageButton() { setUnit(ResizeUnit::Percentage); }
+
     // Once per showing: remembers the fields, preset, unit and proportion flag for Cancel.
     void show();
     // Cancel: everything back as it was when the dialog was shown.

@@ -81,3 +81,32 @@ TEST(ResizeDialogModel, ApplyWithTheShownSizeChangesNothingAndOnlyDigitsAreTyped
     EXPECT_EQ(resizeModeNote(ResizeUnit::Percentage).last(), "Mode.");
     EXPECT_EQ(ResizeRule::SizeText({800, 600}), "800 px * 600 px");
 }
+
+TEST(ResizeDialogModel, FirstPanelOpeningFillsOnlyUnsetFields) {
+    ResizeRule rule;
+    EXPECT_TRUE(ResizeDialogModel::fillUnsetFields(rule, {1200, 900}));
+    EXPECT_EQ(rule.newWidth, "1200");
+    EXPECT_EQ(rule.newHeight, "900");
+    rule.newWidth = "640";
+    rule.newHeight = "480";
+    EXPECT_FALSE(ResizeDialogModel::fillUnsetFields(rule, {1200, 900})) << "typed sizes stay";
+    EXPECT_EQ(rule.newWidth, "640");
+}
+
+TEST(ResizeDialogModel, PanelButtonsRefillFromThePhotoShownNowAndThePresetOutlivesAShowing) {
+    ResizeRule rule;
+    ResizeDialogModel model(rule, {1000, 500}, {1000, 500});
+    model.choosePreset(3); // "NTSC, 640 x 480"
+    // The photo shown later is 800 x 250 of an unresized 1000 x 500.
+    model.setPhotoSizes({1000, 500}, {800, 250});
+    model.percentageButton();
+    EXPECT_EQ(rule.unit, ResizeUnit::Percentage);
+    EXPECT_EQ(rule.newWidth, "80");
+    EXPECT_EQ(rule.newHeight, "50");
+    model.pixelModeButton();
+    EXPECT_EQ(rule.newWidth, "800");
+    EXPECT_EQ(rule.newHeight, "250");
+    model.show();
+    EXPECT_EQ(model.presetIndex(), 3);
+    EXPECT_FALSE(model.applyChangesSize());
+}

@@ -22,7 +22,8 @@ BrushToolbar::BrushToolbar(QWidget* photoView) : QWidget(photoView) {
                  {"brush_blur", "Blur brush", 1}};
     int y = kHandleHeight;
     for (const auto& m : modes) {
-        TQorButton* b = TQorButton::withPicture(this, QString::fromLatin1(m.picture), QString::fromLatin1(m.hint));
+        TQorButton* b =
+            TQorButton::withPicture(this, QString::fromLatin1(m.picture), QString::fromLatin1(m.hint));
         b->move(2, y);
         y += 50;
         const int mode = m.mode;

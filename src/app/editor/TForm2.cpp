@@ -1,5 +1,7 @@
 #include "editor/TForm2.h"
 
+#include "adjustments/RenamePanelView.h"
+#include "adjustments/ResizePanelView.h"
 #include "editor/BrushToolbar.h"
 #include "editor/EditingController.h"
 #include "editor/EditorEngine.h"
@@ -91,6 +93,7 @@ TForm2::TForm2(EditingController& controller, TemplateLibrary& library, const Ph
     connectPanels();
     connectPropertiesWindows();
     buildEffectPanel();
+    buildResizeRenamePanels();
 
     m_progressPanel = new QWidget(this);
     m_progressPanel->setObjectName(QStringLiteral("progressPanel"));
@@ -307,6 +310,29 @@ void TForm2::buildEffectPanel() {
     m_brushBar->hide();
 }
 
+// --- Resize and rename panels ---
+
+void TForm2::buildResizeRenamePanels() {
+    EditorEngine& editor = m_controller.editor();
+    m_resizeView = new ResizePanelView(editor, m_panels->contentArea(SidePanel::Resize));
+    m_panels->contentArea(SidePanel::Resize)->layout()->addWidget(m_resizeView);
+    connect(m_resizeView, &ResizePanelView::photoChanged, this, [this] { m_view->update(); });
+    m_renameView = new RenamePanelView(editor, m_panels->contentArea(SidePanel::Rename));
+    m_panels->contentArea(SidePanel::Rename)->layout()->addWidget(m_renameView);
+    // An undo step puts back resize and rename settings without telling the panels otherwise.
+    std::function<void()>& restored = m_controller.undo().hooks.restored;
+    restored = [this, before = restored] {
+        if (before) before();
+        syncResizeRename();
+    };
+}
+
+void TForm2::syncResizeRename() {
+    const bool shown = m_controller.panelsVisible() && isVisible();
+    m_resizeView->sync(shown && m_controller.panel() == SidePanel::Resize);
+    m_renameView->sync(shown && m_controller.panel() == SidePanel::Rename);
+}
+
 void TForm2::setWatermarkLibrary(const WatermarkLibrary& library) {
     if (m_watermarkView) {
         m_watermarkView->libraryChanged();
@@ -409,6 +435,10 @@ void TForm2::syncViewState() {
     m_hundred->setVisible(s.hundredButtonVisible);
     m_fit->setVisible(s.fitButtonVisible);
     m_pathLabel->setText(s.pathLabel);
+    // The resize panel's output size is part of the view state.
+    if (m_resizeView)
+        m_resizeView->sync(m_controller.panelsVisible() && isVisible() &&
+                           m_controller.panel() == SidePanel::Resize);
     m_view->update();
 }
 
@@ -423,6 +453,7 @@ void TForm2::syncPanels() {
     m_brushBar->setVisible(effects);
     if (effects) m_effectView->showing();
     m_effectView->sync();
+    syncResizeRename();
     m_panels->setVisible(m_controller.panelsVisible());
     for (int i = 1; i < 7; ++i)
         m_nav[std::size_t(i)]->setDown(m_controller.panelsVisible() && int(m_controller.panel()) == i - 1);

@@ -11,6 +11,8 @@ class EditorPhotoView;
 class EffectPanelView;
 class WatermarkPanelView;
 class PhotoStripView;
+class RenamePanelView;
+class ResizePanelView;
 class QLabel;
 class QMenu;
 class BrushToolbar;
@@ -83,6 +85,8 @@ public:
     TForm_setimage* imageProperties() const { return m_setimage; }
     TextStylePanel* textStyles() const { return m_styles; }
     EffectPanelView* effectPanel() const { return m_effectView; }
+    ResizePanelView* resizePanel() const { return m_resizeView; }
+    RenamePanelView* renamePanel() const { return m_renameView; }
     // The image panel's grid of the image watermark library (read by the loading window).
     void setWatermarkLibrary(const pellucor::WatermarkLibrary& library);
     WatermarkPanelView* watermarkPanel() const { return m_watermarkView; }
@@ -120,6 +124,8 @@ private:
     void chooseImage();
     void connectPropertiesWindows();
     void buildEffectPanel();
+    void buildResizeRenamePanels();
+    void syncResizeRename();
 
     pellucor::EditingController& m_controller;
     pellucor::TemplateLibrary& m_library;
@@ -138,6 +144,8 @@ private:
     std::unique_ptr<pellucor::WatermarkPanel> m_watermarks;
     WatermarkPanelView* m_watermarkView = nullptr;
     BrushToolbar* m_brushBar = nullptr;
+    ResizePanelView* m_resizeView = nullptr;
+    RenamePanelView* m_renameView = nullptr;
     QWidget* m_explanation = nullptr;
     QMenu* m_layerMenu = nullptr;
     QMenu* m_functionsMenu = nullptr;

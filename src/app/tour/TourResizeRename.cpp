@@ -1,0 +1,102 @@
+#include "TourKit.h"
+
+#include "adjustments/RenameGrid.h"
+#include "adjustments/RenamePanelView.h"
+#include "adjustments/ResizePanelView.h"
+#include "adjustments/TForm_resize.h"
+#include "adjustments/TForm_setname.h"
+#include "editor/EditorEngine.h"
+#include "editor/TForm2.h"
+#include "shell/AppStartup.h"
+#include "shell/PhotoList.h"
+#include "shell/TWaterMark.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace tour {
+namespace {
+
+// The editor on the demo photos (a landscape photograph as the sample) showing a panel.
+TForm2* editorOn(AppStartup& app, TWaterMark::Panel panel) {
+    pellucor::PhotoList& list = app.photoList();
+    if (list.count() == 0) {
+        const QString photos = app.folders().programFolder + QStringLiteral("Demo/photos");
+        for (const QString& n : QDir(photos).entryList(QDir::Files, QDir::Name))
+            list.admit(photos + QLatin1Char('/') + n);
+        list.waitForThumbnails();
+    }
+    int sample = 0;
+    for (int i = 0; i < list.count(); ++i)
+        if (list.at(i).path.endsWith(QStringLiteral("lighthouse.jpg"))) sample = i;
+    list.setSelection({sample});
+    app.openEditor(int(panel));
+    settle(200);
+    TForm2* f = app.editorWindow();
+    return f && f->isVisible() ? f : nullptr;
+}
+
+// A choice made in a list as the user makes it.
+void choose(QComboBox* box, int index) {
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+} // namespace
+
+// The resize panel, its dialog with a preset chosen under either note, the photo after OK; the
+// rename panel, its dialog with a pattern and the names it gives, the panel after OK.
+void addResizeRenameStops(TourStops& stops, AppStartup& app) {
+    stops.add("resize", [&app] {
+        TForm2* f = editorOn(app, TWaterMark::Panel::Resize);
+        if (!f) {
+            fail("resize", QStringLiteral("the editor did not open"));
+            return;
+        }
+        snap(f, "resize-panel");
+        ResizePanelView* panel = f->resizePanel();
+        panel->percentageButton()->click();
+        TForm_resize* dialog = panel->dialog();
+        settle();
+        snap(dialog, "resize-dialog-percentage");
+        choose(dialog->presetBox(), 10); // "HDTV, 1280 x 720"
+        snap(dialog, "resize-dialog-preset");
+        dialog->OKClick();
+        settle(200);
+        snap(f, "resize-applied");
+        panel->resetButton()->click();
+        settle();
+    });
+    stops.add("rename", [&app] {
+        TForm2* f = editorOn(app, TWaterMark::Panel::Rename);
+        if (!f) {
+            fail("rename", QStringLiteral("the editor did not open"));
+            return;
+        }
+        snap(f, "rename-panel");
+        RenamePanelView* panel = f->renamePanel();
+        panel->editButton()->click();
+        TForm_setname* dialog = panel->dialog();
+        settle();
+        for (int i = 0; i < 2; ++i)
+            dialog->arrow(TForm_setname::Arrow::PaddingRight)->click();
+        dialog->initialValueField()->setText(QStringLiteral("1"));
+        emit dialog->initialValueField()->textEdited(QStringLiteral("1"));
+        dialog->customizedBox()->click();
+        dialog->customizedField()->setText(QStringLiteral("Holiday_"));
+        emit dialog->customizedField()->textEdited(QStringLiteral("Holiday_"));
+        choose(dialog->caseBox(), 4); // "Lower-case Extension"
+        snap(dialog, "rename-dialog");
+        dialog->OKClick();
+        settle(200);
+        snap(f, "rename-applied");
+        panel->resetButton()->click();
+        settle();
+    });
+}
+
+} // namespace tour
