@@ -4,29 +4,13 @@
 #include "adjustments/RenameRuleEditor.h"
 #include "adjustments/TForm_setname.h"
 #include "editor/EditorEngine.h"
+#include "editor/SidePanelHost.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace pellucor;
-
-namespace {
-
-QPushButton* panelButton(QWidget* parent, const QString& text, const QString& name, const QString& hint) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setMinimumHeight(30);
-    b->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255,255,255,24); border: "
-                                    "1px solid rgba(255,255,255,50); border-radius: 15px; padding: 3px 12px;"
-                                    " font: 12px 'Liberation Sans'; }"
-                                    "QPushButton:hover { background: rgba(255,255,255,46); }"));
-    return b;
-}
-
-} // namespace
 
 RenamePanelView::RenamePanelView(EditorEngine& engine, QWidget* parent)
     : QWidget(parent), m_engine(engine),
@@ -44,10 +28,10 @@ RenamePanelView::RenamePanelView(EditorEngine& engine, QWidget* parent)
         "rgba(255,255,255,60); gridline-color: rgba(255,255,255,40); font: 12px 'Liberation Sans'; }"));
     layout->addWidget(m_grid, 1);
     auto* buttons = new QHBoxLayout;
-    m_edit = panelButton(this, QStringLiteral("Edit"), QStringLiteral("edit"),
-                         QStringLiteral("Set the new names"));
-    m_reset = panelButton(this, QStringLiteral("Reset"), QStringLiteral("reset"),
-                          QStringLiteral("Keep the original names"));
+    m_edit = SidePanelHost::panelButton(this, QStringLiteral("Edit"), QStringLiteral("edit"),
+                                        QStringLiteral("Set the new names"));
+    m_reset = SidePanelHost::panelButton(this, QStringLiteral("Reset"), QStringLiteral("reset"),
+                                         QStringLiteral("Keep the original names"));
     buttons->addWidget(m_edit);
     buttons->addWidget(m_reset);
     layout->addLayout(buttons);

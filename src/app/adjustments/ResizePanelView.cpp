@@ -3,6 +3,7 @@
 #include "adjustments/ResizeDialogModel.h"
 #include "adjustments/TForm_resize.h"
 #include "editor/EditorEngine.h"
+#include "editor/SidePanelHost.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -10,23 +11,6 @@
 #include <QVBoxLayout>
 
 using namespace pellucor;
-
-namespace {
-
-QPushButton* panelButton(QWidget* parent, const QString& text, const QString& name, const QString& hint) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setMinimumHeight(30);
-    b->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255,255,255,24); border: "
-                                    "1px solid rgba(255,255,255,50); border-radius: 15px; padding: 3px 12px;"
-                                    " font: 12px 'Liberation Sans'; }"
-                                    "QPushButton:hover { background: rgba(255,255,255,46); }"));
-    return b;
-}
-
-} // namespace
 
 ResizePanelView::ResizePanelView(EditorEngine& engine, QWidget* parent)
     : QWidget(parent), m_engine(engine),
@@ -56,12 +40,13 @@ ResizePanelView::ResizePanelView(EditorEngine& engine, QWidget* parent)
     sizes->setColumnStretch(1, 1);
     layout->addLayout(sizes);
 
-    m_pixels = panelButton(this, QStringLiteral("Pixels"), QStringLiteral("pixelMode"),
-                           QStringLiteral("Resize to a size in pixels"));
-    m_percentage = panelButton(this, QStringLiteral("Percentage"), QStringLiteral("percentage"),
-                               QStringLiteral("Resize by a percentage"));
-    m_reset = panelButton(this, QStringLiteral("Reset"), QStringLiteral("reset"),
-                          QStringLiteral("Back to the original size"));
+    m_pixels = SidePanelHost::panelButton(this, QStringLiteral("Pixels"), QStringLiteral("pixelMode"),
+                                          QStringLiteral("Resize to a size in pixels"));
+    m_percentage =
+        SidePanelHost::panelButton(this, QStringLiteral("Percentage"), QStringLiteral("percentage"),
+                                   QStringLiteral("Resize by a percentage"));
+    m_reset = SidePanelHost::panelButton(this, QStringLiteral("Reset"), QStringLiteral("reset"),
+                                         QStringLiteral("Back to the original size"));
     for (QPushButton* b : {m_pixels, m_percentage, m_reset})
         layout->addWidget(b);
     layout->addStretch(1);

@@ -21,22 +21,12 @@ RoundedDialog::RoundedDialog(QWidget* editorWindow, QSize size, const QString& b
                              const QString& title, bool stayOnTop)
     : QDialog(editorWindow, Qt::Dialog | Qt::FramelessWindowHint |
                                 (stayOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowFlags())),
-      m_editor(editorWindow), m_background(pellucor::uiPicture(background)) {
+      m_editor(editorWindow), m_look(*this, size.width(), background, title, QStringLiteral("closeButton")) {
     setFixedSize(size);
     setWindowTitle(title);
     setWindowModality(Qt::ApplicationModal);
     setStyleSheet(controlStyle());
-    m_title = new QLabel(title, this);
-    m_title->setObjectName(QStringLiteral("title"));
-    m_title->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: bold; color: white;"));
-    m_title->setGeometry(12, 0, size.width() - 60, 32);
-    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_close = new TQorButton(this);
-    m_close->setObjectName(QStringLiteral("closeButton"));
-    m_close->setPicture(pellucor::uiPicture(QStringLiteral("close_small")));
-    m_close->setHint(tr("Close"));
-    m_close->move(size.width() - m_close->width() - 6, (32 - m_close->height()) / 2);
-    connect(m_close, &TQorButton::clicked, this, [this] { reject(); });
+    connect(closeButton(), &TQorButton::clicked, this, [this] { reject(); });
 }
 
 QString RoundedDialog::controlStyle() {
@@ -72,31 +62,21 @@ void RoundedDialog::showBesideEditor() {
 }
 
 void RoundedDialog::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    if (!m_background.isNull())
-        p.drawImage(rect(), m_background);
-    else
-        p.fillRect(rect(), QColor(24, 30, 42));
+    m_look.paint();
 }
 
 void RoundedDialog::resizeEvent(QResizeEvent*) {
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
-    setMask(QRegion(path.toFillPolygon().toPolygon()));
+    m_look.roundCorners(kCornerRadius);
 }
 
 void RoundedDialog::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton) return;
-    // The window manager moves the window where it can; else it follows the pointer by hand.
-    if (windowHandle() && windowHandle()->startSystemMove()) return;
-    m_dragging = true;
-    m_dragOffset = e->globalPosition().toPoint() - pos();
+    m_look.mousePress(e);
 }
 
 void RoundedDialog::mouseMoveEvent(QMouseEvent* e) {
-    if (m_dragging) move(e->globalPosition().toPoint() - m_dragOffset);
+    m_look.mouseMove(e);
 }
 
 void RoundedDialog::mouseReleaseEvent(QMouseEvent*) {
-    m_dragging = false;
+    m_look.mouseRelease();
 }

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QDialog>
-#include <QImage>
-#include <QPoint>
+#include "shell/FramelessLook.h"
 
-class QLabel;
-class TQorButton;
+#include <QDialog>
 
 // What the resize and rename dialogs share: a borderless modal window of a fixed size whose corners
 // are cut by a 5 × 5 ellipse, its background picture with a title, the close button at the top right,
@@ -17,7 +14,7 @@ public:
     RoundedDialog(QWidget* editorWindow, QSize size, const QString& background, const QString& title,
                   bool stayOnTop);
 
-    TQorButton* closeButton() const { return m_close; }
+    TQorButton* closeButton() const { return m_look.closeButton(); }
 
 protected:
     // Shows the window modally (without blocking) beside the editor window.
@@ -32,9 +29,5 @@ protected:
 
 private:
     QWidget* m_editor;
-    QImage m_background;
-    TQorButton* m_close = nullptr;
-    QLabel* m_title = nullptr;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    FramelessLook m_look;
 };

@@ -39,21 +39,12 @@ PropertiesWindowFrame::PropertiesWindowFrame(pellucor::EditingController& contro
                                              QSize size, const QString& background, const QString& title)
     : QWidget(editorWindow, editorWindow ? Qt::Tool | Qt::FramelessWindowHint
                                          : Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_controller(controller), m_editor(editorWindow), m_background(pellucor::uiPicture(background)) {
+      m_controller(controller), m_editor(editorWindow),
+      m_look(*this, size.width(), background, title, QStringLiteral("QorButton1")) {
     setFixedSize(size);
     setStyleSheet(QString::fromLatin1(kStyle));
     setFocusPolicy(Qt::StrongFocus);
-    m_title = new QLabel(title, this);
-    m_title->setObjectName(QStringLiteral("title"));
-    m_title->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: bold; color: white;"));
-    m_title->setGeometry(12, 0, size.width() - 60, 32);
-    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_close = new TQorButton(this);
-    m_close->setObjectName(QStringLiteral("QorButton1"));
-    m_close->setPicture(pellucor::uiPicture(QStringLiteral("close_small")));
-    m_close->setHint(tr("Close"));
-    m_close->move(size.width() - m_close->width() - 6, (32 - m_close->height()) / 2);
-    connect(m_close, &TQorButton::clicked, this, [this] { closeClicked(); });
+    connect(closeButton(), &TQorButton::clicked, this, [this] { closeClicked(); });
 }
 
 void PropertiesWindowFrame::closeClicked() {
@@ -112,31 +103,21 @@ void PropertiesWindowFrame::keyPressEvent(QKeyEvent* e) {
 }
 
 void PropertiesWindowFrame::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    if (!m_background.isNull())
-        p.drawImage(rect(), m_background);
-    else
-        p.fillRect(rect(), QColor(24, 30, 42));
+    m_look.paint();
 }
 
 void PropertiesWindowFrame::resizeEvent(QResizeEvent*) {
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
-    setMask(QRegion(path.toFillPolygon().toPolygon()));
+    m_look.roundCorners(kCornerRadius);
 }
 
 void PropertiesWindowFrame::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton) return;
-    // The window manager moves the window where it can (Wayland too); else it follows by hand.
-    if (windowHandle() && windowHandle()->startSystemMove()) return;
-    m_dragging = true;
-    m_dragOffset = e->globalPosition().toPoint() - pos();
+    m_look.mousePress(e);
 }
 
 void PropertiesWindowFrame::mouseMoveEvent(QMouseEvent* e) {
-    if (m_dragging) move(e->globalPosition().toPoint() - m_dragOffset);
+    m_look.mouseMove(e);
 }
 
 void PropertiesWindowFrame::mouseReleaseEvent(QMouseEvent*) {
-    m_dragging = false;
+    m_look.mouseRelease();
 }

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QImage>
-#include <QPoint>
-#include <QWidget>
+#include "shell/FramelessLook.h"
 
-class TQorButton;
-class QLabel;
+#include <QWidget>
 
 namespace pellucor {
 class EditingController;
@@ -25,7 +22,7 @@ public:
     pellucor::EditingController& controller() const { return m_controller; }
     // Shows the window at the shared place (chosen now when no window has opened before).
     void showBeside();
-    TQorButton* closeButton() const { return m_close; }
+    TQorButton* closeButton() const { return m_look.closeButton(); }
 
 protected:
     // Ctrl+Z typed into any control of the window (the memo and the editable boxes included).
@@ -45,9 +42,5 @@ private:
 
     pellucor::EditingController& m_controller;
     QWidget* m_editor;
-    QImage m_background;
-    TQorButton* m_close = nullptr;
-    QLabel* m_title = nullptr;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    FramelessLook m_look;
 };

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace pellucor;
@@ -105,4 +106,18 @@ SidePanelHost::SidePanelHost(QWidget* parent) : QStackedWidget(parent) {
 void SidePanelHost::showPanel(SidePanel panel) {
     m_shown = panel;
     setCurrentIndex(int(panel));
+}
+
+QPushButton* SidePanelHost::panelButton(QWidget* parent, const QString& text, const QString& name,
+                                        const QString& hint) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setMinimumHeight(30);
+    b->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255,255,255,24); border: "
+                                    "1px solid rgba(255,255,255,50); border-radius: 15px; padding: 3px 12px;"
+                                    " font: 12px 'Liberation Sans'; }"
+                                    "QPushButton:hover { background: rgba(255,255,255,46); }"));
+    return b;
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 
+class QPushButton;
 class TQorButton;
 
 // The six side panels at the right of the photo view, one shown at a time. The text and image
@@ -28,6 +29,9 @@ public:
     std::array<TQorButton*, 3> symbolButtons{};
 
     static QString title(pellucor::SidePanel panel);
+    // A rounded text button of a panel's own commands.
+    static QPushButton* panelButton(QWidget* parent, const QString& text, const QString& name,
+                                    const QString& hint);
 
 private:
     std::array<QWidget*, 6> m_content{};
