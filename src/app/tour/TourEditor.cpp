@@ -44,22 +44,7 @@ void grabNextMessageBox(const QString& name) {
 }
 
 void openOnDemoPhotos(AppStartup& app) {
-    pellucor::PhotoList& list = app.photoList();
-    if (list.count() == 0) {
-        const QString photos = app.folders().programFolder + QStringLiteral("Demo/photos");
-        for (const QString& n : QDir(photos).entryList(QDir::Files, QDir::Name))
-            list.admit(photos + QLatin1Char('/') + n);
-        list.waitForThumbnails();
-    }
-    // A landscape photograph shows the design best.
-    int sample = 0;
-    for (int i = 0; i < list.count(); ++i)
-        if (list.at(i).path.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive)) {
-            sample = i;
-            break;
-        }
-    list.setSelection({sample});
-    app.openEditor(int(TWaterMark::Panel::Text));
+    openEditorOnDemoPhotos(app, int(TWaterMark::Panel::Text));
 }
 
 } // namespace

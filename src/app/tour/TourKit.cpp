@@ -1,6 +1,10 @@
 #include "TourKit.h"
 
+#include "shell/AppStartup.h"
+#include "shell/PhotoList.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
@@ -43,6 +47,21 @@ void snap(QWidget* w, const QString& name) {
         const QRect g = w->frameGeometry();
         save(w->screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage(), name + "-screen");
     }
+}
+
+void openEditorOnDemoPhotos(AppStartup& app, int navigationPanel) {
+    pellucor::PhotoList& list = app.photoList();
+    if (list.count() == 0) {
+        const QString photos = app.folders().programFolder + QStringLiteral("Demo/photos");
+        for (const QString& n : QDir(photos).entryList(QDir::Files, QDir::Name))
+            list.admit(photos + QLatin1Char('/') + n);
+        list.waitForThumbnails();
+    }
+    int sample = 0;
+    for (int i = 0; i < list.count(); ++i)
+        if (list.at(i).path.endsWith(QStringLiteral("lighthouse.jpg"))) sample = i;
+    list.setSelection({sample});
+    app.openEditor(navigationPanel);
 }
 
 } // namespace tour

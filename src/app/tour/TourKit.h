@@ -28,6 +28,10 @@ void snap(QWidget* w, const QString& name);
 // A stop that could not show what it should.
 void fail(const QString& stop, const QString& why);
 
+// The demo photos in the list (added once) and the editor opened on a navigation panel with the
+// lighthouse photograph as the sample.
+void openEditorOnDemoPhotos(AppStartup& app, int navigationPanel);
+
 struct TourStops {
     std::vector<std::pair<QString, std::function<void()>>> list;
     void add(const QString& name, std::function<void()> run) { list.emplace_back(name, std::move(run)); }

@@ -21,20 +21,9 @@
 namespace tour {
 namespace {
 
-// The editor on the demo photos (a landscape photograph as the sample) showing a panel.
+// The editor on the demo photos showing a panel.
 TForm2* editorOn(AppStartup& app, TWaterMark::Panel panel) {
-    pellucor::PhotoList& list = app.photoList();
-    if (list.count() == 0) {
-        const QString photos = app.folders().programFolder + QStringLiteral("Demo/photos");
-        for (const QString& n : QDir(photos).entryList(QDir::Files, QDir::Name))
-            list.admit(photos + QLatin1Char('/') + n);
-        list.waitForThumbnails();
-    }
-    int sample = 0;
-    for (int i = 0; i < list.count(); ++i)
-        if (list.at(i).path.endsWith(QStringLiteral("lighthouse.jpg"))) sample = i;
-    list.setSelection({sample});
-    app.openEditor(int(panel));
+    openEditorOnDemoPhotos(app, int(panel));
     settle(200);
     TForm2* f = app.editorWindow();
     return f && f->isVisible() ? f : nullptr;
