@@ -247,6 +247,8 @@ bool EditorEngine::applyResize(QSize target) {
     m_design.resize.active = true;
     m_view.BeginUpdate();
     presentShownPhoto(shownPhotoJob().finish(std::move(shown), progressToObserver()));
+    // The photo changed its shape: show it whole again, as a new photo is shown.
+    FitToView();
     m_view.EndUpdate();
     if (undoSave) undoSave();
     return true;
@@ -266,7 +268,9 @@ void EditorEngine::resetResize() {
     rule.newWidth = QString::number(m_unresized.width());
     rule.newHeight = QString::number(m_unresized.height());
     m_view.BeginUpdate();
+    const bool resized = m_unresized.size() != shownPhoto().size();
     presentShownPhoto(shownPhotoJob().finish(m_unresized, progressToObserver()));
+    if (resized) FitToView();
     m_view.EndUpdate();
     if (undoSave) undoSave();
 }

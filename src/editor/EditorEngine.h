@@ -97,7 +97,8 @@ public:
 
     // The resize dialog's Apply: the unresized photo resampled (bilinear) to target becomes the
     // shown photo, the effect runs again, frame and layers re-lay, the rule turns active; an undo
-    // step before and after. Nothing happens when target is the shown size (false).
+    // step before and after; the view fits the new shape. Nothing happens when target is the shown
+    // size (false).
     bool applyResize(QSize target);
     // The shown photo made again from the unresized photo: the resize rule, then the design's
     // effect; the layers laid again. The effect panel calls it after a choice or a strength.
