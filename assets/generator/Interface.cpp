@@ -413,7 +413,7 @@ const std::map<QString, Glyph>& glyphs() {
             p.setBrush(c);
             for (int row = 0; row < 3; ++row)
                 for (int col = 0; col < 3; ++col)
-                    p.drawEllipse(QPointF(7.5 + 4.5 * col + (row % 2) * 1.5, 8 + 4 * row), 1.1, 1.1);
+                    p.drawEllipse(QPointF(7.5 + 4.5 * col + (row % 2) * 1.5, 8 + 4 * row), 1.35, 1.35);
         };
         m["frames_torn"] = [](QPainter& p, const QColor& c) {
             p.setPen(glyphPen(c, 1.8));

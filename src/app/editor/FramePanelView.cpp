@@ -81,11 +81,10 @@ FramePanelView::FramePanelView(FramePanel& panel, QWidget* parent) : QWidget(par
     m_list->setObjectName(QStringLiteral("frameList"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setFixedWidth(kListWidth + m_list->verticalScrollBar()->sizeHint().width());
     m_list->viewport()->setStyleSheet(
         QStringLiteral("background: %1;").arg(QColor::fromRgb(LibraryGrid::kEmptyColour).name()));
     m_list->setWidget(new FrameGrid(panel, this));
-    column->addWidget(m_list, 1, Qt::AlignLeft);
+    column->addWidget(m_list, 1);
     m_list->viewport()->installEventFilter(this);
     sync();
 }

@@ -143,6 +143,7 @@ int runTour(const QString& out, const QString& only, const QString& home) {
     tour::addPropertiesStops(stops, app);
     tour::addBatchStops(stops, app);
     tour::addAdjustmentStops(stops, app);
+    tour::addFrameStops(stops, app);
 
     for (const auto& [name, run] : stops.list)
         if (only.isEmpty() || only == name) run();

@@ -39,5 +39,6 @@ void addEditorStops(TourStops& stops, AppStartup& app);
 void addPropertiesStops(TourStops& stops, AppStartup& app);
 void addBatchStops(TourStops& stops, AppStartup& app);
 void addAdjustmentStops(TourStops& stops, AppStartup& app);
+void addFrameStops(TourStops& stops, AppStartup& app);
 
 } // namespace tour
