@@ -5,6 +5,7 @@
 #include "editor/TemplateFile.h"
 #include "editor/TemplateLoad.h"
 #include "layers/TFrameLayer.h"
+#include "layers/TImageLayer.h"
 #include "support/Pictures.h"
 #include "support/TempDir.h"
 
@@ -278,4 +279,19 @@ TEST_F(FramePanelTest, ChoosingAFrameIsOneUndoStep) {
     ASSERT_TRUE(pressTile(panel, 3));
     EXPECT_EQ(panel.selected(), 3);
     EXPECT_EQ(rendered(), framed);
+}
+
+TEST_F(FramePanelTest, AChosenFrameLiesUnderTheWatermarks) {
+    FramePanel panel(editor, controller.undo(), programFolder());
+    panel.showing();
+    encode(filled(40, 30, 0xFFFFFFFFu), false, {}, dir.filePath("logo.png"));
+    TLayer* logo = controller.addImageLayer(dir.filePath("logo.png"));
+    ASSERT_TRUE(logo);
+    ASSERT_TRUE(logo->is_Select);
+    ASSERT_TRUE(pressTile(panel, 1));
+    const auto& stack = editor.view().layers();
+    ASSERT_EQ(stack.size(), 2u);
+    EXPECT_EQ(stack.front(), editor.design().frame->Layer.get());
+    EXPECT_EQ(stack.back(), logo->Layer.get());
+    EXPECT_FALSE(logo->is_Select) << "a press on the list deselects the layers";
 }
