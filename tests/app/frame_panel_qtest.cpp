@@ -21,6 +21,20 @@
 
 using namespace pellucor;
 
+namespace {
+
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    int count = 0;
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
+} // namespace
+
 // The frame panel on the real editor, opened from the main window's frame button over the
 // program folder's frame library, driven by mouse clicks.
 class FramePanelTest : public QObject {
@@ -120,11 +134,23 @@ void FramePanelTest::clickingATileFramesThePhotoAndClickingAgainTakesItOff() {
 
 void FramePanelTest::aCategoryButtonShowsItsFramesAndTakesTheChosenFrameOff() {
     FramePanelView* view = m_form->framePanel();
+    FramePanel& panel = *m_form->frames();
     const QImage plain = rendered();
+    {
+        PaintCounter highlighted(view->grid());
+        clickTile(1);
+        QTRY_VERIFY(highlighted.count > 0);
+    }
+    QVERIFY(rendered() != plain);
+    // Undo takes the frame off; the list paints its tile plain again.
+    PaintCounter paints(view->grid());
+    QTest::keyClick(m_form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(rendered(), plain);
+    QCOMPARE(panel.selected(), -1);
+    QTRY_VERIFY(paints.count > 0);
     clickTile(1);
     QVERIFY(rendered() != plain);
     QTest::mouseClick(view->categoryButton(2), Qt::LeftButton);
-    FramePanel& panel = *m_form->frames();
     QCOMPARE(panel.category(), 2);
     QVERIFY(!view->categoryButton(2)->isEnabled());
     QVERIFY(view->categoryButton(0)->isEnabled());

@@ -25,9 +25,12 @@ public:
         setObjectName(QStringLiteral("frameGrid"));
         setCursor(Qt::PointingHandCursor);
     }
+    // The selected tile as last painted.
+    int painted = -1;
 
 protected:
     void paintEvent(QPaintEvent* e) override {
+        painted = m_panel.selected();
         QPainter p(this);
         p.fillRect(e->rect(), QColor::fromRgb(LibraryGrid::kEmptyColour));
         if (m_panel.count() == 0) return;
@@ -96,6 +99,11 @@ QWidget* FramePanelView::grid() const {
 bool FramePanelView::eventFilter(QObject* watched, QEvent* e) {
     if (watched == m_list->viewport() && e->type() == QEvent::Resize) sync();
     return QWidget::eventFilter(watched, e);
+}
+
+void FramePanelView::followDesign() {
+    auto* g = static_cast<FrameGrid*>(grid());
+    if (g->painted != m_panel.selected()) g->update();
 }
 
 void FramePanelView::showing() {

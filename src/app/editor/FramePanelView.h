@@ -21,8 +21,10 @@ public:
 
     // The panel came into view: a category never shown is read first.
     void showing();
-    // Buttons and list from the model (after a switch, an undo, a template).
+    // Buttons and list from the model (after a switch, a template).
     void sync();
+    // The design may have changed (an undo step, a reset): the highlight follows the frame.
+    void followDesign();
     TQorButton* categoryButton(int category) const { return m_buttons[std::size_t(category)]; }
     QScrollArea* list() const { return m_list; }
     QWidget* grid() const;

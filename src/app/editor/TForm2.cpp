@@ -431,6 +431,7 @@ void TForm2::progress(int value, bool visible) {
 
 void TForm2::viewChanged(const QRect& photoRect) {
     m_view->photoChanged(photoRect);
+    if (m_frameView) m_frameView->followDesign();
 }
 
 void TForm2::syncViewState() {
