@@ -1,19 +1,22 @@
 // The editor window's figures on a 24 MP photo: the frame time while a logo and a text with an
 // outline are dragged, at Fit and at 100 %, including the paint into the window's backing store;
-// and the time to show a new sample photo against the time to decode it. Runs offscreen in a
-// temporary HOME, XDG_CONFIG_HOME and Documents folder.
+// the time to show a new sample photo against the time to decode it; and the first opening of a
+// frame category. Runs offscreen in a temporary HOME, XDG_CONFIG_HOME and Documents folder.
 #include "AppBenchmarkMain.h"
 #include "BenchPictures.h"
 #include "editor/EditingController.h"
 #include "editor/EditorEngine.h"
 #include "editor/EditorPhotoView.h"
+#include "editor/FramePanel.h"
 #include "layers/TImageLayer.h"
 #include "layers/TTextLayer.h"
 #include "platform/ImageCodec.h"
+#include "shell/Folders.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -134,6 +137,39 @@ void BM_ShowSamplePhoto(benchmark::State& state) {
     state.counters["ratio_to_decode"] = best / decodeSeconds;
 }
 BENCHMARK(BM_ShowSamplePhoto)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// The first opening of a frame category of the build's frame library: its thumbnails listed,
+// probed and decoded on the interface thread (the frame panel's one stall), with the progress bar
+// repainted for each file as the editor does.
+void BM_FirstFrameCategory(benchmark::State& state) {
+    EditorEngine editor{nullptr};
+    EditingController controller(editor);
+    const QString program = programFolderFor(QCoreApplication::applicationDirPath());
+    QProgressBar bar;
+    bar.resize(228, 14);
+    bar.show();
+    int thumbnails = 0;
+    for (auto _ : state) {
+        FramePanel panel(editor, controller.undo(), program);
+        panel.progress = [&bar](int index, int maximum, bool visible) {
+            bar.setMaximum(maximum);
+            bar.setValue(index);
+            if (visible) bar.repaint();
+        };
+        QElapsedTimer t;
+        t.start();
+        panel.switchCategory(int(state.range(0)));
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        thumbnails = panel.count();
+    }
+    state.counters["thumbnails"] = thumbnails;
+}
+BENCHMARK(BM_FirstFrameCategory)
+    ->DenseRange(0, FramePanel::kCategories - 1)
+    ->ArgNames({"category"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 } // namespace
 

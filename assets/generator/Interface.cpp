@@ -386,6 +386,50 @@ const std::map<QString, Glyph>& glyphs() {
                 p.drawPath(textInBox(text, font(kFace, 30, QFont::Normal), QRectF(3, 3, 18, 18)));
             };
         }
+        // The frame panel's five categories.
+        m["frames_basic"] = [](QPainter& p, const QColor& c) {
+            p.setPen(glyphPen(c));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(3, 4, 18, 16));
+            p.drawRect(QRectF(7, 8, 10, 8));
+        };
+        m["frames_cute"] = [](QPainter& p, const QColor& c) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(c);
+            p.drawPath(heartPath(QRectF(3.5, 4.5, 17, 15.5)));
+        };
+        m["frames_color"] = [](QPainter& p, const QColor& c) {
+            p.setPen(glyphPen(c, 1.8));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QPointF(12, 8.5), 5.2, 5.2);
+            p.drawEllipse(QPointF(8.5, 14.5), 5.2, 5.2);
+            p.drawEllipse(QPointF(15.5, 14.5), 5.2, 5.2);
+        };
+        m["frames_texture"] = [](QPainter& p, const QColor& c) {
+            p.setPen(glyphPen(c));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(3, 4, 18, 16));
+            p.setPen(Qt::NoPen);
+            p.setBrush(c);
+            for (int row = 0; row < 3; ++row)
+                for (int col = 0; col < 3; ++col)
+                    p.drawEllipse(QPointF(7.5 + 4.5 * col + (row % 2) * 1.5, 8 + 4 * row), 1.35, 1.35);
+        };
+        m["frames_torn"] = [](QPainter& p, const QColor& c) {
+            p.setPen(glyphPen(c, 1.8));
+            p.setBrush(Qt::NoBrush);
+            QPainterPath sheet;
+            sheet.moveTo(4, 4);
+            sheet.lineTo(20, 4);
+            for (int k = 0; k < 4; ++k) {
+                sheet.lineTo(k % 2 ? 20 : 17.5, 6.5 + 3.4 * k);
+            }
+            sheet.lineTo(20, 20);
+            for (int k = 0; k < 5; ++k)
+                sheet.lineTo(20 - 3.2 * (k + 1), k % 2 ? 20 : 17.5);
+            sheet.lineTo(4, 4);
+            p.drawPath(sheet);
+        };
         m["info_text"] = [](QPainter& p, const QColor& c) {
             p.setPen(glyphPen(c));
             p.setBrush(Qt::NoBrush);
@@ -474,6 +518,30 @@ QImage navStrip(const QString& glyph, const QString& word) {
         const QColor c = glyphColour(s);
         drawGlyph(p, glyph, QRectF(r.center().x() - 11, r.top() + 7, 22, 22), c);
         caption(p, word, QRectF(r.left(), r.top() + 34, r.width(), 12), c, 13);
+    });
+}
+
+// A frame category button of the frame panel (52 x 50): glyph above its word. The current
+// category's button is disabled, so the disabled look is the chosen one: the accent plate of
+// a pressed navigation button.
+QImage categoryStrip(const QString& glyph, const QString& word) {
+    return strip({52, 50}, [&](QPainter& p, State s, const QRectF& r) {
+        const QRectF plate = r.adjusted(2, 2, -2, -2);
+        p.setPen(QPen(QColor(255, 255, 255, s == Disabled ? 70 : 30), 1));
+        if (s == Disabled || s == Pressed) {
+            QLinearGradient g(plate.topLeft(), plate.bottomLeft());
+            g.setColorAt(0, QColor(kAccent.red(), kAccent.green(), kAccent.blue(), s == Disabled ? 120 : 90));
+            g.setColorAt(1, QColor(kAccent.red(), kAccent.green(), kAccent.blue(), s == Disabled ? 60 : 40));
+            p.setBrush(g);
+        } else {
+            p.setBrush(QColor(255, 255, 255, s == Hover ? 40 : 14));
+        }
+        p.drawRoundedRect(plate, 6, 6);
+        if (s == Disabled)
+            p.fillRect(QRectF(plate.left() + 10, plate.bottom() - 3, plate.width() - 20, 2.5), kAccentLight);
+        const QColor c = s == Normal ? kCaption : QColor(Qt::white);
+        drawGlyph(p, glyph, QRectF(r.center().x() - 10, r.top() + 6, 20, 20), c);
+        caption(p, word, QRectF(r.left(), r.top() + 31, r.width(), 10), c, 11);
     });
 }
 
@@ -1096,6 +1164,12 @@ std::vector<Entry> entries() {
     for (int i = 0; i < 9; ++i)
         e.push_back(
             {QStringLiteral("help_%1").arg(i + 1), [h = help[i]] { return helpTopic(h.glyph, h.word); }});
+    for (const char* c : {"basic", "cute", "color", "texture", "torn"}) {
+        QString word = QString::fromLatin1(c);
+        word[0] = word[0].toUpper();
+        e.push_back({QStringLiteral("frames_") + c,
+                     [c, word] { return categoryStrip(QStringLiteral("frames_") + c, word); }});
+    }
     e.push_back({"library_tile", [] { return libraryTile(false); }});
     e.push_back({"library_tile_selected", [] { return libraryTile(true); }});
     e.push_back({"template_tile", [] { return templateTile(false); }});

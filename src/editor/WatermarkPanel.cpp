@@ -18,9 +18,7 @@ int WatermarkPanel::count() const {
 }
 
 int WatermarkPanel::listHeight(int visibleHeight) const {
-    const int n = count();
-    const int rows = n / kColumns + (n % kColumns != 0 ? 1 : 0);
-    return std::max(rows * kPitch + kMargin, visibleHeight);
+    return LibraryGrid::listHeight(count(), visibleHeight);
 }
 
 void WatermarkPanel::blendThroughMask(QImage& target, const QImage& picture, const QImage& mask, QPoint at,
@@ -56,18 +54,18 @@ QImage WatermarkPanel::tile(int index, const QImage& plainTile, const QImage& se
     if (out.size() != QSize(kTile, kTile)) out = out.scaled(kTile, kTile);
     if (index < 0 || index >= count()) return out;
     const WatermarkEntry& e = m_library.entries()[std::size_t(index)];
-    auto offset = [](int side) { return side <= kTile - 1 ? (kTile - side) / 2 : 0; };
     blendThroughMask(out, e.thumbnail, e.mask,
-                     QPoint(offset(e.thumbnail.width()), offset(e.thumbnail.height())), 100);
+                     QPoint(LibraryGrid::thumbnailOffset(e.thumbnail.width()),
+                            LibraryGrid::thumbnailOffset(e.thumbnail.height())),
+                     100);
     return out;
 }
 
 TImageLayer* WatermarkPanel::press(Qt::MouseButton button, int x, int y) {
     if (count() == 0) return nullptr;
     if (button == Qt::LeftButton) m_buttonDown = true;
-    const int column = x / kPitch, row = y / kPitch;
-    if (x < 0 || y < 0 || column >= kColumns) return nullptr;
-    const int index = row * kColumns + column;
+    const int index = LibraryGrid::cellAt(x, y);
+    if (index < 0) return nullptr;
     m_highlighted = index < count() ? index : -1;
     if (m_highlighted < 0) return nullptr;
     return m_controller.commands().addLibraryImage(m_library.entries()[std::size_t(index)].path);

@@ -5,6 +5,8 @@
 // pictures with each thumbnail blended through its mask, and a press adding the entry as an image
 // layer (every press another layer).
 
+#include "editor/LibraryGrid.h"
+
 #include <QImage>
 #include <QPoint>
 #include <Qt>
@@ -17,19 +19,17 @@ class WatermarkLibrary;
 
 class WatermarkPanel {
 public:
-    static constexpr int kPitch = 71;
-    static constexpr int kColumns = 3;
-    static constexpr int kTile = 66;
-    static constexpr int kMargin = 5;
-    static constexpr QRgb kEmptyColour = 0xffededed;
+    static constexpr int kPitch = LibraryGrid::kPitch;
+    static constexpr int kColumns = LibraryGrid::kColumns;
+    static constexpr int kTile = LibraryGrid::kTile;
+    static constexpr int kMargin = LibraryGrid::kMargin;
+    static constexpr QRgb kEmptyColour = LibraryGrid::kEmptyColour;
 
     WatermarkPanel(EditingController& controller, const WatermarkLibrary& library);
 
     int highlighted() const { return m_highlighted; }
     int count() const;
-    static QPoint tilePosition(int index) {
-        return {(index % kColumns) * kPitch + kMargin, (index / kColumns) * kPitch + kMargin};
-    }
+    static QPoint tilePosition(int index) { return LibraryGrid::tilePosition(index); }
     // rows × 71 + 5, at least the visible height.
     int listHeight(int visibleHeight) const;
     // The tile of entry index on the plain or the selected tile picture (66 × 66).

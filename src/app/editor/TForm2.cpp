@@ -9,6 +9,8 @@
 #include "editor/EditorPhotoView.h"
 #include "editor/EffectPanel.h"
 #include "editor/EffectPanelView.h"
+#include "editor/FramePanel.h"
+#include "editor/FramePanelView.h"
 #include "editor/PhotoStripView.h"
 #include "editor/SidePanelHost.h"
 #include "editor/TForm_setimage.h"
@@ -344,6 +346,30 @@ void TForm2::setWatermarkLibrary(const WatermarkLibrary& library) {
     connect(m_watermarkView, &WatermarkPanelView::layerAdded, this, [this] { m_view->update(); });
 }
 
+// --- Frame panel ---
+
+void TForm2::setFrameLibrary(const QString& programFolder) {
+    if (m_frames) return;
+    m_frames = std::make_unique<FramePanel>(m_controller.editor(), m_controller.undo(), programFolder);
+    // Reading a category shows the progress panel with the file count as the bar's range.
+    m_frames->progress = [this](int index, int maximum, bool visible) {
+        m_progress->setMaximum(maximum);
+        progress(index, visible);
+    };
+    m_frameView = new FramePanelView(*m_frames, m_panels->contentArea(SidePanel::Frame));
+    m_panels->contentArea(SidePanel::Frame)->layout()->addWidget(m_frameView);
+    connect(m_frameView, &FramePanelView::frameChanged, this, [this] { m_view->update(); });
+    syncFramePanel();
+}
+
+void TForm2::syncFramePanel() {
+    if (!m_frameView) return;
+    if (m_controller.panelsVisible() && m_controller.panel() == SidePanel::Frame && isVisible())
+        m_frameView->showing();
+    else
+        m_frameView->sync();
+}
+
 QWidget* TForm2::explanationWindow() {
     if (!m_explanation) m_explanation = new TemplateExplanation(this);
     return m_explanation;
@@ -427,6 +453,7 @@ void TForm2::progress(int value, bool visible) {
 
 void TForm2::viewChanged(const QRect& photoRect) {
     m_view->photoChanged(photoRect);
+    if (m_frameView) m_frameView->followDesign();
 }
 
 void TForm2::syncViewState() {
@@ -454,6 +481,7 @@ void TForm2::syncPanels() {
     if (effects) m_effectView->showing();
     m_effectView->sync();
     syncResizeRename();
+    syncFramePanel();
     m_panels->setVisible(m_controller.panelsVisible());
     for (int i = 1; i < 7; ++i)
         m_nav[std::size_t(i)]->setDown(m_controller.panelsVisible() && int(m_controller.panel()) == i - 1);

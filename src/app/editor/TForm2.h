@@ -9,6 +9,7 @@
 
 class EditorPhotoView;
 class EffectPanelView;
+class FramePanelView;
 class WatermarkPanelView;
 class PhotoStripView;
 class RenamePanelView;
@@ -31,6 +32,7 @@ namespace pellucor {
 enum class SidePanel;
 class EditingController;
 class EffectPanel;
+class FramePanel;
 class WatermarkLibrary;
 class WatermarkPanel;
 class PhotoList;
@@ -91,6 +93,10 @@ public:
     void setWatermarkLibrary(const pellucor::WatermarkLibrary& library);
     WatermarkPanelView* watermarkPanel() const { return m_watermarkView; }
     pellucor::EffectPanel& effects() { return *m_effects; }
+    // The frame panel over the frame library in programFolder's "Pattern/" (made once).
+    void setFrameLibrary(const QString& programFolder);
+    FramePanelView* framePanel() const { return m_frameView; }
+    pellucor::FramePanel* frames() const { return m_frames.get(); }
     // The floating brush toolbar over the photo view (with the effect panel).
     BrushToolbar* brushToolbar() const { return m_brushBar; }
     // The "About template" window (read-only explanation), made on first use.
@@ -126,6 +132,7 @@ private:
     void buildEffectPanel();
     void buildResizeRenamePanels();
     void syncResizeRename();
+    void syncFramePanel();
 
     pellucor::EditingController& m_controller;
     pellucor::TemplateLibrary& m_library;
@@ -143,6 +150,8 @@ private:
     EffectPanelView* m_effectView = nullptr;
     std::unique_ptr<pellucor::WatermarkPanel> m_watermarks;
     WatermarkPanelView* m_watermarkView = nullptr;
+    std::unique_ptr<pellucor::FramePanel> m_frames;
+    FramePanelView* m_frameView = nullptr;
     BrushToolbar* m_brushBar = nullptr;
     ResizePanelView* m_resizeView = nullptr;
     RenamePanelView* m_renameView = nullptr;

@@ -120,6 +120,7 @@ void AppStartup::create() {
     m_templates =
         std::make_unique<TemplateLibrary>(*m_editor, m_folders.dataFolder + QStringLiteral("Template/"));
     m_form2 = std::make_unique<TForm2>(*m_controller, *m_templates, *m_list);
+    m_form2->setFrameLibrary(m_folders.programFolder);
     wireEditor();
 
     m_splash = std::make_unique<TSplashForm>(m_folders.programFolder + QStringLiteral("App_date.dat"));

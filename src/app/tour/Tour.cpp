@@ -144,6 +144,7 @@ int runTour(const QString& out, const QString& only, const QString& home) {
     tour::addBatchStops(stops, app);
     tour::addAdjustmentStops(stops, app);
     tour::addResizeRenameStops(stops, app);
+    tour::addFrameStops(stops, app);
 
     for (const auto& [name, run] : stops.list)
         if (only.isEmpty() || only == name) run();

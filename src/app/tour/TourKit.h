@@ -44,5 +44,6 @@ void addPropertiesStops(TourStops& stops, AppStartup& app);
 void addBatchStops(TourStops& stops, AppStartup& app);
 void addAdjustmentStops(TourStops& stops, AppStartup& app);
 void addResizeRenameStops(TourStops& stops, AppStartup& app);
+void addFrameStops(TourStops& stops, AppStartup& app);
 
 } // namespace tour
