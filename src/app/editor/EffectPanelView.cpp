@@ -62,7 +62,7 @@ void EffectPanelView::makeOnWorker(EffectPanel::MakePhoto make, std::function<vo
     // Effects that report none still move the bar, slower and slower, so the window visibly works.
     auto percent = std::make_shared<std::atomic<int>>(0);
     auto* poll = new QTimer(this);
-    poll->setInterval(40);
+    poll->setInterval(25);
     QElapsedTimer since;
     since.start();
     connect(poll, &QTimer::timeout, this, [this, percent, since] {
