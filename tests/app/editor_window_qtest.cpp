@@ -19,6 +19,7 @@
 
 #include "AppTestMain.h"
 #include "FileDialogAnswer.h"
+#include "MessageBoxAnswer.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -46,20 +47,6 @@ QString writePhoto(const QString& dir, const QString& name, QSize size, QColor c
     const QString path = dir + QLatin1Char('/') + name;
     img.save(path);
     return path;
-}
-
-// Answers every message box that comes up with its default (OK / Yes) button.
-void acceptMessageBoxes(QObject* owner) {
-    auto* poll = new QTimer(owner);
-    QObject::connect(poll, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            if (QPushButton* b = box->defaultButton())
-                b->click();
-            else
-                box->accept();
-        }
-    });
-    poll->start(20);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "shell/TWaterMark.h"
 
 #include "AppTestMain.h"
+#include "MessageBoxAnswer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,20 +63,6 @@ void click(QWidget* w) {
     QVERIFY(w->isVisible());
     QVERIFY(w->isEnabled());
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
-}
-
-// Answers every message box with its default button (the batch's completion message).
-void acceptMessageBoxes(QObject* owner) {
-    auto* poll = new QTimer(owner);
-    QObject::connect(poll, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            if (QPushButton* b = box->defaultButton())
-                b->click();
-            else
-                box->accept();
-        }
-    });
-    poll->start(20);
 }
 
 QStringList column(const RenameGrid* grid, int col) {
