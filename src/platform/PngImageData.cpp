@@ -3,6 +3,7 @@
 #include "platform/CodecSupport.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -18,6 +19,33 @@ namespace pellucor::codec::png {
 namespace {
 
 enum Filter : uchar { kNone, kSub, kUp, kAverage, kPaeth };
+
+// The PNG level (0..9) as libdeflate's level (0..12): the same numbers. Its level 9 (lazy matching)
+// leaves a 12 MP photo's data about 1 % larger than zlib's 9 at a third of the time; its 10 to 12
+// (near-optimal parsing) pack 3 to 4 % tighter than its 9 but take 1.8 to 3 times as long,
+// more than a whole batch photo costs otherwise. The choice of filters gains more for less.
+constexpr std::array kDeflateLevel{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+
+// How the rows of one picture are filtered: one filter for every row, or each row's own choice.
+constexpr int kPerRow = -1;
+constexpr std::array kStrategies{kPerRow, int(kNone), int(kSub), int(kUp), int(kAverage), int(kPaeth)};
+
+// The sample the strategy is chosen on: a few bands of rows spread over the picture.
+constexpr int kSampleBands = 8;
+constexpr int kSampleRows = 16;
+// The sample is compressed fast: the ranking of strategies holds at the stronger levels.
+constexpr int kSampleLevel = 1;
+
+struct CompressorFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+using Compressor = std::unique_ptr<libdeflate_compressor, CompressorFree>;
+
+Compressor makeCompressor(int level) {
+    Compressor compressor(libdeflate_alloc_compressor(level));
+    if (!compressor) throw std::bad_alloc();
+    return compressor;
+}
 
 inline uchar paeth(int a, int b, int c) {
     const int p = a + b - c;
@@ -60,50 +88,113 @@ void applyFilter(Filter f, const uchar* row, const uchar* up, size_t n, int bpp,
     }
 }
 
-struct CompressorFree {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+// Filters rows first..last-1 of the picture into out, each as its filter byte and its bytes.
+class RowFilter {
+public:
+    RowFilter(const QImage& picture, bool alpha)
+        : picture_(picture), alpha_(alpha), bpp_(alpha ? 4 : 3), n_(size_t(picture.width()) * size_t(bpp_)),
+          raw_(n_), above_(n_), candidate_(n_), best_(n_) {}
+
+    size_t stride() const { return n_ + 1; }
+
+    void filter(int strategy, int first, int last, uchar* out) {
+        if (first > 0)
+            pack(first - 1, above_.data());
+        else
+            std::fill(above_.begin(), above_.end(), uchar(0));
+        for (int y = first; y < last; ++y, out += stride()) {
+            pack(y, raw_.data());
+            if (strategy == kPerRow)
+                filterByCost(out);
+            else {
+                out[0] = uchar(strategy);
+                applyFilter(Filter(strategy), raw_.data(), above_.data(), n_, bpp_, out + 1);
+            }
+            std::swap(raw_, above_);
+        }
+    }
+
+private:
+    // The row in PNG byte order: R, G, B and, with alpha, A.
+    void pack(int y, uchar* dst) const {
+        const uchar* src = picture_.constScanLine(y);
+        const int w = picture_.width();
+        if (alpha_) {
+            for (int x = 0; x < w; ++x, src += 4, dst += 4) {
+                dst[0] = src[2];
+                dst[1] = src[1];
+                dst[2] = src[0];
+                dst[3] = src[3];
+            }
+        } else {
+            for (int x = 0; x < w; ++x, src += 4, dst += 3) {
+                dst[0] = src[2];
+                dst[1] = src[1];
+                dst[2] = src[0];
+            }
+        }
+    }
+
+    // The filter that leaves the smallest sum of absolute differences (the usual adaptive choice).
+    void filterByCost(uchar* out) {
+        unsigned lowest = std::numeric_limits<unsigned>::max();
+        for (Filter f : {kNone, kSub, kUp, kAverage, kPaeth}) {
+            applyFilter(f, raw_.data(), above_.data(), n_, bpp_, candidate_.data());
+            const unsigned c = cost(candidate_.data(), n_);
+            if (c < lowest) {
+                lowest = c;
+                out[0] = f;
+                std::swap(candidate_, best_);
+            }
+        }
+        std::copy(best_.begin(), best_.end(), out + 1);
+    }
+
+    const QImage& picture_;
+    const bool alpha_;
+    const int bpp_;
+    const size_t n_;
+    std::vector<uchar> raw_, above_, candidate_, best_;
 };
+
+// The strategy whose filtered sample compresses smallest. The per-row choice by cost suits most
+// photographs; yet a picture whose rows repeat their neighbours' changes (banding, scans, some
+// renderings) packs several percent tighter under one filter for all rows, which no per-row cost
+// sees. The sample costs a few percent of the whole compression.
+int chooseStrategy(RowFilter& rows, int height) {
+    const int bands = height <= kSampleBands * kSampleRows ? 1 : kSampleBands;
+    const int bandRows = bands == 1 ? height : kSampleRows;
+    std::vector<uchar> sample(rows.stride() * size_t(bandRows));
+    const Compressor compressor = makeCompressor(kSampleLevel);
+    std::vector<uchar> packed(libdeflate_deflate_compress_bound(compressor.get(), sample.size()));
+    int chosen = kPerRow;
+    size_t smallest = std::numeric_limits<size_t>::max();
+    for (int strategy : kStrategies) {
+        size_t total = 0;
+        for (int band = 0; band < bands; ++band) {
+            const int first = (height - bandRows) * (2 * band + 1) / (2 * bands);
+            rows.filter(strategy, first, first + bandRows, sample.data());
+            total += libdeflate_deflate_compress(compressor.get(), sample.data(), sample.size(),
+                                                 packed.data(), packed.size());
+        }
+        if (total < smallest) {
+            smallest = total;
+            chosen = strategy;
+        }
+    }
+    return chosen;
+}
 
 } // namespace
 
 QByteArray imageData(const QImage& picture, bool alpha, int level) {
     level = std::clamp(level, 0, 9);
-    const int w = picture.width(), h = picture.height();
-    const int bpp = alpha ? 4 : 3;
-    const size_t n = size_t(w) * size_t(bpp);
-    const size_t stride = n + 1;
-    std::vector<uchar> filtered(stride * size_t(h));
-    std::vector<uchar> raw(n), above(n, 0), trial(n);
-    for (int y = 0; y < h; ++y) {
-        const uchar* src = picture.constScanLine(y);
-        uchar* dst = raw.data();
-        for (int x = 0; x < w; ++x, src += 4, dst += bpp) {
-            dst[0] = src[2];
-            dst[1] = src[1];
-            dst[2] = src[0];
-            if (alpha) dst[3] = src[3];
-        }
-        uchar* line = filtered.data() + size_t(y) * stride;
-        if (level == 0) {
-            line[0] = kNone;
-            std::copy(raw.begin(), raw.end(), line + 1);
-        } else {
-            unsigned best = ~0u;
-            for (Filter f : {kNone, kSub, kUp, kAverage, kPaeth}) {
-                applyFilter(f, raw.data(), above.data(), n, bpp, trial.data());
-                const unsigned c = cost(trial.data(), n);
-                if (c < best) {
-                    best = c;
-                    line[0] = f;
-                    std::copy(trial.begin(), trial.end(), line + 1);
-                }
-            }
-        }
-        std::swap(raw, above);
-    }
+    const int h = picture.height();
+    RowFilter rows(picture, alpha);
+    std::vector<uchar> filtered(rows.stride() * size_t(h));
+    if (h > 0) rows.filter(level == 0 ? int(kNone) : chooseStrategy(rows, h), 0, h, filtered.data());
 
-    std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(level));
-    if (!compressor) throw std::bad_alloc();
+    const Compressor compressor = makeCompressor(kDeflateLevel[level]);
     const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filtered.size());
     if (bound > size_t(std::numeric_limits<qsizetype>::max()))
         fail(QStringLiteral("the picture is too large for a PNG file"));
