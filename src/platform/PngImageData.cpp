@@ -30,9 +30,12 @@ constexpr std::array kDeflateLevel{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 constexpr int kPerRow = -1;
 constexpr std::array kStrategies{kPerRow, int(kNone), int(kSub), int(kUp), int(kAverage), int(kPaeth)};
 
-// The sample the strategy is chosen on: a few bands of rows spread over the picture.
+// The sample the strategy is chosen on: bands of kSampleRows rows spread over the picture, one
+// band per kRowsPerBand rows up to kSampleBands. Trying the six strategies on it then costs at
+// most 40 % of a compression at level 1 from 256 rows up (a 12 MP photo: a quarter).
 constexpr int kSampleBands = 8;
 constexpr int kSampleRows = 16;
+constexpr int kRowsPerBand = 256;
 // The sample is compressed fast: the ranking of strategies holds at the stronger levels.
 constexpr int kSampleLevel = 1;
 
@@ -162,8 +165,8 @@ private:
 // renderings) packs several percent tighter under one filter for all rows, which no per-row cost
 // sees. The sample costs a few percent of the whole compression.
 int chooseStrategy(RowFilter& rows, int height) {
-    const int bands = height <= kSampleBands * kSampleRows ? 1 : kSampleBands;
-    const int bandRows = bands == 1 ? height : kSampleRows;
+    const int bands = std::clamp(height / kRowsPerBand, 1, kSampleBands);
+    const int bandRows = std::min(height, kSampleRows);
     std::vector<uchar> sample(rows.stride() * size_t(bandRows));
     const Compressor compressor = makeCompressor(kSampleLevel);
     std::vector<uchar> packed(libdeflate_deflate_compress_bound(compressor.get(), sample.size()));
