@@ -21,9 +21,9 @@ namespace {
 enum Filter : uchar { kNone, kSub, kUp, kAverage, kPaeth };
 
 // The PNG level (0..9) as libdeflate's level (0..12): the same numbers. Its level 9 (lazy matching)
-// leaves a 12 MP photo's data about 1 % larger than zlib's 9 at a third of the time; its 10 to 12
-// (near-optimal parsing) pack 3 to 4 % tighter than its 9 but take 1.8 to 3 times as long,
-// more than a whole batch photo costs otherwise. The choice of filters gains more for less.
+// packs the same filtered photo 1 to 4 % looser than zlib's 9, at a third of the time; its 10 to 12
+// (near-optimal parsing) pack 3 to 6 % tighter than its 9 but take 1.5 to 3 times as long, which
+// would double a batch photo's time. The choice of filters below wins back part of that for little.
 constexpr std::array kDeflateLevel{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 
 // How the rows of one picture are filtered: one filter for every row, or each row's own choice.
@@ -36,8 +36,11 @@ constexpr std::array kStrategies{kPerRow, int(kNone), int(kSub), int(kUp), int(k
 constexpr int kSampleBands = 8;
 constexpr int kSampleRows = 16;
 constexpr int kRowsPerBand = 256;
+constexpr size_t kSmallPicture = size_t(4) << 20; // filtered bytes
 // The sample is compressed fast: the ranking of strategies holds at the stronger levels.
 constexpr int kSampleLevel = 1;
+// A single filter is taken when its sample is at least 1/256 smaller than the per-row choice's.
+constexpr size_t kClearWin = 256;
 
 struct CompressorFree {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
@@ -163,10 +166,19 @@ private:
 // The strategy whose filtered sample compresses smallest. The per-row choice by cost suits most
 // photographs; yet a picture whose rows repeat their neighbours' changes (banding, scans, some
 // renderings) packs several percent tighter under one filter for all rows, which no per-row cost
-// sees. The sample costs a few percent of the whole compression.
+// sees. A single filter has to win clearly (kClearWin) to be taken: on a near tie the per-row choice
+// is safer where the sample missed part of the picture.
 int chooseStrategy(RowFilter& rows, int height) {
-    const int bands = std::clamp(height / kRowsPerBand, 1, kSampleBands);
-    const int bandRows = std::min(height, kSampleRows);
+    // A small picture is sampled whole or in every band: its trials cost little in any case, and
+    // a few bands would not stand for it.
+    const bool small = rows.stride() * size_t(height) <= kSmallPicture;
+    int bands = std::clamp(height / kRowsPerBand, 1, kSampleBands);
+    int bandRows = std::min(height, kSampleRows);
+    if (small && height <= kSampleBands * kSampleRows) {
+        bands = 1;
+        bandRows = height;
+    } else if (small)
+        bands = kSampleBands;
     std::vector<uchar> sample(rows.stride() * size_t(bandRows));
     const Compressor compressor = makeCompressor(kSampleLevel);
     std::vector<uchar> packed(libdeflate_deflate_compress_bound(compressor.get(), sample.size()));
@@ -180,7 +192,9 @@ int chooseStrategy(RowFilter& rows, int height) {
             total += libdeflate_deflate_compress(compressor.get(), sample.data(), sample.size(),
                                                  packed.data(), packed.size());
         }
-        if (total < smallest) {
+        if (strategy == kPerRow)
+            smallest = total - total / kClearWin;
+        else if (total < smallest) {
             smallest = total;
             chosen = strategy;
         }
