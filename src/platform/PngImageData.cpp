@@ -21,9 +21,10 @@ namespace {
 enum Filter : uchar { kNone, kSub, kUp, kAverage, kPaeth };
 
 // The PNG level (0..9) as libdeflate's level (0..12): the same numbers. Its level 9 (lazy matching)
-// packs the same filtered photo 1 to 4 % looser than zlib's 9, at a third of the time; its 10 to 12
-// (near-optimal parsing) pack 3 to 6 % tighter than its 9 but take 1.5 to 3 times as long, which
-// would double a batch photo's time. The choice of filters below wins back part of that for little.
+// packs the same filtered photo 1 to 5 % looser than zlib's 9, at a third of the time; its 10 to 12
+// (near-optimal parsing) pack 3 to 6 % tighter than its 9 but take 1.5 to 3 times as long (10: about
+// 40 % more for a whole batch photo written as PNG). The choice of filters below wins back part of
+// the difference for little.
 constexpr std::array kDeflateLevel{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 
 // How the rows of one picture are filtered: one filter for every row, or each row's own choice.
