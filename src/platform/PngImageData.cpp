@@ -54,10 +54,12 @@ Compressor makeCompressor(int level) {
     return compressor;
 }
 
-inline uchar paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return uchar(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+// The Paeth predictor without branches (p - a = b - c, p - b = a - c, p - c = a + b - 2c), so the
+// loop over a row can run in vector registers.
+inline int paeth(int a, int b, int c) {
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    const int bc = pb <= pc ? b : c;
+    return pa <= pb && pa <= pc ? a : bc;
 }
 
 // Sum of the filtered bytes read as signed values: small sums mean runs of small differences.
@@ -68,29 +70,35 @@ inline unsigned cost(const uchar* bytes, size_t n) {
     return sum;
 }
 
-// Filters row (raw bytes of bpp bytes per pixel) against the row above into out, one filter.
-void applyFilter(Filter f, const uchar* row, const uchar* up, size_t n, int bpp, uchar* out) {
+// Filters row (raw bytes of bpp bytes per pixel) against the row above into out, one filter. The
+// first pixel, which has no left neighbour, is done apart so that the loops have no branches.
+void applyFilter(Filter f, const uchar* __restrict row, const uchar* __restrict up, size_t n, int bpp,
+                 uchar* __restrict out) {
+    const size_t first = std::min(n, size_t(bpp));
     switch (f) {
     case kNone:
         std::copy(row, row + n, out);
         break;
     case kSub:
-        for (size_t i = 0; i < n; ++i)
-            out[i] = uchar(row[i] - (i >= size_t(bpp) ? row[i - bpp] : 0));
+        std::copy(row, row + first, out);
+        for (size_t i = first; i < n; ++i)
+            out[i] = uchar(row[i] - row[i - first]);
         break;
     case kUp:
         for (size_t i = 0; i < n; ++i)
             out[i] = uchar(row[i] - up[i]);
         break;
     case kAverage:
-        for (size_t i = 0; i < n; ++i)
-            out[i] = uchar(row[i] - ((i >= size_t(bpp) ? row[i - bpp] : 0) + up[i]) / 2);
+        for (size_t i = 0; i < first; ++i)
+            out[i] = uchar(row[i] - up[i] / 2);
+        for (size_t i = first; i < n; ++i)
+            out[i] = uchar(row[i] - (row[i - first] + up[i]) / 2);
         break;
     case kPaeth:
-        for (size_t i = 0; i < size_t(bpp) && i < n; ++i)
+        for (size_t i = 0; i < first; ++i)
             out[i] = uchar(row[i] - up[i]);
-        for (size_t i = size_t(bpp); i < n; ++i)
-            out[i] = uchar(row[i] - paeth(row[i - bpp], up[i], up[i - bpp]));
+        for (size_t i = first; i < n; ++i)
+            out[i] = uchar(row[i] - paeth(row[i - first], up[i], up[i - first]));
         break;
     }
 }
