@@ -1,6 +1,7 @@
 // Saving a rendered 12 MP picture (4000 x 3000) in every output format with the batch window's
 // default options (and TIFF's compressions, the 256- and 16-colour depths), through saveInFormat as a batch
-// run does it: encoding, JPEG's EXIF thumbnail, and the write to a temporary file renamed into place. Then a
+// run does it: encoding, JPEG's EXIF thumbnail, and the write to a temporary file renamed into place; PNG
+// also at the compression levels 1, 6 and 9, encoded in memory. Then a
 // 30-frame animated GIF (640 x 480) with a logo on every frame, end to end: probe, frames decoded, each
 // composed, rendered by the editor, reduced to 256 colours and written.
 #include "BenchPictures.h"
@@ -112,6 +113,19 @@ void BM_JpegExifThumbnailCost(benchmark::State& state) {
     state.SetLabel(options.jpegExifThumbnail ? "with thumbnail" : "without");
 }
 BENCHMARK(BM_JpegExifThumbnailCost)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// PNG of the rendered 12 MP picture at a compression level, in memory: filtering, compression and
+// libpng's chunks.
+void BM_PngLevel12MP(benchmark::State& state) {
+    const QImage& picture = rendered().editor.outputPicture();
+    EncodeOptions options;
+    options.pngCompressionLevel = int(state.range(0));
+    qsizetype size = 0;
+    for (auto _ : state)
+        size = encodeToBytes(picture, false, {}, ImageFormat::Png, options).size();
+    state.SetLabel(QStringLiteral("level %1, %2 KB").arg(state.range(0)).arg(size / 1024).toStdString());
+}
+BENCHMARK(BM_PngLevel12MP)->Arg(1)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor under PNG: zlib alone at the given level over the same pixels as 24-bit rows, each
 // row filtered by its left neighbour (PNG's "Sub"), without libpng.

@@ -1,9 +1,9 @@
 #pragma once
 
-// The image data of a PNG (the zlib stream split over IDAT chunks): 8-bit RGB or RGBA rows, each
-// with the filter that leaves the smallest sum of absolute differences (the usual adaptive
-// choice), compressed in one piece by libdeflate, whose level 9 packs as tightly as zlib's
-// at several times its speed.
+// The image data of a PNG (the zlib stream split over IDAT chunks): 8-bit RGB or RGBA rows,
+// filtered the way a sample of the picture's rows compresses smallest (each row by its smallest
+// sum of absolute differences, or one filter for all rows), compressed in one piece by libdeflate
+// at several times zlib's speed.
 
 #include <QByteArray>
 #include <QImage>

@@ -5,6 +5,8 @@
 #include "platform/ImageCodec.h"
 #include "support/TempDir.h"
 
+#include <QLinearGradient>
+#include <QPainter>
 #include <QtEndian>
 
 #include <Magick++.h>
@@ -218,19 +220,106 @@ TEST(RasterWriters, BmpCarriesAnIccProfileBehindAVersion5Header) {
     EXPECT_EQ(test::maxDifference(pixelsOf(image), test::photoLike(9, 7)), 0);
 }
 
+// A photograph as the batch meets it: a sky ramp under translucent shapes with fine grain, through
+// a JPEG at quality 92 and back, so the rows carry a decoder's ringing and blocks.
+QImage decodedPhotograph(int width, int height) {
+    QImage picture(width, height, QImage::Format_ARGB32);
+    QPainter painter(&picture);
+    QLinearGradient sky(0, 0, 0, height);
+    sky.setColorAt(0, QColor(40, 90, 170));
+    sky.setColorAt(1, QColor(230, 200, 150));
+    painter.fillRect(picture.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    uint32_t state = 7;
+    auto next = [&state](uint32_t range) {
+        state = state * 1664525u + 1013904223u;
+        return int((state >> 8) % range);
+    };
+    for (int i = 0; i < 40; ++i) {
+        painter.setBrush(QColor(next(256), next(256), next(256), 160));
+        painter.drawEllipse(QPoint(next(uint32_t(width)), next(uint32_t(height))), 10 + next(60),
+                            10 + next(60));
+    }
+    painter.end();
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] ^= uint32_t(next(8)) * 0x010101u;
+    }
+    EncodeOptions jpeg;
+    jpeg.jpegQuality = 92;
+    const QByteArray bytes = encodeToBytes(picture, false, {}, ImageFormat::Jpeg, jpeg);
+    return decodeData(bytes, QStringLiteral("photo.jpg")).image;
+}
+
+// Rows that repeat the row above plus one step: one filter for every row suits them best.
+QImage steppedRows(int width, int height) {
+    QImage picture(width, height, QImage::Format_ARGB32);
+    uint32_t state = 3;
+    for (int x = 0; x < width; ++x) {
+        state = state * 1664525u + 1013904223u;
+        picture.setPixel(x, 0, qRgba(int(state >> 24), int(state >> 16) & 0xFF, int(state >> 8) & 0xFF, 200));
+    }
+    for (int y = 1; y < height; ++y) {
+        const auto* above = reinterpret_cast<const QRgb*>(picture.constScanLine(y - 1));
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = qRgba(qRed(above[x]) + 1, qGreen(above[x]), qBlue(above[x]) + 3, qAlpha(above[x]));
+    }
+    return picture;
+}
+
+TEST(RasterWriters, PngImageDataDecodesToTheSamePixelsAtEveryLevel) {
+    const struct {
+        const char* name;
+        QImage picture;
+    } cases[] = {
+        {"one pixel", test::photoLike(1, 1, true)},
+        {"one column, taller than the sample", test::photoLike(1, 300, true, 2)},
+        {"one row", test::photoLike(300, 1, true, 3)},
+        {"ramps with alpha", test::photoLike(61, 149, true, 4)},
+        {"flat blocks", test::blocks(64, 200, true)},
+        {"stepped rows", steppedRows(70, 260)},
+        {"decoded photograph", decodedPhotograph(120, 90)},
+    };
+    for (const auto& c : cases) {
+        for (bool alpha : {false, true}) {
+            const QImage expected = alpha ? c.picture : test::opaque(c.picture);
+            for (int level : {0, 1, 6, 9}) {
+                SCOPED_TRACE(testing::Message() << c.name << ", alpha " << alpha << ", level " << level);
+                EncodeOptions options;
+                options.pngCompressionLevel = level;
+                const QByteArray bytes = encodeToBytes(c.picture, alpha, {}, ImageFormat::Png, options);
+                EXPECT_EQ(test::maxDifference(pixelsOf(readBack(bytes, "PNG")), expected), 0);
+            }
+        }
+    }
+}
+
 TEST(RasterWriters, PngImageDataIsNoLargerThanImageMagicksAtLevel9) {
-    const QImage picture = test::photoLike(300, 200, false, 9);
-    EncodeOptions options;
-    options.pngCompressionLevel = 9;
-    const QByteArray ours = encodeToBytes(picture, false, {}, ImageFormat::Png, options);
-    EXPECT_EQ(test::maxDifference(pixelsOf(readBack(ours, "PNG")), picture), 0);
-    Magick::Image theirs(300, 200, "BGRA", Magick::CharPixel, picture.constBits());
-    theirs.matte(false);
-    theirs.quality(95); // zlib level 9, adaptive filters
-    theirs.magick("PNG24");
-    Magick::Blob blob;
-    theirs.write(&blob);
-    EXPECT_LE(ours.size(), qsizetype(blob.length()));
+    const struct {
+        const char* name;
+        QImage picture;
+    } cases[] = {
+        {"smooth ramps with noise", test::photoLike(300, 200, false, 9)},
+        {"decoded photograph", decodedPhotograph(800, 600)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage& picture = c.picture;
+        EncodeOptions options;
+        options.pngCompressionLevel = 9;
+        const QByteArray ours = encodeToBytes(picture, false, {}, ImageFormat::Png, options);
+        EXPECT_EQ(test::maxDifference(pixelsOf(readBack(ours, "PNG")), picture), 0);
+        Magick::Image theirs(size_t(picture.width()), size_t(picture.height()), "BGRA", Magick::CharPixel,
+                             picture.constBits());
+        theirs.matte(false);
+        theirs.quality(95); // zlib level 9, adaptive filters
+        theirs.magick("PNG24");
+        Magick::Blob blob;
+        theirs.write(&blob);
+        EXPECT_LE(ours.size(), qsizetype(blob.length()));
+    }
 }
 
 TEST(ColorQuantizer, PaletteIsCloserThanMedianCutAndKeepsFewColoursExactly) {
