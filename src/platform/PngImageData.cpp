@@ -20,12 +20,13 @@ namespace {
 
 enum Filter : uchar { kNone, kSub, kUp, kAverage, kPaeth };
 
-// The PNG level (0..9) as libdeflate's level (0..12): the same numbers. Its level 9 (lazy matching)
-// packs the same filtered photo 1 to 5 % looser than zlib's 9, at a third of the time; its 10 to 12
-// (near-optimal parsing) pack 3 to 6 % tighter than its 9 but take 1.5 to 3 times as long (10: about
-// 40 % more for a whole batch photo written as PNG). The choice of filters below wins back part of
-// the difference for little.
-constexpr std::array kDeflateLevel{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+// The PNG level (0..9) as libdeflate's level (0..12). Its level 9 (lazy matching) packs a filtered
+// photo 1 to 5 % looser than zlib's 9 at a third of the time; its 10 to 12 (near-optimal parsing)
+// pack 3 to 6 % tighter than its 9 but take 1.5 to 3 times as long. Level 9 is the batch's PNG
+// level and the one people compare with other tools: it gets libdeflate's 10, so its files are not
+// larger than zlib's at 9 and a whole photo still takes under half of what a zlib writer needs
+// (about 40 % more than with libdeflate's 9). Levels 1 to 8 keep their numbers.
+constexpr std::array kDeflateLevel{0, 1, 2, 3, 4, 5, 6, 7, 8, 10};
 
 // How the rows of one picture are filtered: one filter for every row, or each row's own choice.
 constexpr int kPerRow = -1;
