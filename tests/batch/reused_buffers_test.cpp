@@ -1,8 +1,10 @@
-// One run keeps its decoded raster and its encoder memory from photo to photo; what it writes must
-// not depend on what went through that memory before.
+// One run keeps its decoded raster and its encoder memory from photo to photo, and a worker's
+// editor lays the output onto the photo's own raster; what it writes must not depend on what went
+// through that memory before, nor differ from an editor that renders into a separate picture.
 
 #include "batch/BatchRun.h"
 #include "editor/EditorEngine.h"
+#include "layers/TTextLayer.h"
 #include "platform/ImageCodec.h"
 #include "shell/PhotoList.h"
 #include "support/ScriptedPrompts.h"
@@ -21,16 +23,26 @@ using pellucor::test::TempDir;
 
 namespace {
 
-// Runs one batch (one editor, one run: one worker) over photos into folder; returns the names
-// written.
-QStringList runBatch(const QStringList& photos, const QString& folder, int formatIndex) {
+// Runs one batch (one editor, one run: one worker) over photos into folder with a text laid over
+// every photo (placed while first is shown); returns the names written. inPlace: the editor lays
+// the output onto the photo's own raster, as the parallel runner's workers do.
+QStringList runBatch(const QStringList& photos, const QString& first, const QString& folder, int formatIndex,
+                     bool inPlace) {
     ScriptedPrompts prompts;
     EditorEngine editor{&prompts};
+    editor.rendersOutputInPlace = inPlace;
     PhotoList list;
     list.makeThumbnails = false;
     editor.photoCount = [&list] { return list.count(); };
     for (const QString& photo : photos)
         EXPECT_TRUE(list.admit(photo)) << photo.toStdString();
+    EXPECT_TRUE(editor.showpic(first));
+    auto text =
+        std::make_unique<TTextLayer>(QStringList{"Pellucor"}, &editor.view(), TRototaBack{}, TFontSizeBack{});
+    text->ttfc.Size = 14;
+    text->SetSize();
+    text->AutoCalcSize();
+    editor.design().layers.push_back(std::move(text));
     BatchRun run{editor, list, prompts};
     run.showsCompletionMessage = false;
     BatchInputs inputs;
@@ -71,13 +83,15 @@ TEST(ReusedBuffers, PhotosOfMixedSizesThroughOneRunMatchFreshRuns) {
     } formats[] = {{1, "jpg"}, {3, "bmp"}};
     for (const auto& format : formats) {
         SCOPED_TRACE(format.ext);
-        ASSERT_EQ(QLatin1String(kOutputFormats[size_t(format.formatIndex)].extension), QLatin1String(format.ext));
+        ASSERT_EQ(QLatin1String(kOutputFormats[size_t(format.formatIndex)].extension),
+                  QLatin1String(format.ext));
         const QString together = dir.filePath(QStringLiteral("together-%1").arg(format.ext));
-        const QStringList written = runBatch(photos, together, format.formatIndex);
+        const QStringList written = runBatch(photos, wide1, together, format.formatIndex, true);
         EXPECT_EQ(written.size(), 5); // every photo but the broken one
         for (const QString& p : photos) {
-            const QString fresh = dir.filePath(QStringLiteral("fresh-%1/%2").arg(format.ext, QFileInfo(p).baseName()));
-            const QStringList alone = runBatch({p}, fresh, format.formatIndex);
+            const QString fresh =
+                dir.filePath(QStringLiteral("fresh-%1/%2").arg(format.ext, QFileInfo(p).baseName()));
+            const QStringList alone = runBatch({p}, wide1, fresh, format.formatIndex, false);
             const QString name = QFileInfo(p).baseName() + u'.' + QLatin1String(format.ext);
             EXPECT_EQ(written.contains(name), alone.contains(name)) << name.toStdString();
             if (!alone.contains(name)) continue;

@@ -82,7 +82,8 @@ TEST(ReusedMemory, AKeptEncodeBufferWritesTheSameFilesAsAFreshOne) {
     const struct {
         QImage picture;
         EncodeOptions options;
-    } files[] = {{test::photoLike(300, 200, false, 1), {}}, {test::photoLike(20, 10, false, 2), {}}, {noise, best}};
+    } files[] = {
+        {test::photoLike(300, 200, false, 1), {}}, {test::photoLike(20, 10, false, 2), {}}, {noise, best}};
     int n = 0;
     for (const auto& f : files) {
         const QString path = dir.filePath(QStringLiteral("out%1.jpg").arg(n++));
