@@ -21,6 +21,8 @@
 # the file sizes; medians of RUNS runs over FORMAT_PHOTOS (default 3) photos of 12 MP, ours as one
 # batch of them (its start-up counted once), the others one process per photo.
 #   FORMATS_ONLY=1  only the per-format table     BATCH=<binary>  another pellucor-batch
+#   BASELINE=<binary>  one more row, "baseline": an earlier pellucor-batch timed in the same rounds
+#   NO_FORMATS=1  the whole-batch tables only
 #   FORMAT_TOOLS="pellucor magick floor"  the columns to measure
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -101,13 +103,16 @@ batch() { # tool corpus output jobs
   local tool=$1 src=$2 out=$3 jobs=$4
   rm -rf "$out" && mkdir -p "$out"
   case $tool in
-    pellucor) "$BATCH" --template "$WORK/bench.tem" --output "$out" --format jpg --quality 98 \
-                --overwrite all --quiet --jobs "$jobs" "$src" >/dev/null ;;
+    pellucor | baseline)
+      local exe=$BATCH
+      [ "$tool" = baseline ] && exe=$BASELINE
+      "$exe" --template "$WORK/bench.tem" --output "$out" --format jpg --quality 98 \
+        --overwrite all --quiet --jobs "$jobs" "$src" >/dev/null ;;
     *) ls "$src"/*.jpg | xargs -P "$jobs" -I{} bash -c "one_$tool {} $out" ;;
   esac
 }
 export -f batch
-export BATCH
+export BATCH BASELINE="${BASELINE:-}"
 
 # Median of RUNS timed runs: prints "ms_per_photo peak_rss_mb".
 measure() { # tool corpus jobs
@@ -209,6 +214,7 @@ if [ "${FORMATS_ONLY:-0}" = 1 ]; then
 fi
 
 tools=(pellucor floor vips magick)
+[ -n "${BASELINE:-}" ] && tools=(pellucor baseline floor vips magick)
 declare -A ms mb
 for corpus in 12mp 24mp; do
   if [ $corpus = 12mp ]; then place_overlays 4000 3000; else place_overlays 6000 4000; fi
@@ -239,4 +245,7 @@ echo "Targets (12 MP, 1 thread): pellucor <= 1.5 x floor: $(ratio "${ms[pellucor
   "vips / pellucor >= 1: $(ratio "${ms[vips,12mp,1]}" "${ms[pellucor,12mp,1]}");" \
   "2 workers >= 1.8 x: $(ratio "${ms[pellucor,12mp,1]}" "${ms[pellucor,12mp,2]}");" \
   "peak RSS / decoded photo (48 MB) < 4: $(ratio "${mb[pellucor,12mp,1]}" 48)"
-format_table
+echo "Targets (24 MP, 1 thread): pellucor <= 1.2 x floor: $(ratio "${ms[pellucor,24mp,1]}" "${ms[floor,24mp,1]}");" \
+  "vips / pellucor >= 2: $(ratio "${ms[vips,24mp,1]}" "${ms[pellucor,24mp,1]}");" \
+  "peak RSS / decoded photo (96 MB) <= 3: $(ratio "${mb[pellucor,24mp,1]}" 96)"
+[ "${NO_FORMATS:-0}" = 1 ] || format_table

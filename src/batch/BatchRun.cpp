@@ -271,6 +271,7 @@ BatchPhotoResult BatchRun::processOne(int i) {
         hooks.exifBatchEdits = m_inputs.exifBatchEdits;
         hooks.gifProgress = {[this](int v, int m) { progress(v, m); }, [this] { letEventsRun(); }, i + 1,
                              m_photos.count()};
+        hooks.encodeBuffer = &m_encodeBuffer;
         saveInFormat(m_editor, photoPath, outputPath, m_inputs.formatIndex, m_inputs.options, hooks);
 
         BatchPhotoResult written;

@@ -8,6 +8,7 @@
 #include "batch/OutputFormats.h"
 #include "batch/SaveInFormat.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -150,6 +151,9 @@ private:
     QString m_refusal;
     enum class UploadState { Off, Connected, Refused };
     UploadState m_upload = UploadState::Off;
+    // What the JPEG writer encodes into: one buffer for every photo of this run's worker, so its
+    // pages are faulted in once.
+    QByteArray m_encodeBuffer;
 };
 
 } // namespace pellucor

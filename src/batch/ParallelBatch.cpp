@@ -99,6 +99,7 @@ void ParallelBatch::worker(const ParallelBatchJob& job, std::vector<std::atomic<
     WorkerPrompts prompts(m_questions, m_lock);
     // Per-photo failures come back as outcomes with their reason, not as message boxes.
     EditorEngine editor(nullptr);
+    editor.rendersOutputInPlace = true; // nobody looks at this editor's photo after its output
     editor.photoList = &own;
     editor.photoCount = [&own] { return own.count(); };
     if (!job.loadDesign || !job.loadDesign(editor)) {

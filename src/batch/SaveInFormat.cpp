@@ -179,7 +179,10 @@ void saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString
     default:
         break;
     }
-    encode(editor.outputPicture(), alpha, params, outputPath, encodeOptions);
+    if (hooks.encodeBuffer)
+        encode(editor.outputPicture(), alpha, params, outputPath, encodeOptions, *hooks.encodeBuffer);
+    else
+        encode(editor.outputPicture(), alpha, params, outputPath, encodeOptions);
 }
 
 } // namespace pellucor

@@ -21,6 +21,8 @@ using ExifBatchEdits = std::function<QByteArray(const QByteArray& exifBlock)>;
 struct SaveHooks {
     ExifBatchEdits exifBatchEdits;
     GifAdjustProgress gifProgress; // the frame loop of an animated GIF photo
+    // Memory the JPEG writer encodes into, kept by the caller from photo to photo; null: its own.
+    QByteArray* encodeBuffer = nullptr;
 };
 
 // Writes the editor's output picture (after SavePicRead) to outputPath in the format of the

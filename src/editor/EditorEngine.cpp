@@ -3,6 +3,7 @@
 #include "adjustments/EffectCatalogue.h"
 #include "editor/AlphaChannel.h"
 #include "editor/OutputCoverage.h"
+#include "layers/Compositor.h"
 #include "platform/Error.h"
 #include "shell/Prompts.h"
 #include "textures/BuiltinTextures.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace pellucor {
 namespace {
@@ -96,15 +98,20 @@ RenderResult EditorEngine::showpic(const QString& path, RenderPurpose purpose) {
             m_purpose = purpose;
             m_mask = QImage();
             m_loadedMask = QImage();
+            // The batch is done with the previous photo: its raster takes the next one when the
+            // sizes agree, else it goes before the next is decoded; two photos are never held.
+            QImage previous;
             if (purpose == RenderPurpose::Output) {
-                // The batch is done with the previous photo: let it go before the next one is
-                // decoded, so two photos never sit in memory at once.
-                m_loaded = QImage();
+                previous = std::exchange(m_loaded, QImage());
                 m_unresized = QImage();
                 m_view.setPhoto(QImage());
+                if (rendersOutputInPlace) {
+                    QImage output = std::exchange(m_output, QImage());
+                    if (previous.isNull()) previous = std::move(output);
+                }
             }
             try {
-                DecodedImage d = decode(path);
+                DecodedImage d = decode(path, previous);
                 QImage picture = d.image.format() == QImage::Format_ARGB32
                                      ? std::move(d.image)
                                      : d.image.convertToFormat(QImage::Format_ARGB32);
@@ -302,9 +309,26 @@ RenderResult EditorEngine::SavePicRead(const QString& source, const QString& tar
         if (!source.isEmpty()) params = source == m_loadedPath ? m_loadedParams : decode(source).params;
         throwOnAllocationFailure();
         // Rendered into the previous output's memory when it is free: a batch reuses one picture.
-        m_view.renderOutput(m_output);
+        // A new one is made here, where its pages can be asked for in large units.
+        const QSize size = m_view.photoSize();
+        if (rendersOutputInPlace && m_mask.isNull() && !size.isEmpty()) {
+            // Only the output holds the photo's raster now (a picture someone else still shares is
+            // copied by the first write, as ever).
+            m_output = m_view.photo();
+            m_view.setPhoto(QImage());
+            m_unresized = QImage();
+            if (m_loaded.cacheKey() == m_output.cacheKey()) m_loaded = QImage();
+            for (const TRotLayer* layer : m_view.layers())
+                compositeLayer(m_output, m_output.rect(), QPointF(0, 0), 1.0, *layer);
+        } else {
+            if (m_output.size() != size || m_output.format() != QImage::Format_ARGB32 ||
+                !m_output.isDetached()) {
+                m_output = QImage();
+                m_output = allocateRaster(size);
+            }
+            m_view.renderOutput(m_output);
+        }
         if (m_output.isNull()) {
-            const QSize size = m_view.photoSize();
             if (size.isEmpty()) throw Error(QStringLiteral("Nothing to render"));
             throw Error(QStringLiteral("not enough memory for the output picture of %1 x %2 pixels")
                             .arg(size.width())

@@ -93,6 +93,11 @@ public:
     // and answers with its reason.
     RenderResult SavePicRead(const QString& source, const QString& target, bool toTemp, bool withDialog);
     const QImage& outputPicture() const { return m_output; }
+    // An editor of its own for a batch worker, which is done with the shown photo once its output
+    // is rendered: the layers are then laid straight onto the photo's raster (when there is no
+    // transparency mask), the editor shows no photo until the next showpic, and that decode takes
+    // the raster over. One photo-sized raster per worker instead of two, and no copy between them.
+    bool rendersOutputInPlace = false;
     const EncodingParams& outputParams() const { return m_outputParams; }
 
     // The resize dialog's Apply: the unresized photo resampled (bilinear) to target becomes the

@@ -22,17 +22,21 @@ void checkPixels(qint64 width, qint64 height, size_t dataBytes, qint64 pixelsPer
     if (!problem.isEmpty()) fail(problem);
 }
 
+void adviseHugePages(void* data, size_t size) {
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t end = begin + size;
+    const uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1), last = end & ~(kHuge - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 QImage tryAllocateArgb(int width, int height) {
     QImage image(width, height, QImage::Format_ARGB32);
     if (image.isNull()) return image;
     // A 12-megapixel picture is 48 MB of fresh pages; touched 4 KB at a time their faults cost
     // several times the JPEG decode itself on virtual machines. Transparent huge pages cut the
     // faults 512-fold where the kernel offers them on request.
-    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-    const auto begin = reinterpret_cast<uintptr_t>(image.bits());
-    const uintptr_t end = begin + uintptr_t(image.sizeInBytes());
-    const uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1), last = end & ~(kHuge - 1);
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    adviseHugePages(image.bits(), size_t(image.sizeInBytes()));
     return image;
 }
 

@@ -45,6 +45,10 @@ QString pixelProblem(qint64 width, qint64 height, size_t dataBytes, qint64 pixel
 // Throws unless width x height is positive, within kMaxPixels, and plausible for dataBytes.
 void checkPixels(qint64 width, qint64 height, size_t dataBytes, qint64 pixelsPerByte);
 
+// Asks the kernel to back the whole 2 MB pages inside [data, data + size) with huge pages, so
+// that fresh memory about to be written whole faults in 512 times less often (where offered).
+void adviseHugePages(void* data, size_t size);
+
 // A Format_ARGB32 picture, or an Error when the memory is not there.
 QImage allocateArgb(int width, int height);
 

@@ -126,10 +126,11 @@ ImageInfo probeView(const ByteView& in, ImageFormat format) {
     }
 }
 
-DecodedImage decodeView(const ByteView& in, ImageFormat format, QSize sizeHint) {
+DecodedImage decodeView(const ByteView& in, ImageFormat format, QSize sizeHint, QImage* reuse) {
+    if (reuse && format != ImageFormat::Jpeg) *reuse = QImage(); // let go before the decode allocates
     switch (format) {
     case ImageFormat::Jpeg:
-        return codec::jpeg::decode(in, sizeHint);
+        return codec::jpeg::decode(in, sizeHint, reuse);
     case ImageFormat::Png:
         return codec::png::decode(in);
     case ImageFormat::Gif:
@@ -169,7 +170,8 @@ void standUpright(DecodedImage& decoded, ImageFormat format) {
     codec::markUpright(decoded.params.exif);
 }
 
-DecodedImage decodeBytes(const QByteArray& bytes, const QString& name, QSize sizeHint) {
+DecodedImage decodeBytes(const QByteArray& bytes, const QString& name, QSize sizeHint,
+                         QImage* reuse = nullptr) {
     if (bytes.isEmpty()) fail(QStringLiteral("the file is empty"));
     const ByteView in = viewOf(bytes, true);
     const ImageFormat format = sniff(bytes, name);
@@ -177,7 +179,7 @@ DecodedImage decodeBytes(const QByteArray& bytes, const QString& name, QSize siz
     if (format == ImageFormat::Jpeg && sizeHint.isValid() &&
         codec::swapsSides(exifOrientation(codec::jpeg::exifBlock(in))))
         sizeHint.transpose();
-    DecodedImage decoded = decodeView(in, format, sizeHint);
+    DecodedImage decoded = decodeView(in, format, sizeHint, reuse);
     standUpright(decoded, format);
     return decoded;
 }
@@ -247,26 +249,29 @@ bool carriesAlpha(ImageFormat format, const EncodeOptions& options) {
 }
 
 QByteArray encodeIn(const QImage& picture, bool alpha, const EncodingParams& params, ImageFormat format,
-                    const EncodeOptions& options, const QString& name) {
+                    const EncodeOptions& options, const QString& name, QByteArray* jpegBuffer = nullptr) {
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
         fail(QStringLiteral("no picture to write"));
     // Transparent areas written where alpha has no place would show the colours hidden under them
     // (black, mostly): they are laid over white first.
     if (alpha && !carriesAlpha(format, options))
-        return encodeIn(codec::flattenOverWhite(picture), false, params, format, options, name);
+        return encodeIn(codec::flattenOverWhite(picture), false, params, format, options, name, jpegBuffer);
     if (options.monochrome != EncodeOptions::Monochrome::None) {
         EncodeOptions rest = options;
         rest.monochrome = EncodeOptions::Monochrome::None;
         return encodeIn(
             codec::reduceToBlackWhite(picture, options.monochrome == EncodeOptions::Monochrome::Stucki),
-            alpha, params, format, rest, name);
+            alpha, params, format, rest, name, jpegBuffer);
     }
     switch (format) {
     case ImageFormat::Jpeg: {
         EncodingParams fitted = params;
         if (options.jpegExifThumbnail)
             fitted.exif = codec::exifWithFreshThumbnail(params.exif, picture, params.dpiX, params.dpiY);
-        return codec::jpeg::encode(picture, fittedToJpeg(std::move(fitted), name), options);
+        if (!jpegBuffer) return codec::jpeg::encode(picture, fittedToJpeg(std::move(fitted), name), options);
+        codec::jpeg::encode(picture, fittedToJpeg(std::move(fitted), name), options, *jpegBuffer);
+        // Shared with the caller's buffer only while the file is written.
+        return *jpegBuffer;
     }
     case ImageFormat::Png:
         return codec::png::encode(picture, alpha, params, options);
@@ -316,6 +321,21 @@ DecodedImage decode(const QString& path, QSize sizeHint) {
         const QByteArray bytes = readFile(path, -1, &complete);
         return decodeBytes(bytes, path, sizeHint);
     });
+}
+
+DecodedImage decode(const QString& path, QImage& reuse) {
+    // Held here, so that no failure leaves it with the caller.
+    QImage raster = std::exchange(reuse, QImage());
+    return guarded(path, [&] {
+        bool complete = false;
+        const QByteArray bytes = readFile(path, -1, &complete);
+        return decodeBytes(bytes, path, QSize(), &raster);
+    });
+}
+
+QImage allocateRaster(QSize size) {
+    if (size.isEmpty() || qint64(size.width()) * size.height() > kMaxPixels) return {};
+    return codec::tryAllocateArgb(size.width(), size.height());
 }
 
 GifAnimation decodeGifFrames(const QString& path) {
@@ -386,6 +406,18 @@ void encode(const QImage& picture, bool alpha, const EncodingParams& params, con
             fail(QStringLiteral("\"%1\" files can be read but not written; choose an output format")
                      .arg(suffix));
         writeAtomically(path, encodeIn(picture, alpha, params, format, options, path));
+    });
+}
+
+void encode(const QImage& picture, bool alpha, const EncodingParams& params, const QString& path,
+            const EncodeOptions& options, QByteArray& buffer) {
+    guarded(path, [&] {
+        const QString suffix = QFileInfo(path).suffix();
+        const ImageFormat format = formatForExtension(suffix);
+        if (format == ImageFormat::Unknown)
+            fail(QStringLiteral("\"%1\" files can be read but not written; choose an output format")
+                     .arg(suffix));
+        writeAtomically(path, encodeIn(picture, alpha, params, format, options, path, &buffer));
     });
 }
 

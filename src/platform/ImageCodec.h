@@ -118,10 +118,21 @@ ImageInfo probe(const QString& path);
 // Full decode of the first (or only) picture.
 DecodedImage decode(const QString& path);
 
+// The same into memory that is there already: reuse, a raster the caller is done with, takes the
+// picture when it is Format_ARGB32 of the decoded size and nothing else shares it (JPEG files; the
+// other formats allocate afresh). A batch of photos of one size so allocates, and faults in, its
+// largest raster once. reuse is null afterwards, let go before any new raster is allocated.
+DecodedImage decode(const QString& path, QImage& reuse);
+
 // Decode for display at about sizeHint: JPEG uses a reduced DCT scale (the smallest scale whose
 // result still covers the hint), so full-size pixels are never produced for a thumbnail. Other
 // formats decode in full. The picture is not resampled to the hint exactly.
 DecodedImage decode(const QString& path, QSize sizeHint);
+
+// A Format_ARGB32 raster for pixels about to be written whole (its contents are undefined); null
+// when the memory is not there. Large ones are backed by huge pages where the kernel offers them,
+// so filling them costs few page faults.
+QImage allocateRaster(QSize size);
 
 // Every frame of a GIF with its palette, position and graphic control extension.
 GifAnimation decodeGifFrames(const QString& path);
@@ -171,6 +182,10 @@ struct EncodeOptions {
 // same folder and renamed into place, so a failure leaves any earlier file as it was.
 void encode(const QImage& picture, bool alpha, const EncodingParams& params, const QString& path,
             const EncodeOptions& options);
+// The same, the JPEG writer encoding into buffer, whose memory one caller keeps from file to file
+// (its contents afterwards are of no use).
+void encode(const QImage& picture, bool alpha, const EncodingParams& params, const QString& path,
+            const EncodeOptions& options, QByteArray& buffer);
 
 // The same writers into memory; format must be one formatForExtension() can return.
 QByteArray encodeToBytes(const QImage& picture, bool alpha, const EncodingParams& params, ImageFormat format,

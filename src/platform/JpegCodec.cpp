@@ -184,6 +184,7 @@ struct DecodeJob {
     bool created = false;
     const ByteView* in = nullptr;
     QSize hint;
+    QImage* reuse = nullptr;
     QImage image;
     std::vector<JSAMPROW> rows;
     bool cmyk = false;
@@ -297,7 +298,16 @@ bool runDecode(DecodeJob& job) {
         job.failure = QStringLiteral("unsupported JPEG colour layout");
         return false;
     }
-    job.image = tryAllocateArgb(int(c.output_width), int(c.output_height));
+    const QSize size(int(c.output_width), int(c.output_height));
+    if (job.reuse) {
+        // Every pixel is written below, so the previous picture's memory serves as it is; a raster
+        // of another size is let go before the new one is allocated.
+        if (job.reuse->size() == size && job.reuse->format() == QImage::Format_ARGB32 &&
+            job.reuse->isDetached())
+            job.image = std::move(*job.reuse);
+        *job.reuse = QImage();
+    }
+    if (job.image.isNull()) job.image = tryAllocateArgb(size.width(), size.height());
     if (job.image.isNull()) {
         job.failure = QStringLiteral("not enough memory for the picture");
         return false;
@@ -334,17 +344,22 @@ void cmykToArgb(QImage& image, bool inverted) {
 struct DestinationManager {
     jpeg_destination_mgr pub;
     QByteArray* out;
-    size_t written;
+    size_t expected; // what the file is expected to need at most, in the usual case
 };
 
 constexpr size_t kChunk = 1 << 16;
 
 void destInit(j_compress_ptr cinfo) {
     auto* d = reinterpret_cast<DestinationManager*>(cinfo->dest);
-    d->out->resize(qsizetype(kChunk));
-    d->written = 0;
+    // Room for the whole file up front: growing by doubling copies the file several times over
+    // into fresh pages. Untouched room costs address space only; a buffer kept from the previous
+    // photo already has it.
+    const size_t room = std::max({kChunk, d->expected, size_t(d->out->capacity())});
+    const qsizetype had = d->out->capacity();
+    d->out->resize(qsizetype(room));
+    if (d->out->capacity() != had) adviseHugePages(d->out->data(), room);
     d->pub.next_output_byte = reinterpret_cast<JOCTET*>(d->out->data());
-    d->pub.free_in_buffer = kChunk;
+    d->pub.free_in_buffer = room;
 }
 
 boolean destEmpty(j_compress_ptr cinfo) {
@@ -371,7 +386,7 @@ struct EncodeJob {
     QImage source; // ARGB32 or RGB32
     const EncodingParams* params = nullptr;
     const EncodeOptions* options = nullptr;
-    QByteArray out;
+    QByteArray* out = nullptr;
 };
 
 bool runEncode(EncodeJob& job) {
@@ -382,7 +397,9 @@ bool runEncode(EncodeJob& job) {
     job.dest.pub.init_destination = destInit;
     job.dest.pub.empty_output_buffer = destEmpty;
     job.dest.pub.term_destination = destTerm;
-    job.dest.out = &job.out;
+    job.dest.out = job.out;
+    // A byte per pixel: photographs at the highest quality without subsampling take about half.
+    job.dest.expected = size_t(job.source.width()) * size_t(job.source.height()) + kChunk;
     c.dest = &job.dest.pub;
 
     c.image_width = JDIMENSION(job.source.width());
@@ -485,15 +502,17 @@ ImageInfo probe(const ByteView& in) {
     return info;
 }
 
-DecodedImage decode(const ByteView& in, QSize sizeHint) {
+DecodedImage decode(const ByteView& in, QSize sizeHint, QImage* reuse) {
     auto job = std::make_unique<DecodeJob>();
     job->in = &in;
     job->hint = sizeHint;
+    job->reuse = reuse;
     setUpErrors(job->err, &job->cinfo.err);
     job->progress.pub.progress_monitor = onProgress;
     job->progress.err = &job->err;
     const bool ok = runDecode(*job);
     if (job->created) jpeg_destroy_decompress(&job->cinfo);
+    if (reuse) *reuse = QImage(); // a failure before the size was known leaves it unused
     if (!ok) {
         if (!job->failure.isEmpty()) fail(job->failure);
         fail(QStringLiteral("JPEG: %1").arg(QString::fromLocal8Bit(job->err.message)));
@@ -507,6 +526,13 @@ DecodedImage decode(const ByteView& in, QSize sizeHint) {
 }
 
 QByteArray encode(const QImage& picture, const EncodingParams& params, const EncodeOptions& options) {
+    QByteArray out;
+    encode(picture, params, options, out);
+    return out;
+}
+
+void encode(const QImage& picture, const EncodingParams& params, const EncodeOptions& options,
+            QByteArray& out) {
     if (picture.isNull()) fail(QStringLiteral("no picture to write"));
     if (picture.width() > 65500 || picture.height() > 65500)
         fail(QStringLiteral("JPEG cannot hold a picture of %1 x %2 pixels")
@@ -522,11 +548,14 @@ QByteArray encode(const QImage& picture, const EncodingParams& params, const Enc
     if (job->source.isNull()) fail(QStringLiteral("not enough memory to convert the picture"));
     job->params = &params;
     job->options = &options;
+    job->out = &out;
     setUpErrors(job->err, &job->cinfo.err);
     const bool ok = runEncode(*job);
     if (job->created) jpeg_destroy_compress(&job->cinfo);
-    if (!ok) fail(QStringLiteral("JPEG: %1").arg(QString::fromLocal8Bit(job->err.message)));
-    return std::move(job->out);
+    if (!ok) {
+        out.resize(0);
+        fail(QStringLiteral("JPEG: %1").arg(QString::fromLocal8Bit(job->err.message)));
+    }
 }
 
 } // namespace pellucor::codec::jpeg

@@ -22,7 +22,9 @@ QSize frameSize(const uchar* data, size_t size);
 QByteArray exifBlock(const ByteView& in);
 
 // Full decode; with a valid sizeHint the smallest DCT scale n/8 whose result covers the hint.
-DecodedImage decode(const ByteView& in, QSize sizeHint);
+// reuse, when given, is a raster the picture may be written into (see ImageCodec.h's decode);
+// it is null afterwards.
+DecodedImage decode(const ByteView& in, QSize sizeHint, QImage* reuse = nullptr);
 
 // The largest EXIF block, XMP packet and IPTC block one JPEG segment holds (64 KB less its
 // identifier); encode() refuses larger ones. ICC profiles are split over as many segments as
@@ -32,5 +34,8 @@ inline constexpr qsizetype kMaxXmpBytes = 65533 - 29;
 inline constexpr qsizetype kMaxIptcBytes = 65533 - 14 - 12 - 1;
 
 QByteArray encode(const QImage& picture, const EncodingParams& params, const EncodeOptions& options);
+// The same into out, whose memory is kept from call to call (out holds the file afterwards).
+void encode(const QImage& picture, const EncodingParams& params, const EncodeOptions& options,
+            QByteArray& out);
 
 } // namespace pellucor::codec::jpeg

@@ -1,0 +1,93 @@
+// Decoding into a raster the caller is done with, and encoding into a kept buffer: the pictures
+// and files are those of a fresh decode or encode, and memory someone else still shares is never
+// written.
+
+#include "platform/ImageCodec.h"
+#include "support/TempDir.h"
+
+#include "platform/codec_fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace pellucor;
+using pellucor::test::TempDir;
+
+TEST(ReusedMemory, DecodeTakesOnlyAFreeRasterOfTheSameSize) {
+    TempDir dir;
+    const QImage source = test::photoLike(96, 64, false, 7);
+    const QString jpg = dir.filePath("p.jpg");
+    const QString png = dir.filePath("p.png");
+    encode(source, false, {}, jpg);
+    encode(source, false, {}, png);
+
+    enum class Held { Free, Shared };
+    const struct {
+        const char* what;
+        QString path;
+        QSize rasterSize;
+        Held held;
+        bool taken;
+    } cases[] = {
+        {"jpeg, same size, free", jpg, {96, 64}, Held::Free, true},
+        {"jpeg, same bytes turned", jpg, {64, 96}, Held::Free, false},
+        {"jpeg, another size", jpg, {40, 30}, Held::Free, false},
+        {"jpeg, same size, shared", jpg, {96, 64}, Held::Shared, false},
+        {"png, same size, free", png, {96, 64}, Held::Free, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DecodedImage fresh = decode(c.path);
+        QImage raster(c.rasterSize, QImage::Format_ARGB32);
+        raster.fill(0x12345678u); // stale pixels that must not show through
+        const QImage other = c.held == Held::Shared ? raster : QImage();
+        const uchar* memory = raster.constBits();
+        const DecodedImage got = decode(c.path, raster);
+        EXPECT_TRUE(raster.isNull());
+        EXPECT_EQ(got.image, fresh.image);
+        // (A raster let go may come back from the allocator at the same address: only a taken one
+        // and one still shared say something by their address.)
+        if (c.taken) {
+            EXPECT_EQ(got.image.constBits(), memory);
+        }
+        if (c.held == Held::Shared) {
+            EXPECT_NE(got.image.constBits(), memory);
+        }
+        if (!other.isNull()) {
+            EXPECT_EQ(other.pixel(3, 3), 0x12345678u); // the sharer's copy untouched
+        }
+    }
+    // A file that cannot be decoded leaves the raster with nobody.
+    QImage raster(96, 64, QImage::Format_ARGB32);
+    EXPECT_THROW(decode(dir.write("bad.jpg", QByteArray("\xFF\xD8\xFF\xD9", 4)), raster), Error);
+    EXPECT_TRUE(raster.isNull());
+}
+
+TEST(ReusedMemory, AKeptEncodeBufferWritesTheSameFilesAsAFreshOne) {
+    TempDir dir;
+    QByteArray buffer;
+    // A large picture first (the buffer keeps more than the next needs), then a small one, then
+    // noise at the highest quality without subsampling, which needs more than the buffer's room.
+    QImage noise(256, 256, QImage::Format_ARGB32);
+    uint32_t state = 9;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* px = reinterpret_cast<quint32*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            px[x] = 0xFF000000u | (state >> 8);
+        }
+    }
+    EncodeOptions best;
+    best.jpegQuality = 100;
+    best.jpegChroma444 = true;
+    const struct {
+        QImage picture;
+        EncodeOptions options;
+    } files[] = {
+        {test::photoLike(300, 200, false, 1), {}}, {test::photoLike(20, 10, false, 2), {}}, {noise, best}};
+    int n = 0;
+    for (const auto& f : files) {
+        const QString path = dir.filePath(QStringLiteral("out%1.jpg").arg(n++));
+        encode(f.picture, false, {}, path, f.options, buffer);
+        EXPECT_EQ(test::readAll(path), encodeToBytes(f.picture, false, {}, ImageFormat::Jpeg, f.options));
+    }
+}
