@@ -397,28 +397,32 @@ void encode(const QImage& picture, bool alpha, const EncodingParams& params, con
     encode(picture, alpha, params, path, EncodeOptions{});
 }
 
-void encode(const QImage& picture, bool alpha, const EncodingParams& params, const QString& path,
-            const EncodeOptions& options) {
+namespace {
+
+// The writer for the path's extension, into a file that appears whole or not at all; a kept buffer
+// (may be null) holds the encoded bytes of a JPEG.
+void encodeToPath(const QImage& picture, bool alpha, const EncodingParams& params, const QString& path,
+                  const EncodeOptions& options, QByteArray* buffer) {
     guarded(path, [&] {
         const QString suffix = QFileInfo(path).suffix();
         const ImageFormat format = formatForExtension(suffix);
         if (format == ImageFormat::Unknown)
             fail(QStringLiteral("\"%1\" files can be read but not written; choose an output format")
                      .arg(suffix));
-        writeAtomically(path, encodeIn(picture, alpha, params, format, options, path));
+        writeAtomically(path, encodeIn(picture, alpha, params, format, options, path, buffer));
     });
+}
+
+} // namespace
+
+void encode(const QImage& picture, bool alpha, const EncodingParams& params, const QString& path,
+            const EncodeOptions& options) {
+    encodeToPath(picture, alpha, params, path, options, nullptr);
 }
 
 void encode(const QImage& picture, bool alpha, const EncodingParams& params, const QString& path,
             const EncodeOptions& options, QByteArray& buffer) {
-    guarded(path, [&] {
-        const QString suffix = QFileInfo(path).suffix();
-        const ImageFormat format = formatForExtension(suffix);
-        if (format == ImageFormat::Unknown)
-            fail(QStringLiteral("\"%1\" files can be read but not written; choose an output format")
-                     .arg(suffix));
-        writeAtomically(path, encodeIn(picture, alpha, params, format, options, path, &buffer));
-    });
+    encodeToPath(picture, alpha, params, path, options, &buffer);
 }
 
 void encodeGifAnimation(const GifAnimation& animation, const QString& path) {
