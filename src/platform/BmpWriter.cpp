@@ -21,9 +21,16 @@ constexpr quint32 kSrgb = 0x73524742;     // 'sRGB'
 constexpr quint32 kEmbedded = 0x4D424544; // 'MBED'
 constexpr quint32 kPerceptual = 4;        // LCS_GM_IMAGES
 
+// The file's bytes. Only the headers and the colour table start cleared: the rows and their padding
+// are written whole below, so a file-sized array is never cleared first.
 class Bytes {
 public:
-    explicit Bytes(qsizetype size) : m_bytes(size, '\0') {}
+    Bytes(qsizetype size, qsizetype cleared, QByteArray* kept) {
+        if (kept) m_bytes = std::move(*kept);
+        m_bytes.resize(size);
+        if (m_bytes.size() != size) fail(QStringLiteral("not enough memory for the BMP file"));
+        std::memset(m_bytes.data(), 0, size_t(cleared));
+    }
     void u16(qsizetype at, quint16 v) { qToLittleEndian(v, m_bytes.data() + at); }
     void u32(qsizetype at, quint32 v) { qToLittleEndian(v, m_bytes.data() + at); }
     uchar* at(qsizetype offset) { return reinterpret_cast<uchar*>(m_bytes.data()) + offset; }
@@ -55,7 +62,8 @@ void packIndices(uchar* dst, const uint8_t* src, int width, int bits) {
 
 } // namespace
 
-QByteArray encode(const QImage& source, bool alpha, const EncodingParams& params, int bitsPerPixel) {
+QByteArray encode(const QImage& source, bool alpha, const EncodingParams& params, int bitsPerPixel,
+                  QByteArray* kept) {
     const QImage picture =
         source.format() == QImage::Format_ARGB32 ? source : source.convertToFormat(QImage::Format_ARGB32);
     if (picture.isNull()) fail(QStringLiteral("not enough memory to convert the picture"));
@@ -80,7 +88,7 @@ QByteArray encode(const QImage& source, bool alpha, const EncodingParams& params
             indexed.palette.append(qRgb(0, 0, 0));
     }
 
-    Bytes out(total);
+    Bytes out(total, pixelOffset, kept);
     *out.at(0) = 'B';
     *out.at(1) = 'M';
     out.u32(2, quint32(total));
@@ -119,8 +127,10 @@ QByteArray encode(const QImage& source, bool alpha, const EncodingParams& params
         entry[1] = uchar(qGreen(c));
         entry[2] = uchar(qRed(c));
     }
+    const qint64 used = (qint64(w) * bits + 7) / 8;
     for (int y = 0; y < h; ++y) {
         uchar* dst = out.at(pixelOffset + rowBytes * (h - 1 - y));
+        std::memset(dst + used, 0, size_t(rowBytes - used)); // the row's padding
         if (colours) {
             packIndices(dst, indexed.indices.data() + size_t(y) * size_t(w), w, bits);
         } else if (bits == 32) {
@@ -134,7 +144,9 @@ QByteArray encode(const QImage& source, bool alpha, const EncodingParams& params
             }
         }
     }
-    return out.take();
+    QByteArray file = out.take();
+    if (kept) *kept = file;
+    return file;
 }
 
 } // namespace pellucor::codec::bmp

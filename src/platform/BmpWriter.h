@@ -14,7 +14,10 @@
 
 namespace pellucor::codec::bmp {
 
-// bitsPerPixel: 0 (24, or 32 with alpha), 1, 4, 8, 24 or 32.
-QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& params, int bitsPerPixel);
+// bitsPerPixel: 0 (24, or 32 with alpha), 1, 4, 8, 24 or 32. kept (may be null): a buffer kept
+// from file to file, written into and shared with the result, so a batch does not fault in and
+// clear a fresh file-sized array per photo.
+QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& params, int bitsPerPixel,
+                  QByteArray* kept = nullptr);
 
 } // namespace pellucor::codec::bmp

@@ -249,38 +249,38 @@ bool carriesAlpha(ImageFormat format, const EncodeOptions& options) {
 }
 
 QByteArray encodeIn(const QImage& picture, bool alpha, const EncodingParams& params, ImageFormat format,
-                    const EncodeOptions& options, const QString& name, QByteArray* jpegBuffer = nullptr) {
+                    const EncodeOptions& options, const QString& name, QByteArray* keptBuffer = nullptr) {
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
         fail(QStringLiteral("no picture to write"));
     // Transparent areas written where alpha has no place would show the colours hidden under them
     // (black, mostly): they are laid over white first.
     if (alpha && !carriesAlpha(format, options))
-        return encodeIn(codec::flattenOverWhite(picture), false, params, format, options, name, jpegBuffer);
+        return encodeIn(codec::flattenOverWhite(picture), false, params, format, options, name, keptBuffer);
     if (options.monochrome != EncodeOptions::Monochrome::None) {
         EncodeOptions rest = options;
         rest.monochrome = EncodeOptions::Monochrome::None;
         return encodeIn(
             codec::reduceToBlackWhite(picture, options.monochrome == EncodeOptions::Monochrome::Stucki),
-            alpha, params, format, rest, name, jpegBuffer);
+            alpha, params, format, rest, name, keptBuffer);
     }
     switch (format) {
     case ImageFormat::Jpeg: {
         EncodingParams fitted = params;
         if (options.jpegExifThumbnail)
             fitted.exif = codec::exifWithFreshThumbnail(params.exif, picture, params.dpiX, params.dpiY);
-        if (!jpegBuffer) return codec::jpeg::encode(picture, fittedToJpeg(std::move(fitted), name), options);
-        codec::jpeg::encode(picture, fittedToJpeg(std::move(fitted), name), options, *jpegBuffer);
+        if (!keptBuffer) return codec::jpeg::encode(picture, fittedToJpeg(std::move(fitted), name), options);
+        codec::jpeg::encode(picture, fittedToJpeg(std::move(fitted), name), options, *keptBuffer);
         // Shared with the caller's buffer only while the file is written.
-        return *jpegBuffer;
+        return *keptBuffer;
     }
     case ImageFormat::Png:
         return codec::png::encode(picture, alpha, params, options);
     case ImageFormat::Gif:
         return codec::gif::encode(picture, alpha, options);
     case ImageFormat::Bmp:
-        return codec::bmp::encode(picture, alpha, params, options.bitsPerPixel);
+        return codec::bmp::encode(picture, alpha, params, options.bitsPerPixel, keptBuffer);
     case ImageFormat::Tga:
-        return codec::tga::encode(picture, alpha, options.bitsPerPixel, options.tgaRle);
+        return codec::tga::encode(picture, alpha, options.bitsPerPixel, options.tgaRle, keptBuffer);
     case ImageFormat::Tiff:
         return codec::tiff::encode(picture, alpha, params, options.bitsPerPixel, options.tiffCompression,
                                    options.tiffJpegQuality);
@@ -400,7 +400,7 @@ void encode(const QImage& picture, bool alpha, const EncodingParams& params, con
 namespace {
 
 // The writer for the path's extension, into a file that appears whole or not at all; a kept buffer
-// (may be null) holds the encoded bytes of a JPEG.
+// (may be null) holds the encoded bytes of a JPEG, BMP or TGA file.
 void encodeToPath(const QImage& picture, bool alpha, const EncodingParams& params, const QString& path,
                   const EncodeOptions& options, QByteArray* buffer) {
     guarded(path, [&] {

@@ -40,7 +40,7 @@ void packRow(QByteArray& out, const uchar* row, int width, int size) {
 
 } // namespace
 
-QByteArray encode(const QImage& source, bool alpha, int bitsPerPixel, bool rle) {
+QByteArray encode(const QImage& source, bool alpha, int bitsPerPixel, bool rle, QByteArray* kept) {
     const QImage picture =
         source.format() == QImage::Format_ARGB32 ? source : source.convertToFormat(QImage::Format_ARGB32);
     if (picture.isNull()) fail(QStringLiteral("not enough memory to convert the picture"));
@@ -67,6 +67,10 @@ QByteArray encode(const QImage& source, bool alpha, int bitsPerPixel, bool rle) 
     }
 
     QByteArray out;
+    if (kept) {
+        out = std::move(*kept);
+        out.resize(0); // keeps what was reserved: the next file faults nothing in
+    }
     out.reserve(18 + mapEntries * 3 + qsizetype(w) * h * pixelSize + (rle ? h * 2 : 0));
     uchar head[18] = {};
     head[1] = mapEntries ? 1 : 0;
@@ -112,6 +116,7 @@ QByteArray encode(const QImage& source, bool alpha, int bitsPerPixel, bool rle) 
         else
             out.append(reinterpret_cast<const char*>(pixels), qsizetype(w) * pixelSize);
     }
+    if (kept) *kept = out;
     return out;
 }
 

@@ -14,6 +14,7 @@
 namespace pellucor::codec::tga {
 
 // bitsPerPixel: 0 (24, or 32 with alpha), 1, 4 or 8 (colour-mapped), 24 or 32.
-QByteArray encode(const QImage& picture, bool alpha, int bitsPerPixel, bool rle);
+// kept (may be null): a buffer kept from file to file, written into and shared with the result.
+QByteArray encode(const QImage& picture, bool alpha, int bitsPerPixel, bool rle, QByteArray* kept = nullptr);
 
 } // namespace pellucor::codec::tga

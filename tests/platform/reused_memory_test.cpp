@@ -79,15 +79,35 @@ TEST(ReusedMemory, AKeptEncodeBufferWritesTheSameFilesAsAFreshOne) {
     EncodeOptions best;
     best.jpegQuality = 100;
     best.jpegChroma444 = true;
+    // Odd widths give BMP rows padding that the kept buffer's old bytes must not show through.
     const struct {
         QImage picture;
         EncodeOptions options;
     } files[] = {
-        {test::photoLike(300, 200, false, 1), {}}, {test::photoLike(20, 10, false, 2), {}}, {noise, best}};
+        {test::photoLike(301, 201, false, 1), {}}, {test::photoLike(21, 11, false, 2), {}}, {noise, best}};
+    const struct {
+        const char* ext;
+        ImageFormat format;
+        int bits;
+        bool rle;
+    } writers[] = {{"jpg", ImageFormat::Jpeg, 0, false}, {"bmp", ImageFormat::Bmp, 0, false},
+                   {"bmp", ImageFormat::Bmp, 8, false},  {"bmp", ImageFormat::Bmp, 4, false},
+                   {"bmp", ImageFormat::Bmp, 1, false},  {"tga", ImageFormat::Tga, 0, false},
+                   {"tga", ImageFormat::Tga, 0, true}};
     int n = 0;
-    for (const auto& f : files) {
-        const QString path = dir.filePath(QStringLiteral("out%1.jpg").arg(n++));
-        encode(f.picture, false, {}, path, f.options, buffer);
-        EXPECT_EQ(test::readAll(path), encodeToBytes(f.picture, false, {}, ImageFormat::Jpeg, f.options));
-    }
+    for (const auto& w : writers)
+        for (const auto& f : files) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 bits, rle %3, file %4")
+                             .arg(w.ext)
+                             .arg(w.bits)
+                             .arg(w.rle)
+                             .arg(n % 3)
+                             .toStdString());
+            EncodeOptions options = f.options;
+            options.bitsPerPixel = w.bits;
+            options.tgaRle = w.rle;
+            const QString path = dir.filePath(QStringLiteral("out%1.%2").arg(n++).arg(QLatin1String(w.ext)));
+            encode(f.picture, false, {}, path, options, buffer);
+            EXPECT_EQ(test::readAll(path), encodeToBytes(f.picture, false, {}, w.format, options));
+        }
 }
