@@ -59,6 +59,7 @@ public:
     const QImage& shownPhoto() const { return m_view.photo(); }  // under the layers
     const QImage& transparencyMask() const { return m_mask; }    // Grayscale8, null when none
     const QString& loadedPath() const { return m_loadedPath; }
+    const EncodingParams& loadedParams() const { return m_loadedParams; } // the source file's metadata
 
     // Program-wide settings the rendering applies (not part of a template).
     RotationSettings rotation;

@@ -5,6 +5,7 @@
 #include "layers/TFrameLayer.h"
 #include "platform/Error.h"
 #include "platform/ImageCodec.h"
+#include "shell/EventPump.h"
 #include "shell/WatermarkLibrary.h"
 
 #include <QDir>
@@ -21,13 +22,6 @@ namespace {
 const QString kLoadMarker = QStringLiteral("Load");
 
 constexpr const char* kCategoryNames[FramePanel::kCategories] = {"Basic", "Cute", "Color", "Texture", "Torn"};
-
-// Holds the busy marker for the length of a cache build, however it ends.
-struct BusyMark {
-    bool& busy;
-    explicit BusyMark(bool& b) : busy(b) { busy = true; }
-    ~BusyMark() { busy = false; }
-};
 
 } // namespace
 
@@ -85,8 +79,9 @@ QImage FramePanel::tile(int index, const QImage& plainTile, const QImage& select
 }
 
 void FramePanel::DrawFrame(int category) {
-    if (m_busy || category < 0 || category >= kCategories) return;
-    BusyMark mark(m_busy);
+    if (category < 0 || category >= kCategories) return;
+    const BusyGuard guard(m_busy);
+    if (!guard) return;
     FrameCategoryCache& c = m_caches[std::size_t(category)];
     c.paths.clear();
     c.thumbnails.clear();

@@ -214,11 +214,13 @@ bool TForm_Effect::openTool(BrushMode mode, int index) {
     if (m_path == m_engine.loadedPath() && !m_engine.loadedPhoto().isNull()) {
         photo = m_engine.loadedPhoto();
         m_photoHasAlpha = !m_engine.transparencyMask().isNull();
+        m_photoParams = m_engine.loadedParams();
     } else {
         try {
             DecodedImage d = decode(m_path);
             photo = std::move(d.image);
             m_photoHasAlpha = d.hasAlpha;
+            m_photoParams = std::move(d.params);
         } catch (const std::exception&) {
             if (m_engine.prompts())
                 m_engine.prompts()->message(QStringLiteral("Error!"), Prompts::Icon::Error);
@@ -324,13 +326,11 @@ void TForm_Effect::ApplyClick() {
     QCoreApplication::sendPostedEvents();
     const QString target = LocalBrush::scratchName(m_dataFolder + QStringLiteral("Temp"), m_path);
     try {
-        // The source's metadata, DPI and format facts travel with the brushed photo (a JPEG's
-        // are read at a reduced scale, without its full pixels).
-        const EncodingParams params = decode(m_path, QSize(64, 64)).params;
+        // The source's metadata, DPI and format facts travel with the brushed photo.
         const QImage brushed = m_brush.takeComposite();
         if (!QDir().mkpath(m_dataFolder + QStringLiteral("Temp")))
             throw Error(QStringLiteral("%1Temp: cannot create the folder").arg(m_dataFolder));
-        encode(brushed, m_photoHasAlpha, params, target);
+        encode(brushed, m_photoHasAlpha, m_photoParams, target);
     } catch (const std::exception&) {
         if (m_engine.prompts()) m_engine.prompts()->message(QStringLiteral("Error!"), Prompts::Icon::Error);
         m_effectPower = -1; // the composite took the effect's memory: it is made again

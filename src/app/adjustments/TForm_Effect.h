@@ -2,6 +2,7 @@
 
 #include "adjustments/LocalBrush.h"
 #include "adjustments/ToolHost.h"
+#include "platform/ImageCodec.h"
 
 #include <QDialog>
 #include <QThreadPool>
@@ -76,6 +77,7 @@ private:
     int m_index = -1;
     QString m_path;
     bool m_photoHasAlpha = false;
+    pellucor::EncodingParams m_photoParams; // the opened file's metadata, written with the brushed photo
     bool m_fitting = false;
     int m_effectPower = -1;   // the power the effect was made with
     quint64 m_generation = 0; // effect results of an older request are dropped

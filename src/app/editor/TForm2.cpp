@@ -329,10 +329,13 @@ void TForm2::buildResizeRenamePanels() {
     };
 }
 
+bool TForm2::panelShown(SidePanel panel) const {
+    return m_controller.panelsVisible() && m_controller.panel() == panel && isVisible();
+}
+
 void TForm2::syncResizeRename() {
-    const bool shown = m_controller.panelsVisible() && isVisible();
-    m_resizeView->sync(shown && m_controller.panel() == SidePanel::Resize);
-    m_renameView->sync(shown && m_controller.panel() == SidePanel::Rename);
+    m_resizeView->sync(panelShown(SidePanel::Resize));
+    m_renameView->sync(panelShown(SidePanel::Rename));
 }
 
 void TForm2::setWatermarkLibrary(const WatermarkLibrary& library) {
@@ -364,7 +367,7 @@ void TForm2::setFrameLibrary(const QString& programFolder) {
 
 void TForm2::syncFramePanel() {
     if (!m_frameView) return;
-    if (m_controller.panelsVisible() && m_controller.panel() == SidePanel::Frame && isVisible())
+    if (panelShown(SidePanel::Frame))
         m_frameView->showing();
     else
         m_frameView->sync();
@@ -463,9 +466,7 @@ void TForm2::syncViewState() {
     m_fit->setVisible(s.fitButtonVisible);
     m_pathLabel->setText(s.pathLabel);
     // The resize panel's output size is part of the view state.
-    if (m_resizeView)
-        m_resizeView->sync(m_controller.panelsVisible() && isVisible() &&
-                           m_controller.panel() == SidePanel::Resize);
+    if (m_resizeView) m_resizeView->sync(panelShown(SidePanel::Resize));
     m_view->update();
 }
 
@@ -475,8 +476,7 @@ void TForm2::syncPanels() {
     if (shown != PropertiesWindow::Image && m_setimage->isVisible()) m_setimage->hide();
     m_styles->refresh();
     m_panels->showPanel(m_controller.panel());
-    const bool effects =
-        m_controller.panelsVisible() && m_controller.panel() == SidePanel::Effect && isVisible();
+    const bool effects = panelShown(SidePanel::Effect);
     m_brushBar->setVisible(effects);
     if (effects) m_effectView->showing();
     m_effectView->sync();
@@ -561,8 +561,7 @@ bool TForm2::eventFilter(QObject* watched, QEvent* e) {
     if (!w || w->window() != this) return false;
     // While an effect is made the design must not change under it: input reaches only the effect
     // buttons, whose clicks are refused and only come up again.
-    if (m_effects && m_effects->busy() && isUserInput(e->type()) && !m_effectView->isEffectButton(w))
-        return true;
+    if (m_effects && m_effects->busy() && !m_effectView->isEffectButton(w)) return true;
     // The editor sees keys before its controls: Ctrl+Z, Delete and the arrows act on the design
     // even while a field of a panel has the focus.
     if (e->type() != QEvent::KeyPress) return false;

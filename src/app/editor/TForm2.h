@@ -131,6 +131,8 @@ private:
     void connectPropertiesWindows();
     void buildEffectPanel();
     void buildResizeRenamePanels();
+    // The side panel is the one shown, in a visible editor.
+    bool panelShown(pellucor::SidePanel panel) const;
     void syncResizeRename();
     void syncFramePanel();
 

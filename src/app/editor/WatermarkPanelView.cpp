@@ -1,5 +1,6 @@
 #include "editor/WatermarkPanelView.h"
 
+#include "editor/LibraryGrid.h"
 #include "editor/WatermarkPanel.h"
 #include "ui/UiPictures.h"
 
@@ -26,14 +27,10 @@ protected:
         if (m_panel.count() == 0) return;
         static const QImage plain = uiPicture(QStringLiteral("library_tile"));
         static const QImage selected = uiPicture(QStringLiteral("library_tile_selected"));
-        const int firstRow = std::max(0, e->rect().top() / WatermarkPanel::kPitch);
-        const int lastRow = e->rect().bottom() / WatermarkPanel::kPitch + 2;
-        for (int row = firstRow; row <= lastRow; ++row)
-            for (int column = 0; column < WatermarkPanel::kColumns; ++column) {
-                const int index = row * WatermarkPanel::kColumns + column;
-                if (index >= m_panel.count()) return;
-                p.drawImage(WatermarkPanel::tilePosition(index), m_panel.tile(index, plain, selected));
-            }
+        const auto [first, end] =
+            LibraryGrid::paintedTiles(e->rect().top(), e->rect().bottom(), m_panel.count());
+        for (int index = first; index < end; ++index)
+            p.drawImage(LibraryGrid::tilePosition(index), m_panel.tile(index, plain, selected));
     }
     void mousePressEvent(QMouseEvent* e) override {
         const QPoint at = e->position().toPoint();
