@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <vector>
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "ARGB32 rows are B,G,R,A bytes, as BMP stores them");
 
@@ -21,23 +22,17 @@ constexpr quint32 kSrgb = 0x73524742;     // 'sRGB'
 constexpr quint32 kEmbedded = 0x4D424544; // 'MBED'
 constexpr quint32 kPerceptual = 4;        // LCS_GM_IMAGES
 
-// The file's bytes. Only the headers and the colour table start cleared: the rows and their padding
-// are written whole below, so a file-sized array is never cleared first.
-class Bytes {
+// The headers and the colour table, before the rows.
+class Head {
 public:
-    Bytes(qsizetype size, qsizetype cleared, QByteArray* kept) {
-        if (kept) m_bytes = std::move(*kept);
-        m_bytes.resize(size);
-        if (m_bytes.size() != size) fail(QStringLiteral("not enough memory for the BMP file"));
-        std::memset(m_bytes.data(), 0, size_t(cleared));
-    }
+    explicit Head(qsizetype size) : m_bytes(size_t(size), 0) {}
     void u16(qsizetype at, quint16 v) { qToLittleEndian(v, m_bytes.data() + at); }
     void u32(qsizetype at, quint32 v) { qToLittleEndian(v, m_bytes.data() + at); }
-    uchar* at(qsizetype offset) { return reinterpret_cast<uchar*>(m_bytes.data()) + offset; }
-    QByteArray take() { return std::move(m_bytes); }
+    uchar* at(qsizetype offset) { return m_bytes.data() + offset; }
+    qsizetype size() const { return qsizetype(m_bytes.size()); }
 
 private:
-    QByteArray m_bytes;
+    std::vector<uchar> m_bytes;
 };
 
 quint32 pixelsPerMetre(double dpi) {
@@ -62,8 +57,8 @@ void packIndices(uchar* dst, const uint8_t* src, int width, int bits) {
 
 } // namespace
 
-QByteArray encode(const QImage& source, bool alpha, const EncodingParams& params, int bitsPerPixel,
-                  QByteArray* kept) {
+void encode(const QImage& source, bool alpha, const EncodingParams& params, int bitsPerPixel,
+            ByteSink& sink) {
     const QImage picture =
         source.format() == QImage::Format_ARGB32 ? source : source.convertToFormat(QImage::Format_ARGB32);
     if (picture.isNull()) fail(QStringLiteral("not enough memory to convert the picture"));
@@ -88,7 +83,7 @@ QByteArray encode(const QImage& source, bool alpha, const EncodingParams& params
             indexed.palette.append(qRgb(0, 0, 0));
     }
 
-    Bytes out(total, pixelOffset, kept);
+    Head out(pixelOffset);
     *out.at(0) = 'B';
     *out.at(1) = 'M';
     out.u32(2, quint32(total));
@@ -114,10 +109,9 @@ QByteArray encode(const QImage& source, bool alpha, const EncodingParams& params
         out.u32(dib + 56, params.icc.isEmpty() ? kSrgb : kEmbedded);
         out.u32(dib + 108, kPerceptual);
         if (!params.icc.isEmpty()) {
-            // The profile's offset counts from the start of the header.
+            // The profile follows the rows; its offset counts from the start of the header.
             out.u32(dib + 112, quint32(pixelOffset + pixelBytes - dib));
             out.u32(dib + 116, quint32(params.icc.size()));
-            std::memcpy(out.at(pixelOffset + pixelBytes), params.icc.constData(), size_t(params.icc.size()));
         }
     }
     for (quint32 i = 0; i < colours; ++i) {
@@ -127,26 +121,24 @@ QByteArray encode(const QImage& source, bool alpha, const EncodingParams& params
         entry[1] = uchar(qGreen(c));
         entry[2] = uchar(qRed(c));
     }
+
+    sink.expect(total);
+    BlockWriter file(sink);
+    file.put(out.at(0), out.size());
     const qint64 used = (qint64(w) * bits + 7) / 8;
-    for (int y = 0; y < h; ++y) {
-        uchar* dst = out.at(pixelOffset + rowBytes * (h - 1 - y));
+    for (int y = h - 1; y >= 0; --y) { // the bottom row comes first
+        uchar* dst = file.room(rowBytes);
         std::memset(dst + used, 0, size_t(rowBytes - used)); // the row's padding
-        if (colours) {
+        if (colours)
             packIndices(dst, indexed.indices.data() + size_t(y) * size_t(w), w, bits);
-        } else if (bits == 32) {
+        else if (bits == 32)
             std::memcpy(dst, picture.constScanLine(y), size_t(w) * 4);
-        } else {
-            const uchar* src = picture.constScanLine(y);
-            for (int x = 0; x < w; ++x, src += 4, dst += 3) {
-                dst[0] = src[0];
-                dst[1] = src[1];
-                dst[2] = src[2];
-            }
-        }
+        else
+            argbRowToBgr(dst, picture.constScanLine(y), w);
+        file.commit(rowBytes);
     }
-    QByteArray file = out.take();
-    if (kept) *kept = file;
-    return file;
+    file.put(params.icc.constData(), params.icc.size());
+    file.finish();
 }
 
 } // namespace pellucor::codec::bmp

@@ -7,17 +7,16 @@
 // - 1, 4, 8 bits: a colour table of exactly 2, 16 or 256 entries (padded with black).
 // Resolution in pixels per metre; an ICC profile is embedded behind a version 5 header.
 
+#include "platform/ByteSink.h"
 #include "platform/ImageCodec.h"
 
-#include <QByteArray>
 #include <QImage>
 
 namespace pellucor::codec::bmp {
 
-// bitsPerPixel: 0 (24, or 32 with alpha), 1, 4, 8, 24 or 32. kept (may be null): a buffer kept
-// from file to file, written into and shared with the result, so a batch does not fault in and
-// clear a fresh file-sized array per photo.
-QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& params, int bitsPerPixel,
-                  QByteArray* kept = nullptr);
+// bitsPerPixel: 0 (24, or 32 with alpha), 1, 4, 8, 24 or 32. The file goes to sink in blocks as
+// its rows are made, so no file-sized array is filled first.
+void encode(const QImage& picture, bool alpha, const EncodingParams& params, int bitsPerPixel,
+            ByteSink& sink);
 
 } // namespace pellucor::codec::bmp

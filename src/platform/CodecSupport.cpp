@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace pellucor::codec {
 
@@ -45,6 +46,27 @@ QImage allocateArgb(int width, int height) {
     if (image.isNull())
         fail(QStringLiteral("not enough memory for a picture of %1 x %2 pixels").arg(width).arg(height));
     return image;
+}
+
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN,
+              "an ARGB32 pixel read as a word holds B,G,R,A from its low byte");
+
+void argbRowToBgr(uchar* dst, const uchar* src, int width) {
+    // Four pixels (16 bytes) become three words: whole-word loads and stores instead of a byte at a
+    // time, since every pixel of a 24-bit file passes through here.
+    int x = 0;
+    for (; x + 4 <= width; x += 4, src += 16, dst += 12) {
+        uint32_t p[4];
+        std::memcpy(p, src, sizeof p);
+        const uint32_t w[3] = {(p[0] & 0xFFFFFFu) | p[1] << 24, (p[1] >> 8 & 0xFFFFu) | p[2] << 16,
+                               (p[2] >> 16 & 0xFFu) | p[3] << 8};
+        std::memcpy(dst, w, sizeof w);
+    }
+    for (; x < width; ++x, src += 4, dst += 3) {
+        dst[0] = src[0];
+        dst[1] = src[1];
+        dst[2] = src[2];
+    }
 }
 
 double toDpi(double value, int unit) {

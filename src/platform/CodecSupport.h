@@ -56,6 +56,9 @@ QImage allocateArgb(int width, int height);
 // setjmp and longjmp.
 QImage tryAllocateArgb(int width, int height);
 
+// One row of Format_ARGB32 pixels as B,G,R byte triples (BMP's and TGA's 24-bit order).
+void argbRowToBgr(uchar* dst, const uchar* src, int width);
+
 // Pixels per inch from a resolution in the given unit (1 inch, 2 centimetre, 3 metre).
 double toDpi(double value, int unit);
 

@@ -2,6 +2,7 @@
 // the codec of that format. Every failure leaves here as pellucor::Error "<file>: <reason>".
 #include "platform/ImageCodec.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/BmpCodec.h"
 #include "platform/BmpWriter.h"
 #include "platform/CodecSupport.h"
@@ -25,13 +26,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <cerrno>
-#include <cstring>
 #include <new>
 #include <optional>
 #include <utility>
-
-#include <unistd.h>
 
 namespace pellucor {
 
@@ -191,25 +188,9 @@ GifAnimation gifFrames(const QByteArray& bytes, const QString& name) {
 }
 
 void writeAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail(QStringLiteral("cannot create the file (%1)").arg(file.errorString()));
-    // Written through the descriptor, so a full disk is named by its errno ("No space left on
-    // device") rather than by whatever the buffered device makes of a short write.
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(file.handle(), bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const QString why =
-                n < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("nothing written");
-            file.cancelWriting();
-            fail(QStringLiteral("cannot write the file (%1)").arg(why));
-        }
-        done += n;
-    }
-    if (!file.commit()) fail(QStringLiteral("cannot write the file (%1)").arg(file.errorString()));
+    AtomicFile file(path);
+    file.put(bytes);
+    file.commit();
 }
 
 // A JPEG segment holds at most 64 KB: a larger EXIF, XMP or IPTC block is left out of the file,
@@ -248,49 +229,52 @@ bool carriesAlpha(ImageFormat format, const EncodeOptions& options) {
     }
 }
 
-QByteArray encodeIn(const QImage& picture, bool alpha, const EncodingParams& params, ImageFormat format,
-                    const EncodeOptions& options, const QString& name, QByteArray* keptBuffer = nullptr) {
+// The file's bytes go to `out` in order; BMP and TGA rows are handed on as they are made.
+void encodeIn(const QImage& picture, bool alpha, const EncodingParams& params, ImageFormat format,
+              const EncodeOptions& options, const QString& name, ByteSink& out,
+              QByteArray* keptBuffer = nullptr) {
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
         fail(QStringLiteral("no picture to write"));
     // Transparent areas written where alpha has no place would show the colours hidden under them
     // (black, mostly): they are laid over white first.
     if (alpha && !carriesAlpha(format, options))
-        return encodeIn(codec::flattenOverWhite(picture), false, params, format, options, name, keptBuffer);
+        return encodeIn(codec::flattenOverWhite(picture), false, params, format, options, name, out,
+                        keptBuffer);
     if (options.monochrome != EncodeOptions::Monochrome::None) {
         EncodeOptions rest = options;
         rest.monochrome = EncodeOptions::Monochrome::None;
         return encodeIn(
             codec::reduceToBlackWhite(picture, options.monochrome == EncodeOptions::Monochrome::Stucki),
-            alpha, params, format, rest, name, keptBuffer);
+            alpha, params, format, rest, name, out, keptBuffer);
     }
     switch (format) {
     case ImageFormat::Jpeg: {
         EncodingParams fitted = params;
         if (options.jpegExifThumbnail)
             fitted.exif = codec::exifWithFreshThumbnail(params.exif, picture, params.dpiX, params.dpiY);
-        if (!keptBuffer) return codec::jpeg::encode(picture, fittedToJpeg(std::move(fitted), name), options);
+        if (!keptBuffer)
+            return out.put(codec::jpeg::encode(picture, fittedToJpeg(std::move(fitted), name), options));
         codec::jpeg::encode(picture, fittedToJpeg(std::move(fitted), name), options, *keptBuffer);
-        // Shared with the caller's buffer only while the file is written.
-        return *keptBuffer;
+        return out.put(*keptBuffer);
     }
     case ImageFormat::Png:
-        return codec::png::encode(picture, alpha, params, options);
+        return out.put(codec::png::encode(picture, alpha, params, options));
     case ImageFormat::Gif:
-        return codec::gif::encode(picture, alpha, options);
+        return out.put(codec::gif::encode(picture, alpha, options));
     case ImageFormat::Bmp:
-        return codec::bmp::encode(picture, alpha, params, options.bitsPerPixel, keptBuffer);
+        return codec::bmp::encode(picture, alpha, params, options.bitsPerPixel, out);
     case ImageFormat::Tga:
-        return codec::tga::encode(picture, alpha, options.bitsPerPixel, options.tgaRle, keptBuffer);
+        return codec::tga::encode(picture, alpha, options.bitsPerPixel, options.tgaRle, out);
     case ImageFormat::Tiff:
-        return codec::tiff::encode(picture, alpha, params, options.bitsPerPixel, options.tiffCompression,
-                                   options.tiffJpegQuality);
+        return out.put(codec::tiff::encode(picture, alpha, params, options.bitsPerPixel,
+                                           options.tiffCompression, options.tiffJpegQuality));
     case ImageFormat::Pcx:
-        return codec::pcx::encode(picture, params, options.bitsPerPixel);
+        return out.put(codec::pcx::encode(picture, params, options.bitsPerPixel));
     case ImageFormat::Ico:
     case ImageFormat::Cur:
     case ImageFormat::Psd:
     case ImageFormat::Jpeg2000:
-        return codec::magick::encode(picture, alpha, params, format, options);
+        return out.put(codec::magick::encode(picture, alpha, params, format, options));
     default:
         fail(QStringLiteral("Pellucor does not write %1 files").arg(formatName(format)));
     }
@@ -389,8 +373,11 @@ DecodedImage decodeExifThumbnail(const QString& path) {
 
 QByteArray encodeToBytes(const QImage& picture, bool alpha, const EncodingParams& params, ImageFormat format,
                          const EncodeOptions& options) {
-    return guarded(formatName(format),
-                   [&] { return encodeIn(picture, alpha, params, format, options, formatName(format)); });
+    return guarded(formatName(format), [&] {
+        ByteArraySink bytes;
+        encodeIn(picture, alpha, params, format, options, formatName(format), bytes);
+        return bytes.take();
+    });
 }
 
 void encode(const QImage& picture, bool alpha, const EncodingParams& params, const QString& path) {
@@ -400,7 +387,7 @@ void encode(const QImage& picture, bool alpha, const EncodingParams& params, con
 namespace {
 
 // The writer for the path's extension, into a file that appears whole or not at all; a kept buffer
-// (may be null) holds the encoded bytes of a JPEG, BMP or TGA file.
+// (may be null) holds the encoded bytes of a JPEG file.
 void encodeToPath(const QImage& picture, bool alpha, const EncodingParams& params, const QString& path,
                   const EncodeOptions& options, QByteArray* buffer) {
     guarded(path, [&] {
@@ -409,7 +396,9 @@ void encodeToPath(const QImage& picture, bool alpha, const EncodingParams& param
         if (format == ImageFormat::Unknown)
             fail(QStringLiteral("\"%1\" files can be read but not written; choose an output format")
                      .arg(suffix));
-        writeAtomically(path, encodeIn(picture, alpha, params, format, options, path, buffer));
+        AtomicFile file(path);
+        encodeIn(picture, alpha, params, format, options, path, file, buffer);
+        file.commit();
     });
 }
 

@@ -178,12 +178,13 @@ struct EncodeOptions {
     bool jpegExifThumbnail = false;
 };
 
-// The same with explicit writer settings. The file is written whole to a temporary file in the
-// same folder and renamed into place, so a failure leaves any earlier file as it was.
+// The same with explicit writer settings. The file is written to a temporary file in the same
+// folder (BMP and TGA rows as they are made) and renamed into place when whole, so a failure
+// leaves any earlier file as it was.
 void encode(const QImage& picture, bool alpha, const EncodingParams& params, const QString& path,
             const EncodeOptions& options);
-// The same, the JPEG, BMP and TGA writers encoding into buffer, whose memory one caller keeps from
-// file to file (its contents afterwards are of no use).
+// The same, the JPEG writer encoding into buffer, whose memory one caller keeps from file to file
+// (its contents afterwards are of no use).
 void encode(const QImage& picture, bool alpha, const EncodingParams& params, const QString& path,
             const EncodeOptions& options, QByteArray& buffer);
 

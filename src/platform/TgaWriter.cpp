@@ -15,32 +15,37 @@ namespace {
 enum Type : uchar { kColourMapped = 1, kTrueColour = 2, kGrey = 3, kRle = 8 };
 
 // One row of pixels of `size` bytes each as run-length packets: runs of 2 or more equal pixels
-// become one run packet, the rest raw packets, at most 128 pixels per packet.
-void packRow(QByteArray& out, const uchar* row, int width, int size) {
+// become one run packet, the rest raw packets, at most 128 pixels per packet. out has room for
+// width * (size + 1) bytes, the longest a row can pack to; returns how many it took.
+qsizetype packRow(uchar* out, const uchar* row, int width, int size) {
     auto same = [&](int a, int b) { return std::memcmp(row + a * size, row + b * size, size_t(size)) == 0; };
+    uchar* const start = out;
     int x = 0;
     while (x < width) {
         int run = 1;
         while (x + run < width && run < 128 && same(x, x + run))
             ++run;
         if (run >= 2) {
-            out.append(char(0x80 | (run - 1)));
-            out.append(reinterpret_cast<const char*>(row + x * size), size);
+            *out++ = uchar(0x80 | (run - 1));
+            std::memcpy(out, row + x * size, size_t(size));
+            out += size;
             x += run;
             continue;
         }
         int raw = 1;
         while (x + raw < width && raw < 128 && !(x + raw + 1 < width && same(x + raw, x + raw + 1)))
             ++raw;
-        out.append(char(raw - 1));
-        out.append(reinterpret_cast<const char*>(row + x * size), qsizetype(raw) * size);
+        *out++ = uchar(raw - 1);
+        std::memcpy(out, row + x * size, size_t(raw) * size_t(size));
+        out += raw * size;
         x += raw;
     }
+    return out - start;
 }
 
 } // namespace
 
-QByteArray encode(const QImage& source, bool alpha, int bitsPerPixel, bool rle, QByteArray* kept) {
+void encode(const QImage& source, bool alpha, int bitsPerPixel, bool rle, ByteSink& sink) {
     const QImage picture =
         source.format() == QImage::Format_ARGB32 ? source : source.convertToFormat(QImage::Format_ARGB32);
     if (picture.isNull()) fail(QStringLiteral("not enough memory to convert the picture"));
@@ -66,12 +71,9 @@ QByteArray encode(const QImage& source, bool alpha, int bitsPerPixel, bool rle, 
         indexed = quantizeForPalette(picture, mapEntries);
     }
 
-    QByteArray out;
-    if (kept) {
-        out = std::move(*kept);
-        out.resize(0); // keeps what was reserved: the next file faults nothing in
-    }
-    out.reserve(18 + mapEntries * 3 + qsizetype(w) * h * pixelSize + (rle ? h * 2 : 0));
+    const qsizetype rowBytes = qsizetype(w) * pixelSize;
+    sink.expect(18 + mapEntries * 3 + qint64(rowBytes) * h + (rle ? h * 2 : 0));
+    BlockWriter out(sink);
     uchar head[18] = {};
     head[1] = mapEntries ? 1 : 0;
     head[2] = uchar(type | (rle ? kRle : 0));
@@ -84,40 +86,38 @@ QByteArray encode(const QImage& source, bool alpha, int bitsPerPixel, bool rle, 
     head[15] = uchar(h >> 8);
     head[16] = uchar(pixelSize * 8);
     head[17] = uchar(0x20 | (pixelSize == 4 ? 8 : 0)); // upper-left origin; alpha bits
-    out.append(reinterpret_cast<const char*>(head), sizeof head);
+    out.put(head, sizeof head);
     for (int i = 0; i < mapEntries; ++i) {
         const QRgb c = indexed.palette[i];
-        const char entry[3] = {char(qBlue(c)), char(qGreen(c)), char(qRed(c))};
-        out.append(entry, 3);
+        const uchar entry[3] = {uchar(qBlue(c)), uchar(qGreen(c)), uchar(qRed(c))};
+        out.put(entry, 3);
     }
 
-    std::vector<uchar> row(size_t(w) * size_t(pixelSize));
+    // Uncompressed rows are made in place in the output block; packed rows are made first.
+    std::vector<uchar> row(rle ? size_t(rowBytes) : 0);
     for (int y = 0; y < h; ++y) {
         const uchar* src = picture.constScanLine(y);
-        const uchar* pixels = row.data();
+        uchar* const made = rle ? row.data() : out.room(rowBytes);
+        const uchar* pixels = made;
         if (type == kColourMapped) {
             pixels = indexed.indices.data() + size_t(y) * size_t(w);
         } else if (type == kGrey) {
             const auto* bw = reinterpret_cast<const QRgb*>(blackWhite.constScanLine(y));
             for (int x = 0; x < w; ++x)
-                row[size_t(x)] = uchar(qRed(bw[x]));
+                made[x] = uchar(qRed(bw[x]));
         } else if (pixelSize == 4) {
             pixels = src;
         } else {
-            uchar* dst = row.data();
-            for (int x = 0; x < w; ++x, src += 4, dst += 3) {
-                dst[0] = src[0];
-                dst[1] = src[1];
-                dst[2] = src[2];
-            }
+            argbRowToBgr(made, src, w);
         }
-        if (rle)
-            packRow(out, pixels, w, pixelSize);
-        else
-            out.append(reinterpret_cast<const char*>(pixels), qsizetype(w) * pixelSize);
+        if (rle) {
+            out.commit(packRow(out.room(rowBytes + w), pixels, w, pixelSize));
+        } else {
+            if (pixels != made) std::memcpy(made, pixels, size_t(rowBytes));
+            out.commit(rowBytes);
+        }
     }
-    if (kept) *kept = out;
-    return out;
+    out.finish();
 }
 
 } // namespace pellucor::codec::tga

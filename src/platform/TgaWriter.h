@@ -6,15 +6,15 @@
 // - 1 bit is written as 8-bit grey holding only black and white (TGA has no 1-bit form).
 // Run-length packets, when asked for, never cross the end of a row.
 
+#include "platform/ByteSink.h"
 #include "platform/ImageCodec.h"
 
-#include <QByteArray>
 #include <QImage>
 
 namespace pellucor::codec::tga {
 
-// bitsPerPixel: 0 (24, or 32 with alpha), 1, 4 or 8 (colour-mapped), 24 or 32.
-// kept (may be null): a buffer kept from file to file, written into and shared with the result.
-QByteArray encode(const QImage& picture, bool alpha, int bitsPerPixel, bool rle, QByteArray* kept = nullptr);
+// bitsPerPixel: 0 (24, or 32 with alpha), 1, 4 or 8 (colour-mapped), 24 or 32. The file goes to
+// sink in blocks as its rows are made.
+void encode(const QImage& picture, bool alpha, int bitsPerPixel, bool rle, ByteSink& sink);
 
 } // namespace pellucor::codec::tga

@@ -495,21 +495,43 @@ TEST_F(PellucorBatch, AFullDiskAndAFolderThatCannotBeMadeSayWhy) {
     EXPECT_EQ(blocked.exitCode, 1);
     EXPECT_TRUE(blocked.err.contains("cannot be created: Not a directory")) << blocked.err.toStdString();
 
-    // A tiny file system of its own, in a mount namespace of its own: the host never sees it.
-    QDir().mkpath(output);
-    QProcess process;
-    process.setProcessEnvironment(environment());
-    process.start("unshare",
-                  {"-m", "sh", "-c", "mount -t tmpfs -o size=16k tmpfs \"$0\" && exec \"$@\"", output,
-                   PELLUCOR_BATCH_EXE, "--template", tem, "--output", output, "--jobs", "1", photos});
-    ASSERT_TRUE(process.waitForStarted());
-    ASSERT_TRUE(process.waitForFinished(120000));
-    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    // A tiny file system of its own, in a mount namespace of its own: the host never sees it. What
+    // the run leaves there is copied out to `seen`.
+    const QString seen = dir.filePath("seen");
+    auto runOnTinyDisk = [&](const QString& size, const QStringList& more) {
+        QDir(output).removeRecursively();
+        QDir(seen).removeRecursively();
+        QDir().mkpath(output);
+        QDir().mkpath(seen);
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        const QString script = "mount -t tmpfs -o size=" + size +
+                               " tmpfs \"$0\" && { \"$@\"; rc=$?; cp -a \"$0\"/. \"" + seen +
+                               "\"; exit $rc; }";
+        process.start("unshare", QStringList{"-m", "sh", "-c", script, output, PELLUCOR_BATCH_EXE,
+                                             "--template", tem, "--output", output, "--jobs", "1"} +
+                                     more + QStringList{photos});
+        EXPECT_TRUE(process.waitForStarted());
+        EXPECT_TRUE(process.waitForFinished(120000));
+        return std::make_pair(process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError()));
+    };
+    const auto [full, err] = runOnTinyDisk("16k", {});
     if (err.contains("unshare:") || err.contains("mount:"))
         GTEST_SKIP() << "no mount namespace here: " << err.toStdString();
-    EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+    EXPECT_EQ(full, 1) << err.toStdString();
     EXPECT_TRUE(err.contains("No space left on device")) << err.toStdString();
     EXPECT_FALSE(err.contains("Unknown error")) << err.toStdString();
+
+    // BMP rows go to the file as they are made: room for one file of 900 KB but not two, so the
+    // second fills the disk part way through. It fails, leaving the first whole and no piece of
+    // itself behind.
+    const auto [midway, bmpErr] = runOnTinyDisk("1400k", {"--format", "bmp"});
+    EXPECT_EQ(midway, 1) << bmpErr.toStdString();
+    EXPECT_TRUE(bmpErr.contains("No space left on device")) << bmpErr.toStdString();
+    const QStringList left = QDir(seen).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    ASSERT_EQ(left.size(), 1) << left.join(", ").toStdString();
+    EXPECT_EQ(QFileInfo(seen + "/" + left[0]).size(), 54 + 640 * 3 * 480);
+    EXPECT_EQ(decode(seen + "/" + left[0]).image.size(), QSize(640, 480));
 }
 
 TEST_F(PellucorBatch, ThreeSharesWriteTogetherExactlyWhatOneRunWrites) {

@@ -1,6 +1,6 @@
-// Decoding into a raster the caller is done with, and encoding into a kept buffer: the pictures
-// and files are those of a fresh decode or encode, and memory someone else still shares is never
-// written.
+// Decoding into a raster the caller is done with, encoding into a kept buffer, and writing a file
+// while it is encoded: the pictures and files are those of a fresh decode or encode into memory,
+// and memory someone else still shares is never written.
 
 #include "platform/ImageCodec.h"
 #include "support/TempDir.h"
@@ -79,12 +79,15 @@ TEST(ReusedMemory, AKeptEncodeBufferWritesTheSameFilesAsAFreshOne) {
     EncodeOptions best;
     best.jpegQuality = 100;
     best.jpegChroma444 = true;
-    // Odd widths give BMP rows padding that the kept buffer's old bytes must not show through.
+    // Odd widths give BMP rows padding. BMP and TGA files are written as their rows are made, in
+    // blocks of 512 KB: the last picture's rows run over several blocks.
     const struct {
         QImage picture;
         EncodeOptions options;
-    } files[] = {
-        {test::photoLike(301, 201, false, 1), {}}, {test::photoLike(21, 11, false, 2), {}}, {noise, best}};
+    } files[] = {{test::photoLike(301, 201, false, 1), {}},
+                 {test::photoLike(21, 11, false, 2), {}},
+                 {noise, best},
+                 {test::photoLike(701, 401, false, 3), {}}};
     const struct {
         const char* ext;
         ImageFormat format;
@@ -101,7 +104,7 @@ TEST(ReusedMemory, AKeptEncodeBufferWritesTheSameFilesAsAFreshOne) {
                              .arg(w.ext)
                              .arg(w.bits)
                              .arg(w.rle)
-                             .arg(n % 3)
+                             .arg(n % 4)
                              .toStdString());
             EncodeOptions options = f.options;
             options.bitsPerPixel = w.bits;
@@ -109,5 +112,9 @@ TEST(ReusedMemory, AKeptEncodeBufferWritesTheSameFilesAsAFreshOne) {
             const QString path = dir.filePath(QStringLiteral("out%1.%2").arg(n++).arg(QLatin1String(w.ext)));
             encode(f.picture, false, {}, path, options, buffer);
             EXPECT_EQ(test::readAll(path), encodeToBytes(f.picture, false, {}, w.format, options));
+            if (w.format != ImageFormat::Jpeg && w.bits == 0) {
+                EXPECT_EQ(decode(path).image.convertToFormat(QImage::Format_RGB32),
+                          f.picture.convertToFormat(QImage::Format_RGB32));
+            }
         }
 }
