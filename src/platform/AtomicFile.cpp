@@ -14,17 +14,33 @@ AtomicFile::AtomicFile(const QString& path) : m_file(path) {
         throw Error(QStringLiteral("cannot create the file (%1)").arg(m_file.errorString()));
 }
 
+namespace {
+
+[[noreturn]] void writeFailed(QSaveFile& file, ssize_t result) {
+    const QString why =
+        result < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("nothing written");
+    file.cancelWriting();
+    throw Error(QStringLiteral("cannot write the file (%1)").arg(why));
+}
+
+} // namespace
+
 void AtomicFile::put(const char* data, qsizetype size) {
     qsizetype done = 0;
     while (done < size) {
         const ssize_t n = ::write(m_file.handle(), data + done, size_t(size - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const QString why =
-                n < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("nothing written");
-            m_file.cancelWriting();
-            throw Error(QStringLiteral("cannot write the file (%1)").arg(why));
-        }
+        if (n <= 0) writeFailed(m_file, n);
+        done += n;
+    }
+}
+
+void AtomicFile::putAt(qint64 offset, const char* data, qsizetype size) {
+    qsizetype done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(m_file.handle(), data + done, size_t(size - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) writeFailed(m_file, n);
         done += n;
     }
 }

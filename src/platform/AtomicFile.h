@@ -17,6 +17,7 @@ public:
     // Written through the descriptor, so a full disk is named by its errno ("No space left on
     // device") rather than by whatever a buffered device makes of a short write.
     void put(const char* data, qsizetype size) override;
+    void putAt(qint64 offset, const char* data, qsizetype size) override;
     using ByteSink::put;
     void commit();
 

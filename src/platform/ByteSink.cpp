@@ -14,6 +14,12 @@ void ByteArraySink::put(const char* data, qsizetype size) {
     std::memcpy(m_bytes.data() + before, data, size_t(size));
 }
 
+void ByteArraySink::putAt(qint64 offset, const char* data, qsizetype size) {
+    if (offset < 0 || offset + size > m_bytes.size())
+        throw Error(QStringLiteral("a write beyond the file's end"));
+    std::memcpy(m_bytes.data() + offset, data, size_t(size));
+}
+
 void ByteArraySink::expect(qint64 total) {
     if (total > 0 && total < std::numeric_limits<qsizetype>::max()) m_bytes.reserve(qsizetype(total));
 }

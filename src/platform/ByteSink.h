@@ -1,7 +1,7 @@
 #pragma once
 
-// Where an encoder's bytes go, in file order: a byte array, or a file written while the picture
-// is encoded, so that a large uncompressed file never needs a file-sized array of its own.
+// Where an encoder's bytes go, mostly in file order: a byte array, or a file written while the
+// picture is encoded, so that a large file never needs a file-sized array of its own.
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -16,6 +16,8 @@ public:
     // Throws Error when the bytes cannot be kept (memory, disk).
     virtual void put(const char* data, qsizetype size) = 0;
     void put(const QByteArray& bytes) { put(bytes.constData(), bytes.size()); }
+    // Writes over bytes put earlier (an offset patched into a header once the rest is known).
+    virtual void putAt(qint64 offset, const char* data, qsizetype size) = 0;
     // The whole output will be about this long: room can be made once.
     virtual void expect(qint64 /*total*/) {}
 };
@@ -23,6 +25,7 @@ public:
 class ByteArraySink final : public ByteSink {
 public:
     void put(const char* data, qsizetype size) override;
+    void putAt(qint64 offset, const char* data, qsizetype size) override;
     void expect(qint64 total) override;
     QByteArray take() { return std::move(m_bytes); }
 

@@ -266,8 +266,8 @@ void encodeIn(const QImage& picture, bool alpha, const EncodingParams& params, I
     case ImageFormat::Tga:
         return codec::tga::encode(picture, alpha, options.bitsPerPixel, options.tgaRle, out);
     case ImageFormat::Tiff:
-        return out.put(codec::tiff::encode(picture, alpha, params, options.bitsPerPixel,
-                                           options.tiffCompression, options.tiffJpegQuality));
+        return codec::tiff::encode(picture, alpha, params, options.bitsPerPixel, options.tiffCompression,
+                                   options.tiffJpegQuality, out);
     case ImageFormat::Pcx:
         return out.put(codec::pcx::encode(picture, params, options.bitsPerPixel));
     case ImageFormat::Ico:

@@ -18,11 +18,16 @@ namespace pellucor::codec::tiff {
 
 namespace {
 
-// The file grows in memory; libtiff seeks back to patch offsets.
-struct Memory {
-    QByteArray bytes;
+// libtiff writes the strips in order and then the directory, and seeks back to patch the header:
+// writes at the end go on to the sink, earlier ones over what it holds. The sink's failure is kept
+// (libtiff is C: nothing may be thrown through it) and every later write refused.
+struct Output {
+    explicit Output(ByteSink& s) : sink(s) {}
+    ByteSink& sink;
+    qint64 size = 0;
     qint64 pos = 0;
-    QString error;
+    QString error;     // libtiff's first complaint
+    QString sinkError; // why the bytes could not be kept
 };
 
 tmsize_t readProc(thandle_t, void*, tmsize_t) {
@@ -30,20 +35,33 @@ tmsize_t readProc(thandle_t, void*, tmsize_t) {
 }
 
 tmsize_t writeProc(thandle_t h, void* data, tmsize_t size) {
-    auto* m = static_cast<Memory*>(h);
-    const qint64 end = m->pos + size;
-    if (end > m->bytes.size()) m->bytes.resize(end);
-    std::memcpy(m->bytes.data() + m->pos, data, size_t(size));
-    m->pos = end;
-    return size;
+    auto* out = static_cast<Output*>(h);
+    if (!out->sinkError.isEmpty()) return 0;
+    try {
+        const auto* bytes = static_cast<const char*>(data);
+        if (out->pos > out->size) { // past the end: the gap reads as zeros
+            const std::vector<char> zeros(size_t(out->pos - out->size), 0);
+            out->sink.put(zeros.data(), qsizetype(zeros.size()));
+            out->size = out->pos;
+        }
+        const qint64 over = std::min<qint64>(out->size - out->pos, size);
+        if (over > 0) out->sink.putAt(out->pos, bytes, qsizetype(over));
+        if (size > over) out->sink.put(bytes + over, qsizetype(size - over));
+        out->pos += size;
+        out->size = std::max(out->size, out->pos);
+        return size;
+    } catch (const std::exception& e) {
+        out->sinkError = failureText(e);
+        return 0;
+    }
 }
 
 toff_t seekProc(thandle_t h, toff_t offset, int whence) {
-    auto* m = static_cast<Memory*>(h);
-    qint64 base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? m->bytes.size() : 0;
+    auto* out = static_cast<Output*>(h);
+    const qint64 base = whence == SEEK_CUR ? out->pos : whence == SEEK_END ? out->size : 0;
     const qint64 pos = base + qint64(offset);
     if (pos < 0) return toff_t(-1);
-    m->pos = pos;
+    out->pos = pos;
     return toff_t(pos);
 }
 
@@ -52,11 +70,11 @@ int closeProc(thandle_t) {
 }
 
 toff_t sizeProc(thandle_t h) {
-    return toff_t(static_cast<Memory*>(h)->bytes.size());
+    return toff_t(static_cast<Output*>(h)->size);
 }
 
 int onError(TIFF*, void* user, const char*, const char* format, va_list args) {
-    auto* m = static_cast<Memory*>(user);
+    auto* m = static_cast<Output*>(user);
     if (m->error.isEmpty()) {
         char text[512];
         std::vsnprintf(text, sizeof text, format, args);
@@ -79,8 +97,8 @@ struct OptionsFree {
 
 } // namespace
 
-QByteArray encode(const QImage& source, bool alpha, const EncodingParams& params, int bitsPerPixel,
-                  EncodeOptions::TiffCompression compression, int jpegQuality) {
+void encode(const QImage& source, bool alpha, const EncodingParams& params, int bitsPerPixel,
+            EncodeOptions::TiffCompression compression, int jpegQuality, ByteSink& sink) {
     const QImage picture =
         source.format() == QImage::Format_ARGB32 ? source : source.convertToFormat(QImage::Format_ARGB32);
     if (picture.isNull()) fail(QStringLiteral("not enough memory to convert the picture"));
@@ -94,18 +112,19 @@ QByteArray encode(const QImage& source, bool alpha, const EncodingParams& params
     if (jpeg && bits < 24) bits = 24;
     const int w = pixels.width(), h = pixels.height();
 
-    Memory memory;
+    Output output(sink);
     std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
     if (!options) throw std::bad_alloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onError, &memory);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onWarning, &memory);
-    std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt("TIFF", "w", &memory, readProc, writeProc,
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onError, &output);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onWarning, &output);
+    std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt("TIFF", "w", &output, readProc, writeProc,
                                                             seekProc, closeProc, sizeProc, nullptr, nullptr,
                                                             options.get()));
     auto check = [&](bool ok) {
+        if (!output.sinkError.isEmpty()) fail(output.sinkError);
         if (!ok)
-            fail(memory.error.isEmpty() ? QStringLiteral("the TIFF encoder failed")
-                                        : QStringLiteral("TIFF: %1").arg(memory.error));
+            fail(output.error.isEmpty() ? QStringLiteral("the TIFF encoder failed")
+                                        : QStringLiteral("TIFF: %1").arg(output.error));
     };
     check(tif != nullptr);
     TIFF* t = tif.get();
@@ -213,8 +232,7 @@ QByteArray encode(const QImage& source, bool alpha, const EncodingParams& params
     }
     check(TIFFWriteDirectory(t) == 1);
     tif.reset();
-    if (!memory.error.isEmpty()) fail(QStringLiteral("TIFF: %1").arg(memory.error));
-    return memory.bytes;
+    check(output.error.isEmpty());
 }
 
 } // namespace pellucor::codec::tiff

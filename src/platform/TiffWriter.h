@@ -9,14 +9,15 @@
 // the given quality (RGB stored as YCbCr; palette and black-and-white pictures are written as
 // RGB for it, since JPEG codes only 8-bit samples). Resolution in dots per inch; ICC profile.
 
+#include "platform/ByteSink.h"
 #include "platform/ImageCodec.h"
 
-#include <QByteArray>
 #include <QImage>
 
 namespace pellucor::codec::tiff {
 
-QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& params, int bitsPerPixel,
-                  EncodeOptions::TiffCompression compression, int jpegQuality);
+// The file goes to sink as libtiff writes its strips.
+void encode(const QImage& picture, bool alpha, const EncodingParams& params, int bitsPerPixel,
+            EncodeOptions::TiffCompression compression, int jpegQuality, ByteSink& sink);
 
 } // namespace pellucor::codec::tiff

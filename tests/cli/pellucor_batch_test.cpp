@@ -522,16 +522,19 @@ TEST_F(PellucorBatch, AFullDiskAndAFolderThatCannotBeMadeSayWhy) {
     EXPECT_TRUE(err.contains("No space left on device")) << err.toStdString();
     EXPECT_FALSE(err.contains("Unknown error")) << err.toStdString();
 
-    // BMP rows go to the file as they are made: room for one file of 900 KB but not two, so the
-    // second fills the disk part way through. It fails, leaving the first whole and no piece of
-    // itself behind.
-    const auto [midway, bmpErr] = runOnTinyDisk("1400k", {"--format", "bmp"});
-    EXPECT_EQ(midway, 1) << bmpErr.toStdString();
-    EXPECT_TRUE(bmpErr.contains("No space left on device")) << bmpErr.toStdString();
-    const QStringList left = QDir(seen).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    ASSERT_EQ(left.size(), 1) << left.join(", ").toStdString();
-    EXPECT_EQ(QFileInfo(seen + "/" + left[0]).size(), 54 + 640 * 3 * 480);
-    EXPECT_EQ(decode(seen + "/" + left[0]).image.size(), QSize(640, 480));
+    // BMP rows and TIFF strips go to the file as they are made: room for one file of 900 KB but
+    // not two, so the second fills the disk part way through. It fails with the reason, leaving the
+    // first whole and no piece of itself behind.
+    for (const char* format : {"bmp", "tif"}) {
+        SCOPED_TRACE(format);
+        const auto [midway, why] = runOnTinyDisk("1400k", {"--format", format});
+        EXPECT_EQ(midway, 1) << why.toStdString();
+        EXPECT_TRUE(why.contains("cannot write the file (No space left on device)")) << why.toStdString();
+        const QStringList left = QDir(seen).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        ASSERT_EQ(left.size(), 1) << left.join(", ").toStdString();
+        EXPECT_GE(QFileInfo(seen + "/" + left[0]).size(), 640 * 3 * 480);
+        EXPECT_EQ(decode(seen + "/" + left[0]).image.size(), QSize(640, 480));
+    }
 }
 
 TEST_F(PellucorBatch, ThreeSharesWriteTogetherExactlyWhatOneRunWrites) {
