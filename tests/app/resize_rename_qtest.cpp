@@ -404,6 +404,13 @@ void ResizeRenameTest::renameKeysFollowTheNumberingKind() {
     QCOMPARE(dialog->incrementField()->text(), QStringLiteral("1"));
     click(dialog->arrow(TForm_setname::Arrow::IncrementUp));
     QCOMPARE(dialog->incrementField()->text(), QStringLiteral("2"));
+    // Clearing the field and typing a digit gives that digit.
+    dialog->incrementField()->setFocus();
+    dialog->incrementField()->end(false);
+    QTest::keyClick(dialog->incrementField(), Qt::Key_Backspace);
+    QCOMPARE(dialog->incrementField()->text(), QStringLiteral("1"));
+    QTest::keyClicks(dialog->incrementField(), "5");
+    QCOMPARE(dialog->incrementField()->text(), QStringLiteral("5"));
 
     for (int i = 0; i < 3; ++i)
         click(dialog->arrow(TForm_setname::Arrow::PaddingLeft));

@@ -114,6 +114,9 @@ void TForm_setname::build() {
     connect(m_increment, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_editor.setIncrement(text);
         refresh();
+        // The increment is never empty: the "1" that takes a cleared field's place is selected, so
+        // the digit typed next replaces it instead of joining it ("5", not "15").
+        if (m_increment->text() != text) m_increment->selectAll();
     });
 
     m_original = new QCheckBox(QStringLiteral("Start with Original Filename"), this);
