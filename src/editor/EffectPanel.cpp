@@ -7,6 +7,7 @@
 #include "editor/Undo.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -50,11 +51,16 @@ QImage EffectPanel::previewStrip(const QImage& source, int id) {
     p.setPen(Qt::black);
     p.setBrush(QColor(100, 150, 255));
     p.drawRect(0, 54, 4 * kButtonSize - 1, 19);
+    const QString caption = name.trimmed();
     QFont f(QStringLiteral("Liberation Sans Narrow"));
     f.setPixelSize(16);
+    // A name wider than its button ("WhiteBalance", "Hand painted") is set smaller until it fits
+    // between the outlines, rather than being cut at both ends.
+    while (f.pixelSize() > 10 && QFontMetrics(f).horizontalAdvance(caption) > kButtonSize - 8)
+        f.setPixelSize(f.pixelSize() - 1);
     p.setFont(f);
     for (int k = 0; k < 4; ++k)
-        p.drawText(QRect(k * kButtonSize, 54, kButtonSize, 20), Qt::AlignCenter, name.trimmed());
+        p.drawText(QRect(k * kButtonSize, 54, kButtonSize, 20), Qt::AlignCenter, caption);
     p.setBrush(Qt::NoBrush);
     // Under the mouse: a black hairline inside a blue 3-pixel frame.
     p.setPen(QPen(Qt::black, 1));

@@ -161,6 +161,15 @@ TEST_F(Panel, PreviewStripsShowTheEffectInEveryFrameWithTheirOutlines) {
     EXPECT_EQ(QColor(strip.pixel(3, 70)), QColor(100, 150, 255));
     EXPECT_EQ(QColor(strip.pixel(74, 30)), QColor(0, 100, 255));  // under the mouse
     EXPECT_EQ(QColor(strip.pixel(149, 30)), QColor(0, 255, 100)); // pressed
+    // Every name, the longest included, stays clear of its frame's outlines: the band's columns
+    // just inside them hold only the band's colour.
+    for (int id = 0; id < 31; ++id) {
+        const QImage named = EffectPanel::previewStrip(source, id);
+        for (int y = 56; y < 72; ++y)
+            for (const int x : {1, 2, 71, 72}) {
+                ASSERT_EQ(QColor(named.pixel(x, y)), QColor(100, 150, 255)) << id << " at " << x << ", " << y;
+            }
+    }
     EXPECT_FALSE(panel.thumbnailsBuilt());
     int calls = 0;
     const auto strips = panel.buildPreviews(thumb, [&](int id) { EXPECT_EQ(id, calls++); });
