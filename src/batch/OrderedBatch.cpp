@@ -16,15 +16,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <signal.h>
 
 namespace pellucor {
 
@@ -42,6 +46,26 @@ BatchPhotoResult outcome(BatchPhotoOutcome kind, QString reason, QString outputP
     r.outputPath = std::move(outputPath);
     r.endsRun = endsRun;
     return r;
+}
+
+// Scratch files ".pellucor-<pid>-<n>.<ext>" that a run of a process no longer alive left in
+// folder (it crashed or was killed between render and commit) are removed. A live process's are
+// never touched, nor files that only look similar.
+void removeScratchOfDeadRuns(const QString& folder) {
+    static const QRegularExpression scratchName(QStringLiteral("^\\.pellucor-(\\d+)-\\d+\\.[^.]+$"));
+    const QStringList found =
+        QDir(folder).entryList({QStringLiteral(".pellucor-*")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : found) {
+        const QRegularExpressionMatch m = scratchName.match(name);
+        if (!m.hasMatch()) continue;
+        bool ok = false;
+        const qint64 pid = m.captured(1).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == QCoreApplication::applicationPid() ||
+            pid > std::numeric_limits<pid_t>::max())
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue; // alive, or not ours to judge
+        QFile::remove(folder + name);
+    }
 }
 
 // What a worker made of one photo.
@@ -239,6 +263,7 @@ void OrderedBatch::run(const OrderedBatchJob& job) {
         Shared s;
         s.job = &job;
         s.folder = folder.endsWith(u'/') ? folder : folder + u'/';
+        removeScratchOfDeadRuns(s.folder);
         QStringList names;
         for (int i = 0; i < count; ++i) {
             s.photos.push_back(m_photos.at(i));

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace pellucor;
 using pellucor::test::ScriptedPrompts;
 using pellucor::test::TempDir;
@@ -97,6 +100,27 @@ TEST(OrderedBatch, WritesTheBytesOfASingleRunInEveryFormat) {
         EXPECT_EQ(f.batch.completed(), 5);
         EXPECT_EQ(f.prompts.messages.last(), BatchRun::completionMessage(5));
     }
+}
+
+TEST(OrderedBatch, ScratchFilesOfAProcessThatDiedAreRemovedAndOthersKept) {
+    Fixture f;
+    // A process that has ended: its pid names no one now.
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    QDir().mkpath(f.dir.filePath("out"));
+    const QString dead = QString(".pellucor-%1-3.png").arg(child);
+    const QStringList kept = {".pellucor-1-3.png", // pid 1 is alive
+                              ".pellucor-notes.png", "pellucor-" + QString::number(child) + "-3.png"};
+    for (const QString& name : QStringList{dead} + kept)
+        f.dir.write("out/" + name, "left over");
+    f.ordered("out", 7, 2).run(f.job);
+    const QStringList left = f.outputs("out");
+    EXPECT_FALSE(left.contains(dead));
+    for (const QString& name : kept)
+        EXPECT_TRUE(left.contains(name)) << name.toStdString();
+    EXPECT_EQ(left.size(), kept.size() + 5);
 }
 
 TEST(OrderedBatch, AStopDuringAPhotoWritesItUncountedAndNothingAfter) {
