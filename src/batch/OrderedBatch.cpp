@@ -132,6 +132,11 @@ void OrderedBatch::worker(Shared& s) {
     for (const Photo& p : s.photos)
         own.appendAdmitted(p);
     EditorEngine editor(nullptr);
+    // Nobody looks at this editor's photo after its output (the window shows a copy), so the
+    // worker keeps one photo-sized raster and one JPEG buffer from photo to photo, as headless
+    // workers do.
+    editor.rendersOutputInPlace = true;
+    QByteArray encodeBuffer;
     editor.photoList = &own;
     editor.photoCount = [&own] { return own.count(); };
     const bool loaded = s.job->loadDesign && s.job->loadDesign(editor);
@@ -160,6 +165,7 @@ void OrderedBatch::worker(Shared& s) {
                 r.preview = previewOf(editor.outputPicture(), s.job->previewSize);
             SaveHooks hooks;
             hooks.exifBatchEdits = s.job->inputs.exifBatchEdits;
+            hooks.encodeBuffer = &encodeBuffer;
             saveInFormat(editor, photoPath, scratch, s.job->inputs.formatIndex, s.job->inputs.options, hooks);
             r.ok = true;
             r.scratch = scratch;
