@@ -5,11 +5,13 @@
 
 #include <QtEndian>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 
 namespace pellucor {
@@ -144,6 +146,12 @@ public:
 
 private:
     void insert(qint64 key, const QByteArray& blob) {
+        const auto same =
+            std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.key == key; });
+        if (same != m_entries.end()) {
+            m_bytes -= same->blob.size();
+            m_entries.erase(same);
+        }
         m_entries.push_front({key, blob});
         m_bytes += blob.size();
         while (m_entries.size() > m_maxEntries || (m_bytes > m_maxBytes && m_entries.size() > 1)) {
@@ -173,6 +181,74 @@ BlobCache& blobCache() {
     return cache;
 }
 
+// Pictures are read from the same blobs again and again: a batch checks its template and then
+// every worker loads it, and each undo step reads back the pictures of its snapshot. The pictures
+// of the blobs read last are kept by the blobs' bytes, so the same bytes inflate and decode once.
+class DecodedBlobs {
+public:
+    DecodedBlobs(std::size_t entries, qsizetype pixelBytes) : m_maxEntries(entries), m_maxBytes(pixelBytes) {}
+
+    QImage find(QByteArrayView blob) {
+        const size_t hash = qHash(blob);
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+            if (it->hash != hash || QByteArrayView(it->blob) != blob) continue;
+            Entry hit = *it;
+            m_entries.erase(it);
+            m_entries.push_front(hit);
+            return hit.picture;
+        }
+        return {};
+    }
+
+    void keep(QByteArrayView blob, const QImage& picture) {
+        const qsizetype bytes = picture.sizeInBytes();
+        if (picture.isNull() || bytes > m_maxBytes) return;
+        std::lock_guard lock(m_mutex);
+        m_entries.push_front({qHash(blob), blob.toByteArray(), picture});
+        m_bytes += bytes;
+        while (m_entries.size() > m_maxEntries || m_bytes > m_maxBytes) {
+            m_bytes -= m_entries.back().picture.sizeInBytes();
+            m_entries.pop_back();
+        }
+    }
+
+private:
+    struct Entry {
+        size_t hash;
+        QByteArray blob;
+        QImage picture;
+    };
+    const std::size_t m_maxEntries;
+    const qsizetype m_maxBytes;
+    std::mutex m_mutex;
+    std::deque<Entry> m_entries;
+    qsizetype m_bytes = 0;
+};
+
+DecodedBlobs& decodedBlobs() {
+    static DecodedBlobs cache(8, 256 * 1024 * 1024);
+    return cache;
+}
+
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// The whole stream inflated into exactly `total` bytes by libdeflate (several times faster than
+// zlib); empty when the stream is not exactly that long or is damaged, which zlib then reports.
+QByteArray inflateExactly(const char* stream, qsizetype count, qsizetype total) {
+    const std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(libdeflate_alloc_decompressor());
+    QByteArray out(total, Qt::Uninitialized);
+    if (!d || out.size() != total) return {};
+    size_t actual = 0;
+    if (libdeflate_zlib_decompress(d.get(), stream, size_t(count), out.data(), size_t(total), &actual) !=
+            LIBDEFLATE_SUCCESS ||
+        actual != size_t(total))
+        return {};
+    return out;
+}
+
 } // namespace
 
 void appendPictureBlob(QByteArray& out, const QImage& picture) {
@@ -185,8 +261,12 @@ QImage readPictureBlob(const QByteArray& data, qsizetype& pos) {
     if (count < 0 || count > data.size() - pos - 4)
         throw Error(QStringLiteral("template picture: its size passes the end of the data"));
     const char* stream = data.constData() + pos + 4;
-    const qsizetype start = pos;
+    const QByteArrayView blob(data.constData() + pos, 4 + count);
     pos += 4 + count;
+    if (QImage known = decodedBlobs().find(blob); !known.isNull()) {
+        blobCache().remember(known, blob.toByteArray());
+        return known;
+    }
 
     z_stream z{};
     if (inflateInit(&z) != Z_OK) throw Error(QStringLiteral("template picture: zlib"));
@@ -214,8 +294,10 @@ QImage readPictureBlob(const QByteArray& data, qsizetype& pos) {
             throw Error(QStringLiteral("template picture: bad size"));
         total = qsizetype(offset + w * h * 4);
     }
-    QByteArray bytes = header;
-    while (rc != Z_STREAM_END) {
+    QByteArray bytes = own ? inflateExactly(stream, count, total) : QByteArray();
+    const bool whole = !bytes.isEmpty();
+    if (!whole) bytes = header;
+    while (!whole && rc != Z_STREAM_END) {
         const qsizetype have = bytes.size();
         if (have >= total) break;
         const qsizetype step = std::min<qsizetype>(total - have, 16 * 1024 * 1024);
@@ -230,8 +312,10 @@ QImage readPictureBlob(const QByteArray& data, qsizetype& pos) {
             throw Error(QStringLiteral("template picture: damaged zlib stream"));
     }
     QImage picture = decodeBmp32(bytes);
-    if (own && rc == Z_STREAM_END && !picture.isNull())
-        blobCache().remember(picture, data.mid(start, 4 + count));
+    if (own && (whole || rc == Z_STREAM_END) && !picture.isNull()) {
+        blobCache().remember(picture, blob.toByteArray());
+        decodedBlobs().keep(blob, picture);
+    }
     return picture;
 }
 

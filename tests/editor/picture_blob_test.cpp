@@ -76,6 +76,28 @@ TEST(PictureBlob, BottomUpRowsAndForeignPicturesAreRead) {
     EXPECT_EQ(readPictureBlob(zlibBlob(png), pos), softPicture()) << "not our BMP: the general decoder";
 }
 
+TEST(PictureBlob, ABlobReadAgainGivesItsOwnPictureWhateverWasDoneToAnEarlierOne) {
+    // Large enough that the reader inflates it in one go, with every pixel different.
+    QImage picture(300, 200, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            reinterpret_cast<quint32*>(picture.scanLine(y))[x] = quint32(x * 7919 + y * 104729) * 2654435761u;
+    QByteArray data;
+    appendPictureBlob(data, picture);
+    qsizetype pos = 0;
+    QImage first = readPictureBlob(data, pos);
+    ASSERT_EQ(first, picture);
+    first.fill(Qt::red); // a layer drawing over the picture it was given
+    pos = 0;
+    EXPECT_EQ(readPictureBlob(data, pos), picture);
+    // One byte of the stream's checksum changed: the pixels inflate the same, but the blob is
+    // refused as damaged rather than answered with the picture read last.
+    QByteArray damaged = data;
+    damaged[damaged.size() - 1] = char(damaged[damaged.size() - 1] ^ 0x01);
+    pos = 0;
+    EXPECT_THROW(readPictureBlob(damaged, pos), Error);
+}
+
 TEST(PictureBlob, BrokenBlobsAreErrors) {
     QByteArray good;
     appendPictureBlob(good, softPicture());
