@@ -175,11 +175,10 @@ TImageLayer::TImageLayer(const QString& _File, PhotoView* _Layer, TRototaBack _f
         }
     }
     if (Src.isNull() || Src.width() < 1 || Src.height() < 1) Src = emptyPicture();
-    // Shared, not copied: a picture is copied only when one of them is written.
-    Src_bak = Src;
+    Src_bak = Src.copy();
     SetShadow(Shadow, color, Shadow_alpha);
 
-    Layer->Bitmap = Src;
+    Layer->Bitmap = Src.copy();
     Layer->Combine = combineNormal;
     LayerW = OLD_W = Layer->Bitmap.width();
     LayerH = OLD_H = Layer->Bitmap.height();
@@ -201,7 +200,7 @@ void TImageLayer::SetShadow(std::int32_t dis, TColor shadowColor, std::int32_t _
     if (pixels <= kMaxPixels) out = QImage(w + dis, h + dis, QImage::Format_ARGB32);
     if (out.isNull()) {
         // No memory for the shadowed picture: draw it without a shadow rather than not at all.
-        Src = S;
+        Src = S.copy();
         return;
     }
     const int shadowR = int(shadowColor & 0xFF), shadowG = int((shadowColor >> 8) & 0xFF),
@@ -237,7 +236,7 @@ void TImageLayer::SetShadow(std::int32_t dis, TColor shadowColor, std::int32_t _
 void TImageLayer::Draw() {
     if (!Layer) return;
     if (Shadow < 1)
-        Src = Src_bak;
+        Src = Src_bak.copy();
     else
         SetShadow(Shadow, color, Shadow_alpha);
 
