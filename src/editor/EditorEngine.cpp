@@ -202,8 +202,11 @@ QImage EditorEngine::ShownPhotoJob::make(const EffectProgress& progress) {
 }
 
 QImage EditorEngine::ShownPhotoJob::finish(QImage shown, const EffectProgress& progress) const {
-    // Without a mask the photo is opaque already; touching it would copy a shared picture.
-    if (!mask.isNull() && mask.size() == shown.size()) applyAlphaMask(shown, mask);
+    // Without a mask the photo is opaque already; touching it would copy a shared picture. Only a
+    // batch turns, cuts and resizes the mask with the photo; the editor's photo carries its own
+    // alpha through them, and its mask as decoded would put a flipped photo's transparency back
+    // where it was before the flip.
+    if (output && !mask.isNull() && mask.size() == shown.size()) applyAlphaMask(shown, mask);
     // The effect changes the photo only; the layers lie above it.
     if (effectId >= 0 && effectId < kEffectStrengthCount && effectWork) {
         QImage rgb = shown.convertToFormat(QImage::Format_RGB888);

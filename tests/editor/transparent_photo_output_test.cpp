@@ -9,6 +9,8 @@
 
 #include <QTransform>
 
+#include <functional>
+
 #include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
 
@@ -65,6 +67,48 @@ TEST_F(TransparentPhoto, WatermarkOnTheTransparentAreaStaysInTheOutput) {
     EXPECT_EQ(qAlpha(out.pixel(10, 17)), 128);
     EXPECT_GE(qGreen(out.pixel(10, 17)), 250);
     EXPECT_GE(qBlue(out.pixel(10, 17)), 250);
+}
+
+TEST_F(TransparentPhoto, TheEditorShowsTheTransparencyWhereTheTurnedCutOrResizedPhotoHasIt) {
+    const QString png = writePicture(dir, "half.png", halfTransparent(40, 20), true);
+    struct Case {
+        const char* what;
+        std::function<void(EditorEngine&)> set;
+        QSize size;
+        QPoint transparent, opaque;
+    };
+    const Case cases[] = {
+        {"flipped", [](EditorEngine& e) { e.rotation.flipHorizontal = true; }, {40, 20}, {35, 10}, {4, 10}},
+        {"turned a quarter", [](EditorEngine& e) { e.rotation.angle = 90; }, {20, 40}, {10, 35}, {10, 4}},
+        {"right half cut away",
+         [](EditorEngine& e) {
+             e.crop.left = 0.25;
+             e.crop.right = 0.75;
+         },
+         {20, 20},
+         {2, 10},
+         {17, 10}},
+        {"resized to half",
+         [](EditorEngine& e) {
+             e.design().resize.active = true;
+             e.design().resize.newWidth = "20";
+             e.design().resize.newHeight = "10";
+         },
+         {20, 10},
+         {2, 5},
+         {17, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorEngine fresh(&prompts);
+        fresh.rotation.applyToAllImages = true;
+        c.set(fresh);
+        ASSERT_TRUE(fresh.showpic(png));
+        const QImage shown = fresh.shownPhoto();
+        ASSERT_EQ(shown.size(), c.size);
+        EXPECT_EQ(qAlpha(shown.pixel(c.transparent)), 0);
+        EXPECT_EQ(qAlpha(shown.pixel(c.opaque)), 255);
+    }
 }
 
 TEST_F(TransparentPhoto, PhotoStoredSidewaysIsShownAndMaskedUpright) {
