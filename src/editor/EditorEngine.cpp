@@ -337,8 +337,12 @@ RenderResult EditorEngine::SavePicRead(const QString& source, const QString& tar
                             .arg(size.width())
                             .arg(size.height()));
         }
-        const bool withMask = !m_mask.isNull() && m_mask.size() == m_output.size();
-        applyAlphaMask(m_output, withMask ? m_mask : QImage());
+        // A batch turned, cut and resized the mask with the photo. In the editor the shown photo
+        // carries the alpha itself, through every step the decoded mask did not take.
+        const QImage mask =
+            m_mask.isNull() || m_purpose == RenderPurpose::Output ? m_mask : alphaMask(m_view.photo());
+        const bool withMask = !mask.isNull() && mask.size() == m_output.size();
+        applyAlphaMask(m_output, withMask ? mask : QImage());
         if (withMask) uniteWithLayerCoverage(m_output, m_view.photo(), m_view);
         m_outputParams = params;
 

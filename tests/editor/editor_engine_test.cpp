@@ -90,7 +90,8 @@ TEST_F(Pipeline, BatchKeepsPngTransparencyThroughRotationCropAndResizeWhileJpegI
 }
 
 TEST_F(Pipeline, InTheEditorTheMaskStaysAsDecoded) {
-    // The mask follows rotation only in a batch; an output of another size is written opaque.
+    // The mask follows rotation only in a batch; in the editor the turned photo carries its own
+    // alpha, and an output keeps it.
     editor.rotation.angle = 90;
     const QString png = writePicture(dir, "logo.png", halfTransparent(40, 20), true);
     ASSERT_TRUE(editor.showpic(png));
@@ -98,7 +99,17 @@ TEST_F(Pipeline, InTheEditorTheMaskStaysAsDecoded) {
     EXPECT_EQ(editor.shownPhoto().size(), QSize(20, 40));
     EXPECT_EQ(alphas(editor.shownPhoto(), 35), std::set<int>{0}); // shown with its own alpha
     ASSERT_TRUE(editor.SavePicRead(png, QString(), false, false));
-    EXPECT_EQ(alphas(editor.outputPicture(), 35), std::set<int>{255});
+    EXPECT_EQ(alphas(editor.outputPicture(), 35), std::set<int>{0});
+    EXPECT_EQ(alphas(editor.outputPicture(), 5), std::set<int>{255});
+
+    // Flipped: the photo is as large as its mask, but the transparency is on the other side now.
+    editor.rotation.angle = 0;
+    editor.rotation.flipHorizontal = true;
+    ASSERT_TRUE(editor.showpic());
+    ASSERT_TRUE(editor.SavePicRead(png, QString(), false, false));
+    EXPECT_EQ(qAlpha(editor.outputPicture().pixel(35, 10)), 0);
+    EXPECT_EQ(qAlpha(editor.outputPicture().pixel(4, 10)), 255);
+    editor.rotation.flipHorizontal = false;
 
     editor.rotation.angle = 0;
     ASSERT_TRUE(editor.showpic());
