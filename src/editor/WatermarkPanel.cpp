@@ -51,7 +51,8 @@ void WatermarkPanel::blendThroughMask(QImage& target, const QImage& picture, con
 
 QImage WatermarkPanel::tile(int index, const QImage& plainTile, const QImage& selectedTile) const {
     QImage out = (index == m_highlighted ? selectedTile : plainTile).convertToFormat(QImage::Format_RGB888);
-    if (out.size() != QSize(kTile, kTile)) out = out.scaled(kTile, kTile);
+    if (out.size() != QSize(LibraryGrid::kTile, LibraryGrid::kTile))
+        out = out.scaled(LibraryGrid::kTile, LibraryGrid::kTile);
     if (index < 0 || index >= count()) return out;
     const WatermarkEntry& e = m_library.entries()[std::size_t(index)];
     blendThroughMask(out, e.thumbnail, e.mask,

@@ -19,17 +19,10 @@ class WatermarkLibrary;
 
 class WatermarkPanel {
 public:
-    static constexpr int kPitch = LibraryGrid::kPitch;
-    static constexpr int kColumns = LibraryGrid::kColumns;
-    static constexpr int kTile = LibraryGrid::kTile;
-    static constexpr int kMargin = LibraryGrid::kMargin;
-    static constexpr QRgb kEmptyColour = LibraryGrid::kEmptyColour;
-
     WatermarkPanel(EditingController& controller, const WatermarkLibrary& library);
 
     int highlighted() const { return m_highlighted; }
     int count() const;
-    static QPoint tilePosition(int index) { return LibraryGrid::tilePosition(index); }
     // rows × 71 + 5, at least the visible height.
     int listHeight(int visibleHeight) const;
     // The tile of entry index on the plain or the selected tile picture (66 × 66).

@@ -69,8 +69,8 @@ TEST(WatermarkBlend, WeighsThePictureByTheMaskAtTheStrength) {
 
 TEST_F(Panel, GridGeometryAndTheListHeight) {
     WatermarkPanel panel(controller, library);
-    EXPECT_EQ(WatermarkPanel::tilePosition(0), QPoint(5, 5));
-    EXPECT_EQ(WatermarkPanel::tilePosition(4), QPoint(76, 76));
+    EXPECT_EQ(LibraryGrid::tilePosition(0), QPoint(5, 5));
+    EXPECT_EQ(LibraryGrid::tilePosition(4), QPoint(76, 76));
     EXPECT_EQ(panel.listHeight(10), 2 * 71 + 5); // five entries: two rows
     EXPECT_EQ(panel.listHeight(500), 500);
 }
@@ -89,7 +89,7 @@ TEST_F(Panel, AWideLogoIsCentredAndItsTransparentPartShowsTheTile) {
 
 TEST_F(Panel, EveryPressAddsALayerAndAPressPastTheEntriesOnlyHighlightsNothing) {
     WatermarkPanel panel(controller, library);
-    const QPoint square = WatermarkPanel::tilePosition(indexOf("b_square0.png")) + QPoint(10, 10);
+    const QPoint square = LibraryGrid::tilePosition(indexOf("b_square0.png")) + QPoint(10, 10);
     for (int k = 1; k <= 3; ++k) {
         TImageLayer* layer = panel.press(Qt::LeftButton, square.x(), square.y());
         ASSERT_TRUE(layer);

@@ -1,13 +1,11 @@
 #include "editor/FramePanelView.h"
 
 #include "editor/FramePanel.h"
+#include "editor/LibraryTiles.h"
 #include "shell/TQorButton.h"
-#include "ui/UiPictures.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -31,15 +29,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override {
         painted = m_panel.selected();
-        QPainter p(this);
-        p.fillRect(e->rect(), QColor::fromRgb(LibraryGrid::kEmptyColour));
-        if (m_panel.count() == 0) return;
-        static const QImage plain = uiPicture(QStringLiteral("library_tile"));
-        static const QImage selected = uiPicture(QStringLiteral("library_tile_selected"));
-        const auto [first, end] =
-            LibraryGrid::paintedTiles(e->rect().top(), e->rect().bottom(), m_panel.count());
-        for (int index = first; index < end; ++index)
-            p.drawImage(LibraryGrid::tilePosition(index), m_panel.tile(index, plain, selected));
+        paintLibraryTiles(this, e, m_panel);
     }
     void mousePressEvent(QMouseEvent* e) override {
         const QPoint at = e->position().toPoint();

@@ -1,12 +1,9 @@
 #include "editor/WatermarkPanelView.h"
 
-#include "editor/LibraryGrid.h"
+#include "editor/LibraryTiles.h"
 #include "editor/WatermarkPanel.h"
-#include "ui/UiPictures.h"
 
 #include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
 
 using namespace pellucor;
 
@@ -21,17 +18,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent* e) override {
-        QPainter p(this);
-        p.fillRect(e->rect(), QColor::fromRgb(WatermarkPanel::kEmptyColour));
-        if (m_panel.count() == 0) return;
-        static const QImage plain = uiPicture(QStringLiteral("library_tile"));
-        static const QImage selected = uiPicture(QStringLiteral("library_tile_selected"));
-        const auto [first, end] =
-            LibraryGrid::paintedTiles(e->rect().top(), e->rect().bottom(), m_panel.count());
-        for (int index = first; index < end; ++index)
-            p.drawImage(LibraryGrid::tilePosition(index), m_panel.tile(index, plain, selected));
-    }
+    void paintEvent(QPaintEvent* e) override { paintLibraryTiles(this, e, m_panel); }
     void mousePressEvent(QMouseEvent* e) override {
         const QPoint at = e->position().toPoint();
         const bool added = m_panel.press(e->button(), at.x(), at.y()) != nullptr;
@@ -57,7 +44,7 @@ WatermarkPanelView::WatermarkPanelView(WatermarkPanel& panel, QWidget* parent)
 }
 
 void WatermarkPanelView::libraryChanged() {
-    widget()->resize(WatermarkPanel::kColumns * WatermarkPanel::kPitch + WatermarkPanel::kMargin,
+    widget()->resize(LibraryGrid::kColumns * LibraryGrid::kPitch + LibraryGrid::kMargin,
                      m_panel.listHeight(viewport()->height()));
     widget()->update();
 }
