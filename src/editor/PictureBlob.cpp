@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace pellucor {
 
@@ -188,7 +189,11 @@ class DecodedBlobs {
 public:
     DecodedBlobs(std::size_t entries, qsizetype pixelBytes) : m_maxEntries(entries), m_maxBytes(pixelBytes) {}
 
-    QImage find(QByteArrayView blob) {
+    struct Known {
+        QImage picture;
+        QByteArray blob; // the kept copy of the bytes, shared rather than copied again
+    };
+    std::optional<Known> find(QByteArrayView blob) {
         const size_t hash = qHash(blob);
         std::lock_guard lock(m_mutex);
         for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
@@ -196,16 +201,16 @@ public:
             Entry hit = *it;
             m_entries.erase(it);
             m_entries.push_front(hit);
-            return hit.picture;
+            return Known{hit.picture, hit.blob};
         }
-        return {};
+        return std::nullopt;
     }
 
-    void keep(QByteArrayView blob, const QImage& picture) {
+    void keep(const QByteArray& blob, const QImage& picture) {
         const qsizetype bytes = picture.sizeInBytes();
         if (picture.isNull() || bytes > m_maxBytes) return;
         std::lock_guard lock(m_mutex);
-        m_entries.push_front({qHash(blob), blob.toByteArray(), picture});
+        m_entries.push_front({qHash(blob), blob, picture});
         m_bytes += bytes;
         while (m_entries.size() > m_maxEntries || m_bytes > m_maxBytes) {
             m_bytes -= m_entries.back().picture.sizeInBytes();
@@ -263,9 +268,9 @@ QImage readPictureBlob(const QByteArray& data, qsizetype& pos) {
     const char* stream = data.constData() + pos + 4;
     const QByteArrayView blob(data.constData() + pos, 4 + count);
     pos += 4 + count;
-    if (QImage known = decodedBlobs().find(blob); !known.isNull()) {
-        blobCache().remember(known, blob.toByteArray());
-        return known;
+    if (const auto known = decodedBlobs().find(blob)) {
+        blobCache().remember(known->picture, known->blob);
+        return known->picture;
     }
 
     z_stream z{};
@@ -313,8 +318,9 @@ QImage readPictureBlob(const QByteArray& data, qsizetype& pos) {
     }
     QImage picture = decodeBmp32(bytes);
     if (own && (whole || rc == Z_STREAM_END) && !picture.isNull()) {
-        blobCache().remember(picture, blob.toByteArray());
-        decodedBlobs().keep(blob, picture);
+        const QByteArray kept = blob.toByteArray();
+        blobCache().remember(picture, kept);
+        decodedBlobs().keep(kept, picture);
     }
     return picture;
 }

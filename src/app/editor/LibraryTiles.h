@@ -13,8 +13,7 @@
 #include <QWidget>
 
 // Panel: count() and tile(index, plainTile, selectedTile).
-template <class Panel>
-void paintLibraryTiles(QWidget* grid, const QPaintEvent* e, const Panel& panel) {
+template <class Panel> void paintLibraryTiles(QWidget* grid, const QPaintEvent* e, const Panel& panel) {
     using pellucor::LibraryGrid;
     using pellucor::uiPicture;
     QPainter p(grid);
