@@ -4,6 +4,7 @@
 #include "batch/BatchUploads.h"
 #include "batch/FileManager.h"
 #include "batch/MemoryBudget.h"
+#include "batch/PhotoPipeline.h"
 #include "batch/SaveInFormat.h"
 #include "editor/EditorEngine.h"
 #include "layers/TImageLayer.h"
@@ -32,27 +33,12 @@ QString extensionOf(const QString& fileName) {
     return dot < 0 ? QString() : fileName.mid(dot + 1);
 }
 
-BatchPhotoResult failed(QString reason, QString outputPath = {}) {
-    BatchPhotoResult r;
-    r.outcome = BatchPhotoOutcome::Failed;
-    r.reason = std::move(reason);
-    r.outputPath = std::move(outputPath);
-    return r;
-}
-
-BatchPhotoResult skipped(QString reason, QString outputPath, bool endsRun = false) {
-    BatchPhotoResult r;
-    r.outcome = BatchPhotoOutcome::Skipped;
-    r.reason = std::move(reason);
-    r.outputPath = std::move(outputPath);
-    r.endsRun = endsRun;
-    return r;
-}
-
 } // namespace
 
 BatchRun::BatchRun(EditorEngine& editor, PhotoList& photos, Prompts& prompts)
     : m_editor(editor), m_photos(photos), m_prompts(prompts) {}
+
+BatchRun::~BatchRun() = default;
 
 QString BatchRun::outputFileName(const QString& photoName, const QString& renamed, const QString& ext) {
     const QString asked = renamed.trimmed();
@@ -114,6 +100,13 @@ QString BatchRun::completionMessage(int completed) {
                " task(s) has been completed, please click the button below to open output folder.");
 }
 
+QString BatchRun::failureSummary(const std::vector<BatchFailure>& failures) {
+    QString text = QStringLiteral("%1 photo(s) could not be written:").arg(failures.size());
+    for (const BatchFailure& f : failures)
+        text += QStringLiteral("\n%1: %2").arg(QFileInfo(f.photoPath).fileName(), f.reason);
+    return text;
+}
+
 QString BatchRun::overwriteQuestion(const QString& outputPath) {
     return QFileInfo(outputPath).fileName() + QStringLiteral("\nalready exist,overwrite currently file?");
 }
@@ -129,27 +122,38 @@ bool BatchRun::upload() const {
 }
 
 void BatchRun::run(const BatchInputs& inputs, const BatchRenameTable& rename) {
+    start(inputs, [&] {
+        if (const QString problem = prepareOutputFolder(inputs.outputFolder); !problem.isEmpty()) {
+            m_prompts.message(problem, Prompts::Icon::Error);
+            return;
+        }
+        const BatchPlan plan = planBatch(m_photos, inputs, rename);
+        main(plan);
+    });
+}
+
+void BatchRun::runPlanned(const BatchInputs& inputs, const BatchPlan& plan) {
+    start(inputs, [&] { main(plan); });
+}
+
+void BatchRun::start(const BatchInputs& inputs, const std::function<void()>& work) {
     if (m_photos.count() == 0) return;
     // A second start while events run during a run (a second click on Run) starts nothing.
     const BusyGuard guard(m_running);
     if (!guard) return;
     m_inputs = inputs;
-    m_rename = rename;
-    m_refusal.clear();
-    m_upload = UploadState::Off;
-    if (upload()) {
-        if (!uploader->begin()) {
-            // The uploader has told the person; the run does not start.
-            m_refusal = uploader->lastFailure();
-            return;
-        }
-        m_upload = UploadState::Connected;
+    m_openFolderFlag = false;
+    m_upload = std::make_unique<RunUpload>(uploader);
+    if (!m_upload->begin(upload())) {
+        m_refusal = m_upload->refusal();
+        return;
     }
+    m_refusal.clear();
     if (observer) observer->busy(true);
     const int remembered = m_editor.currentPhotoIndex;
-    main();
+    work();
     m_editor.currentPhotoIndex = remembered;
-    if (m_upload == UploadState::Connected) uploader->end();
+    m_upload->end();
     if (observer) observer->busy(false);
     letEventsRun();
 
@@ -166,27 +170,14 @@ void BatchRun::run(const BatchInputs& inputs, const BatchRenameTable& rename) {
         fileManager->showItem(m_lastOutputPath);
 }
 
-void BatchRun::main() {
-    m_openFolderFlag = false;
-    if (m_inputs.outputFolder.isEmpty()) {
-        m_prompts.message(QStringLiteral("Please select output folder!"), Prompts::Icon::Error);
-        return;
-    }
-    if (!QFileInfo(m_inputs.outputFolder).isDir() && !QDir().mkpath(m_inputs.outputFolder)) {
-        m_prompts.message(QStringLiteral("Error! current path is disabled!"), Prompts::Icon::Error);
-        return;
-    }
+void BatchRun::main(const BatchPlan& plan) {
     m_stop.store(false);
-    const int count = m_photos.count();
+    const int count = std::min(m_photos.count(), plan.count());
     progress(0, count);
     m_completed = 0;
-    m_lastAnswer = -1;
-    QStringList names;
-    for (int i = 0; i < count; ++i)
-        names << m_photos.at(i).name;
-    m_names = planOutputNames(names, m_rename, m_inputs.formatIndex);
-    m_designBytes = designMemory();
-    m_folder = m_inputs.outputFolder.endsWith(u'/') ? m_inputs.outputFolder : m_inputs.outputFolder + u'/';
+    m_plan = &plan;
+    m_worker = std::make_unique<PhotoWorker>(m_editor, plan, memoryBudget);
+    m_committer = std::make_unique<OutputCommitter>(plan, m_prompts);
 
     QString outputPath;
     for (int i = 0; i < count && i < m_photos.count(); ++i) {
@@ -201,12 +192,15 @@ void BatchRun::main() {
         if (m_stop.load()) break; // written during the stop request: not counted
         ++m_completed;
     }
+    m_worker.reset();
+    m_committer.reset();
+    m_plan = nullptr;
     if (m_photos.count() > 0) m_photos.setSelection({0});
     m_lastOutputPath = outputPath;
     m_openFolderFlag = openFolder();
     if (m_completed > 0 && !m_openFolderFlag && showsCompletionMessage) {
         QString text = completionMessage(m_completed);
-        if (m_upload == UploadState::Connected) text += QStringLiteral("\n\n") + uploader->summary();
+        if (m_upload->connected()) text += QStringLiteral("\n\n") + m_upload->summary();
         m_prompts.message(text, Prompts::Icon::Information);
     }
     letEventsRun();
@@ -215,80 +209,26 @@ void BatchRun::main() {
 
 BatchPhotoResult BatchRun::processOne(int i) {
     m_photoIndex = i;
-    QString outputPath;
-    try {
-        // Copies: pending events may change the list while this photo is processed.
-        const QString photoPath = m_photos.at(i).path;
-        m_photos.setSelection({i});
-        const QString& name = m_names.at(size_t(i)).name;
-        m_targetExtension = extensionOf(name);
-        outputPath = m_folder + name;
-        std::optional<MemoryReservation> reservation;
-        if (memoryBudget) {
-            // The header tells the size; a header that cannot be read fails below with its reason.
-            QSize size;
-            try {
-                const ImageInfo info = probe(photoPath);
-                size = QSize(info.width, info.height);
-            } catch (const Error&) {
-            }
-            const qint64 need = photoMemoryNeed(size) + m_designBytes;
-            if (const QString why = memoryBudget->refusal(need); !why.isEmpty()) {
-                BatchPhotoResult refused = failed(why, outputPath);
-                refused.overMemoryBudget = true;
-                return refused;
-            }
-            if (!memoryBudget->acquire(need, &m_stop))
-                return skipped(QStringLiteral("stopped while waiting for memory"), outputPath);
-            reservation.emplace(*memoryBudget, need);
-        }
-        m_editor.currentPhotoIndex = i;
-        const RenderResult shown = m_editor.showpic(photoPath, RenderPurpose::Output);
-        letEventsRun();
-        // Undecodable: never save the previous photo under this one's name.
-        if (!shown) return failed(shown.reason, outputPath);
-
-        const bool exists = outputPath == photoPath || entryExists(outputPath);
-        if (exists && m_lastAnswer != int(Prompts::Answer::YesToAll)) {
-            const Prompts::Answer answer = m_prompts.askOverwrite(overwriteQuestion(outputPath));
-            if (answer == Prompts::Answer::Cancel)
-                return skipped(QStringLiteral("cancelled at the overwrite question"), outputPath, true);
-            if (answer == Prompts::Answer::No || answer == Prompts::Answer::NoToAll)
-                return skipped(QStringLiteral("%1 exists already").arg(outputPath), outputPath);
-            m_lastAnswer = int(answer);
-        }
-        // Replacing a link replaces the link itself, never the file it points to (which may lie
-        // outside the output folder).
-        if (exists && QFileInfo(outputPath).isSymLink() && !QFile::remove(outputPath))
-            return failed(QStringLiteral("%1: the link there cannot be replaced").arg(outputPath),
-                          outputPath);
-        if (const RenderResult rendered = m_editor.SavePicRead(photoPath, outputPath, false, false);
-            !rendered)
-            return failed(rendered.reason, outputPath);
-        if (m_targetExtension.toLower() != QLatin1String("gif") && preview() && observer)
-            observer->preview(m_editor.outputPicture());
-        SaveHooks hooks;
-        hooks.exifBatchEdits = m_inputs.exifBatchEdits;
-        hooks.gifProgress = {[this](int v, int m) { progress(v, m); }, [this] { letEventsRun(); }, i + 1,
-                             m_photos.count()};
-        hooks.encodeBuffer = &m_encodeBuffer;
-        saveInFormat(m_editor, photoPath, outputPath, m_inputs.formatIndex, m_inputs.options, hooks);
-
-        BatchPhotoResult written;
-        written.outputPath = outputPath;
-        if (upload()) {
-            written.reason = uploadOne(outputPath);
-            written.uploadFailed = !written.reason.isEmpty();
-        }
-        return written;
-    } catch (const std::exception& e) {
-        // This photo failed (for example its file could not be written): skip it.
-        return failed(failureText(e), outputPath);
+    m_photos.setSelection({i});
+    m_targetExtension = extensionOf(m_plan->names.at(size_t(i)).name);
+    // Asked before the work: a photo that is not to be written is not rendered either.
+    if (std::optional<BatchPhotoResult> refused = m_committer->ask(i)) return *refused;
+    PhotoWorker::Options options;
+    options.stop = &m_stop;
+    options.gifProgress = {[this](int v, int m) { progress(v, m); }, [this] { letEventsRun(); }, i + 1,
+                           m_photos.count()};
+    options.preview = preview() && observer;
+    RenderedPhoto rendered = m_worker->render(i, options);
+    letEventsRun();
+    BatchPhotoResult result = m_committer->commit(i, rendered);
+    if (result.outcome != BatchPhotoOutcome::Written) return result;
+    if (!rendered.preview.isNull() && preview() && observer) observer->preview(rendered.preview);
+    rendered.preview = QImage(); // the worker's raster takes the next photo without a copy
+    if (upload()) {
+        result.reason = m_upload->upload(result.outputPath, [this] { return m_stop.load(); });
+        result.uploadFailed = !result.reason.isEmpty();
     }
-}
-
-qint64 BatchRun::designMemory() const {
-    return designMemory(m_editor.design());
+    return result;
 }
 
 qint64 BatchRun::designMemory(const Design& design) {
@@ -305,15 +245,6 @@ qint64 BatchRun::designMemory(const Design& design) {
         add(*layer);
     if (design.frame) add(*design.frame);
     return bytes;
-}
-
-QString BatchRun::uploadOne(const QString& path) {
-    if (m_upload == UploadState::Off) {
-        // Upload was ticked during the run: connect now, once.
-        m_upload = uploader->begin() ? UploadState::Connected : UploadState::Refused;
-    }
-    if (m_upload == UploadState::Refused) return QStringLiteral("the FTP connection failed");
-    return uploader->upload(path, [this] { return m_stop.load(); });
 }
 
 } // namespace pellucor

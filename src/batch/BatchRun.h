@@ -15,12 +15,17 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace pellucor {
 
 class BatchUploader;
+class OutputCommitter;
+class PhotoWorker;
+class RunUpload;
+struct BatchPlan;
 struct Design;
 class EditorEngine;
 class MemoryBudget;
@@ -46,6 +51,12 @@ struct BatchRenameTable {
     std::vector<std::pair<QString, QString>> rows;
 };
 
+// A photo that was not written because something failed, and why.
+struct BatchFailure {
+    QString photoPath;
+    QString reason;
+};
+
 // The output file name of one photo of a run.
 struct PlannedOutputName {
     QString name;   // what is written
@@ -56,6 +67,7 @@ struct PlannedOutputName {
 class BatchRun {
 public:
     BatchRun(EditorEngine& editor, PhotoList& photos, Prompts& prompts);
+    ~BatchRun();
 
     // Run state, alive for one run.
     bool running() const { return m_running; }
@@ -76,10 +88,12 @@ public:
     // empty or a run is going on, nor when the upload cannot connect. Afterwards the output
     // folder and format go into the settings, then the completion message or the file manager.
     void run(const BatchInputs& inputs, const BatchRenameTable& rename);
+    // The same over a plan made for several runs together (the workers of a ParallelBatch): its
+    // folder is ready, its names are fixed; inputs give the toggles' starting values.
+    void runPlanned(const BatchInputs& inputs, const BatchPlan& plan);
 
-    // One photo of a started run: shown in the editor for output, its output name fixed, the
-    // overwrite question, rendered, written and uploaded. The one place that decides whether a
-    // photo is written, skipped or failed, and why.
+    // One photo of a started run, through the photo pipeline (PhotoPipeline.h): the overwrite
+    // question, rendered and encoded, put in place under its planned name, uploaded.
     BatchPhotoResult processOne(int photo);
 
     // Front-end parts; all optional and not owned.
@@ -112,16 +126,17 @@ public:
     static bool entryExists(const QString& path);
     // "N task(s) has been completed, please click the button below to open output folder."
     static QString completionMessage(int completed);
+    // "2 photo(s) could not be written:" and a line per photo with its file name and reason.
+    static QString failureSummary(const std::vector<BatchFailure>& failures);
     // "<name>\nalready exist,overwrite currently file?"
     static QString overwriteQuestion(const QString& outputPath);
 
 private:
-    void main();
+    void start(const BatchInputs& inputs, const std::function<void()>& work);
+    void main(const BatchPlan& plan);
     bool preview() const;
     bool openFolder() const;
     bool upload() const;
-    QString uploadOne(const QString& path);
-    qint64 designMemory() const;
     void letEventsRun() {
         if (observer) observer->letEventsRun();
     }
@@ -133,27 +148,21 @@ private:
     PhotoList& m_photos;
     Prompts& m_prompts;
 
-    // The run's inputs, fixed when it starts.
+    // The run's inputs, fixed when it starts, and its pipeline.
     BatchInputs m_inputs;
-    BatchRenameTable m_rename;
-    std::vector<PlannedOutputName> m_names;
-    qint64 m_designBytes = 0;
-    QString m_folder; // with a trailing slash
+    const BatchPlan* m_plan = nullptr;
+    std::unique_ptr<PhotoWorker> m_worker;
+    std::unique_ptr<OutputCommitter> m_committer;
+    std::unique_ptr<RunUpload> m_upload;
 
     bool m_running = false;
     std::atomic<bool> m_stop{false};
     int m_photoIndex = 0;
     QString m_targetExtension;
-    int m_lastAnswer = -1; // a Prompts::Answer, -1 for none
     int m_completed = 0;
     QString m_lastOutputPath;
     bool m_openFolderFlag = false;
     QString m_refusal;
-    enum class UploadState { Off, Connected, Refused };
-    UploadState m_upload = UploadState::Off;
-    // What the JPEG writer encodes into: one buffer for every photo of this run's worker, so its
-    // pages are faulted in once.
-    QByteArray m_encodeBuffer;
 };
 
 } // namespace pellucor

@@ -1,6 +1,7 @@
 #include "batch/GifAdjust.h"
 
 #include "editor/EditorEngine.h"
+#include "platform/AtomicFile.h"
 #include "platform/Error.h"
 
 #include <cstring>
@@ -59,6 +60,23 @@ bool hasPixels(const GifFrame& frame) {
 
 void gif_adjust(EditorEngine& editor, const GifAnimation& source, const QString& outputPath,
                 const GifAdjustProgress& progress) {
+    std::optional<AtomicFile> file;
+    try {
+        file.emplace(outputPath);
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("%1: %2").arg(outputPath, e.message()));
+    }
+    gif_adjust(editor, source, *file, progress);
+    try {
+        file->commit();
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("%1: %2").arg(outputPath, e.message()));
+    }
+}
+
+void gif_adjust(EditorEngine& editor, const GifAnimation& source, AtomicFile& output,
+                const GifAdjustProgress& progress) {
+    const QString& outputPath = output.targetPath();
     QSize screen = source.canvas;
     qint64 frames = 0;
     for (const GifFrame& frame : source.frames) {
@@ -108,7 +126,7 @@ void gif_adjust(EditorEngine& editor, const GifAnimation& source, const QString&
                             .arg(outputPath)
                             .arg(k + 1));
         const QImage& out = editor.outputPicture();
-        if (!writer) writer.emplace(outputPath, out.size(), 0); // loop forever
+        if (!writer) writer.emplace(output, out.size(), 0); // loop forever
         // Only what changed since the frame before goes into the file.
         writer->addScreen(out, frame.hasControl ? frame.delayCs : 1, disposal);
     }

@@ -13,6 +13,8 @@
 
 namespace pellucor {
 
+class AtomicFile;
+
 class EditorEngine;
 
 // The run's progress bar during the frame loop.
@@ -38,6 +40,9 @@ struct GifAdjustProgress {
 // editor cannot render, an animation of more than kMaxPixels pixels over all frames, a write
 // error) pellucor::Error is thrown and an earlier file at outputPath stays as it was.
 void gif_adjust(EditorEngine& editor, const GifAnimation& source, const QString& outputPath,
+                const GifAdjustProgress& progress = {});
+// The same into a file not yet in place; the caller commits it.
+void gif_adjust(EditorEngine& editor, const GifAnimation& source, AtomicFile& output,
                 const GifAdjustProgress& progress = {});
 
 } // namespace pellucor

@@ -1,17 +1,17 @@
 #pragma once
 
 // The batch window's run: several workers render ahead while the results are committed one by
-// one, in list order, on the thread that called run().
+// one, in list order, on the thread that called run(). Both sides are the photo pipeline's
+// (PhotoPipeline.h), as for the headless batch, so the written files are byte for byte those of
+// any other run with the same inputs.
 //
 // Each worker is a thread with its own editor loaded with the design and its own copy of the
-// photo list. It takes the next photo, renders it and encodes it into a hidden scratch file in the
-// output folder (the outputs' names are fixed before work starts). The calling thread commits the
-// photos in list order: it asks the overwrite question, moves the scratch file onto its output
-// name, shows the preview, uploads, and counts. While it waits for a worker it lets the observer
-// run events every 10 ms at most, so a window on that thread stays live and a second click on Run
-// becomes requestStop(). A stop lets the photo being committed finish (written, not counted);
-// what was rendered ahead of it is dropped, as is everything after a Cancel. The written files
-// are byte for byte those of a single BatchRun with the same inputs.
+// photo list; it renders the next photo into a file not yet in place. The calling thread commits
+// the photos in list order: the overwrite question, the move onto the output name, the preview,
+// the upload, the count. While it waits for a worker it lets the observer run events every 10 ms
+// at most, so a window on that thread stays live and a second click on Run becomes requestStop().
+// A stop lets the photo being committed finish (written, not counted); what was rendered ahead of
+// it is dropped, as is everything after a Cancel.
 
 #include "batch/BatchRun.h"
 
@@ -21,11 +21,15 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace pellucor {
 
 class BatchUploader;
 class EditorEngine;
+class OutputCommitter;
+class RunUpload;
 class FileManager;
 class PhotoList;
 class Prompts;
@@ -39,12 +43,15 @@ struct OrderedBatchJob {
     std::function<bool(EditorEngine& editor)> loadDesign;
     // The size the preview pictures are fitted into (by the workers); empty: no previews.
     QSize previewSize;
+    // The memory all workers together may take; 0: MemoryBudget::machineDefault().
+    qint64 memoryLimit = 0;
 };
 
 class OrderedBatch {
 public:
     // photos: the list the window shows; its selection follows the committed photo.
     OrderedBatch(PhotoList& photos, Prompts& prompts);
+    ~OrderedBatch();
 
     bool running() const { return m_running; }
     // Any thread: the photo being committed is finished, nothing after it.
@@ -64,6 +71,8 @@ public:
     bool openFolderFlag() const { return m_openFolderFlag; }
     // Why the last run did not start (its upload could not connect); empty when it started.
     const QString& refusal() const { return m_refusal; }
+    // The photos of the last run that failed, with their reasons.
+    const std::vector<BatchFailure>& failures() const { return m_failures; }
 
     // Front-end parts; all optional and not owned, all called on the run's thread.
     BatchObserver* observer = nullptr;
@@ -75,7 +84,7 @@ public:
 private:
     struct Shared;
     void worker(Shared& shared);
-    BatchPhotoResult commit(Shared& shared, int photo);
+    BatchPhotoResult commit(Shared& shared, OutputCommitter& committer, int photo);
     bool preview() const;
     bool upload() const;
     void letEventsRun() {
@@ -88,12 +97,13 @@ private:
     std::atomic<bool> m_stop{false};
     int m_completed = 0;
     int m_uploadFailures = 0;
-    int m_lastAnswer = -1;
     int m_lastCommitted = -1;
     QString m_lastOutputPath;
     bool m_openFolderFlag = false;
     QString m_refusal;
-    bool m_uploadConnected = false;
+    bool m_jobUpload = false;
+    std::unique_ptr<RunUpload> m_upload;
+    std::vector<BatchFailure> m_failures;
 };
 
 } // namespace pellucor

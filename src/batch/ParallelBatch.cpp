@@ -1,6 +1,7 @@
 #include "batch/ParallelBatch.h"
 
 #include "batch/BatchUploads.h"
+#include "batch/PhotoPipeline.h"
 #include "editor/EditorEngine.h"
 #include "shell/PhotoList.h"
 #include "shell/Prompts.h"
@@ -90,8 +91,9 @@ ShardRange shardRange(int count, int k, int n) {
 ParallelBatch::ParallelBatch(const PhotoList& photos, Prompts& questions, BatchObserver& observer)
     : m_photos(photos), m_questions(questions), m_observer(observer) {}
 
-void ParallelBatch::worker(const ParallelBatchJob& job, std::vector<std::atomic<bool>>& claimed,
-                           BatchTally& tally, const std::function<void(qint64 designBytes)>& loaded) {
+void ParallelBatch::worker(const ParallelBatchJob& job, const BatchPlan& plan,
+                           std::vector<std::atomic<bool>>& claimed, BatchTally& tally,
+                           const std::function<void(qint64 designBytes)>& loaded) {
     PhotoList own;
     own.makeThumbnails = false;
     for (int i = 0; i < m_photos.count(); ++i)
@@ -120,7 +122,7 @@ void ParallelBatch::worker(const ParallelBatchJob& job, std::vector<std::atomic<
     std::unique_ptr<BatchUploader> uploader;
     if (job.inputs.upload && job.makeUploader) uploader = job.makeUploader(prompts);
     run.uploader = uploader.get();
-    run.run(job.inputs, job.rename);
+    run.runPlanned(job.inputs, plan);
     if (!run.refusal().isEmpty()) {
         std::lock_guard<std::mutex> hold(m_lock);
         tally.refusal = run.refusal();
@@ -140,6 +142,12 @@ BatchTally ParallelBatch::run(const ParallelBatchJob& job) {
     for (int i = 0; i < count; ++i)
         if (i < share.first || i >= share.end) claimed[std::size_t(i)] = true;
     if (share.size() == 0) return tally;
+    if (const QString problem = prepareOutputFolder(job.inputs.outputFolder); !problem.isEmpty()) {
+        m_questions.message(problem, Prompts::Icon::Error);
+        tally.failed = share.size();
+        return tally;
+    }
+    const BatchPlan plan = planBatch(m_photos, job.inputs, job.rename);
     int workers = job.workers > 0 ? job.workers : std::max(1, QThread::idealThreadCount());
     workers = std::clamp(workers, 1, share.size());
     // The first worker loads the design alone: what one copy of it holds decides how many more
@@ -149,7 +157,7 @@ BatchTally ParallelBatch::run(const ParallelBatchJob& job) {
     std::optional<qint64> designBytes;
     std::vector<std::thread> threads;
     threads.emplace_back([&] {
-        worker(job, claimed, tally, [&](qint64 bytes) {
+        worker(job, plan, claimed, tally, [&](qint64 bytes) {
             std::lock_guard<std::mutex> hold(measuring);
             designBytes = bytes;
             measured.notify_all();
@@ -162,7 +170,7 @@ BatchTally ParallelBatch::run(const ParallelBatchJob& job) {
     if (*designBytes > 0)
         workers = int(std::clamp<qint64>(m_budget->limit() / (2 * *designBytes), 1, workers));
     for (int w = 1; w < workers; ++w)
-        threads.emplace_back([&] { worker(job, claimed, tally, {}); });
+        threads.emplace_back([&] { worker(job, plan, claimed, tally, {}); });
     for (std::thread& t : threads)
         t.join();
     tally.notReached = share.size() - tally.written - tally.skipped - tally.failed;

@@ -1,9 +1,9 @@
 #pragma once
 
 // A batch over several workers: each worker is a thread with its own editor loaded with the same
-// design and its own copy of the photo list; the workers claim photos from one shared table, so
-// every photo is processed once, and the names are those a single run would give (they come from
-// the rename table fixed before the work starts). Used by the headless batch and the batch window.
+// design and its own copy of the photo list, running the photo pipeline (PhotoPipeline.h) over one
+// plan made before the work starts; the workers claim photos from one shared table, so every photo
+// is processed once under the name a single run would give. The headless batch runs on it.
 
 #include "batch/BatchRun.h"
 #include "batch/MemoryBudget.h"
@@ -16,6 +16,7 @@
 namespace pellucor {
 
 class BatchUploader;
+struct BatchPlan;
 class EditorEngine;
 class PhotoList;
 class Prompts;
@@ -72,8 +73,8 @@ public:
 
 private:
     // loaded, when given, is told the bytes the loaded design holds (-1 when it could not be loaded).
-    void worker(const ParallelBatchJob& job, std::vector<std::atomic<bool>>& claimed, BatchTally& tally,
-                const std::function<void(qint64 designBytes)>& loaded);
+    void worker(const ParallelBatchJob& job, const BatchPlan& plan, std::vector<std::atomic<bool>>& claimed,
+                BatchTally& tally, const std::function<void(qint64 designBytes)>& loaded);
 
     const PhotoList& m_photos;
     Prompts& m_questions;

@@ -2,12 +2,14 @@
 
 #include "batch/GifAdjust.h"
 #include "editor/EditorEngine.h"
+#include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/ImageCodec.h"
 
 #include <QFileInfo>
 
 #include <cmath>
+#include <optional>
 
 namespace pellucor {
 
@@ -85,6 +87,23 @@ EncodeOptions::TiffCompression tiffCompression(OutputOptions::TifCompression c) 
 
 void saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString& outputPath, int formatIndex,
                   const OutputOptions& options, const SaveHooks& hooks) {
+    std::optional<AtomicFile> file;
+    try {
+        file.emplace(outputPath);
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("%1: %2").arg(outputPath, e.message()));
+    }
+    saveInFormat(editor, sourcePath, *file, formatIndex, options, hooks);
+    try {
+        file->commit();
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("%1: %2").arg(outputPath, e.message()));
+    }
+}
+
+void saveInFormat(EditorEngine& editor, const QString& sourcePath, AtomicFile& output, int formatIndex,
+                  const OutputOptions& options, const SaveHooks& hooks) {
+    const QString& outputPath = output.targetPath();
     if (formatIndex < 0 || formatIndex >= int(kOutputFormats.size()))
         throw Error(QStringLiteral("output format %1 does not exist").arg(formatIndex));
     const OutputFormatEntry& chosen = kOutputFormats[size_t(formatIndex)];
@@ -107,7 +126,7 @@ void saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString
     if (ext == QLatin1String("gif") && lowerExtension(sourcePath) == QLatin1String("gif")) {
         const ImageInfo info = probe(sourcePath);
         if (info.format == ImageFormat::Gif && info.frameCount >= 2) {
-            gif_adjust(editor, decodeGifFrames(sourcePath), outputPath, hooks.gifProgress);
+            gif_adjust(editor, decodeGifFrames(sourcePath), output, hooks.gifProgress);
             return;
         }
     }
@@ -179,10 +198,7 @@ void saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString
     default:
         break;
     }
-    if (hooks.encodeBuffer)
-        encode(editor.outputPicture(), alpha, params, outputPath, encodeOptions, *hooks.encodeBuffer);
-    else
-        encode(editor.outputPicture(), alpha, params, outputPath, encodeOptions);
+    encodeInto(output, editor.outputPicture(), alpha, params, encodeOptions, hooks.encodeBuffer);
 }
 
 } // namespace pellucor

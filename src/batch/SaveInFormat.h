@@ -10,6 +10,7 @@
 
 namespace pellucor {
 
+class AtomicFile;
 class EditorEngine;
 
 // The EXIF editor's batch rows: takes a JPEG output's EXIF block (raw, from the TIFF header on;
@@ -37,6 +38,9 @@ struct SaveHooks {
 // from the output picture. Quality is the slider's, except that a ".jpeg" kept in its original
 // format keeps the quality of the source.
 void saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString& outputPath, int formatIndex,
+                  const OutputOptions& options, const SaveHooks& hooks = {});
+// The same into a file not yet in place (its target is the output path); the caller commits it.
+void saveInFormat(EditorEngine& editor, const QString& sourcePath, AtomicFile& output, int formatIndex,
                   const OutputOptions& options, const SaveHooks& hooks = {});
 
 } // namespace pellucor

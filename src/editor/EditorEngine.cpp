@@ -239,6 +239,7 @@ void EditorEngine::presentShownPhoto(QImage shown) {
     // Deselecting redraws a layer, and an image layer's draw records its fractions: that must
     // happen against the photo it was placed on, not the one about to replace it.
     DeselectAll();
+    if (m_purpose == RenderPurpose::Output) restoreRunDesign();
     setResizeOutputText(ResizeRule::SizeText(shown.size()));
     m_view.setPhoto(std::move(shown));
 
@@ -247,6 +248,26 @@ void EditorEngine::presentShownPhoto(QImage shown) {
     if (m_design.hasFrame()) m_design.frame->ReSize();
     for (auto& layer : m_design.layers)
         layer->ReSize();
+}
+
+void EditorEngine::beginOutputRun() {
+    m_runDesign.clear();
+    for (const auto& layer : m_design.layers)
+        m_runDesign.push_back(layer->RelativeValues());
+    if (m_design.frame) m_runDesign.push_back(m_design.frame->RelativeValues());
+}
+
+void EditorEngine::endOutputRun() {
+    restoreRunDesign();
+    m_runDesign.clear();
+}
+
+void EditorEngine::restoreRunDesign() {
+    const size_t layers = m_design.layers.size() + (m_design.frame ? 1 : 0);
+    if (m_runDesign.size() != layers) return; // no run, or the design was replaced during it
+    for (size_t i = 0; i < m_design.layers.size(); ++i)
+        m_design.layers[i]->SetRelativeValues(m_runDesign[i]);
+    if (m_design.frame) m_design.frame->SetRelativeValues(m_runDesign.back());
 }
 
 bool EditorEngine::applyResize(QSize target) {

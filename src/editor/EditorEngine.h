@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace pellucor {
 
@@ -100,6 +101,11 @@ public:
     // the raster over. One photo-sized raster per worker instead of two, and no copy between them.
     bool rendersOutputInPlace = false;
     const EncodingParams& outputParams() const { return m_outputParams; }
+    // A batch between these two gives every photo the design as it was at the begin: a layer's
+    // relative placement and sizes are put back before each output photo, as a layer re-derives
+    // them from the rounded sizes it drew on the photo before. The end puts them back once more.
+    void beginOutputRun();
+    void endOutputRun();
 
     // The resize dialog's Apply: the unresized photo resampled (bilinear) to target becomes the
     // shown photo, the effect runs again, frame and layers re-lay, the rule turns active; an undo
@@ -179,6 +185,9 @@ private:
     EncodingParams m_loadedParams;
     QImage m_output;
     EncodingParams m_outputParams;
+    // The relative values of every layer, then the frame's, as the output run began; empty: no run.
+    std::vector<std::vector<float>> m_runDesign;
+    void restoreRunDesign();
 };
 
 } // namespace pellucor

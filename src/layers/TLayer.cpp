@@ -73,6 +73,20 @@ void TLayer::AutoCalcSize() {
     auto_shadow = static_cast<float>(Shadow) / W;
 }
 
+std::vector<float> TLayer::RelativeValues() const {
+    return {auto_x, auto_y, auto_w, auto_bl, auto_Tile_Space, auto_shadow};
+}
+
+void TLayer::SetRelativeValues(const std::vector<float>& values) {
+    if (values.size() < 6) return;
+    auto_x = values[0];
+    auto_y = values[1];
+    auto_w = values[2];
+    auto_bl = values[3];
+    auto_Tile_Space = values[4];
+    auto_shadow = values[5];
+}
+
 QSize TLayer::ApplyRelativePlacement(QSize photo) {
     const double W = photo.width(), H = photo.height();
     const int w = roundHalfEvenClamped(W * auto_w);

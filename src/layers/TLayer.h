@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace pellucor {
 
@@ -110,6 +111,11 @@ public:
     virtual void AutoCalcSize();
     // Applies the relative values to the photo now in the view and redraws. Base: nothing.
     virtual void ReSize() {}
+    // Every relative value of the layer (TLayerFractions, then the kind's own), and putting them
+    // back: a batch gives every photo the design as loaded, not the one the photo before re-derived
+    // from its rounded sizes.
+    virtual std::vector<float> RelativeValues() const;
+    virtual void SetRelativeValues(const std::vector<float>& values);
 
     // The kind's picture file (image and frame layers); empty for kinds without one.
     virtual QString FileName() const { return {}; }

@@ -289,6 +289,22 @@ void TTextLayer::AutoCalcSize() {
     auto_Bomb_Size = static_cast<float>(Bomb_Size) / W;
 }
 
+std::vector<float> TTextLayer::RelativeValues() const {
+    std::vector<float> values = TLayer::RelativeValues();
+    values.insert(values.end(), {auto_size, auto_LineSpace, auto_line_width, auto_D3D_Depth, auto_Bomb_Size});
+    return values;
+}
+
+void TTextLayer::SetRelativeValues(const std::vector<float>& values) {
+    TLayer::SetRelativeValues(values);
+    if (values.size() < 11) return;
+    auto_size = values[6];
+    auto_LineSpace = values[7];
+    auto_line_width = values[8];
+    auto_D3D_Depth = values[9];
+    auto_Bomb_Size = values[10];
+}
+
 void TTextLayer::ReSize() {
     const QSize photo = PhotoSize();
     if (photo.isEmpty() || !Layer) return;

@@ -131,6 +131,8 @@ public:
     void Draw() override;
     void AutoCalcSize() override;
     void ReSize() override;
+    std::vector<float> RelativeValues() const override;
+    void SetRelativeValues(const std::vector<float>& values) override;
 
     // The resize drags of the text kind change the font size and re-measure.
     int TextFontSize() const override { return ttfc.Size; }

@@ -386,23 +386,33 @@ void encode(const QImage& picture, bool alpha, const EncodingParams& params, con
 
 namespace {
 
+void encodeIntoFile(AtomicFile& file, const QImage& picture, bool alpha, const EncodingParams& params,
+                    const EncodeOptions& options, QByteArray* buffer) {
+    const QString& path = file.targetPath();
+    const QString suffix = QFileInfo(path).suffix();
+    const ImageFormat format = formatForExtension(suffix);
+    if (format == ImageFormat::Unknown)
+        fail(QStringLiteral("\"%1\" files can be read but not written; choose an output format").arg(suffix));
+    encodeIn(picture, alpha, params, format, options, path, file, buffer);
+}
+
 // The writer for the path's extension, into a file that appears whole or not at all; a kept buffer
 // (may be null) holds the encoded bytes of a JPEG file.
 void encodeToPath(const QImage& picture, bool alpha, const EncodingParams& params, const QString& path,
                   const EncodeOptions& options, QByteArray* buffer) {
     guarded(path, [&] {
-        const QString suffix = QFileInfo(path).suffix();
-        const ImageFormat format = formatForExtension(suffix);
-        if (format == ImageFormat::Unknown)
-            fail(QStringLiteral("\"%1\" files can be read but not written; choose an output format")
-                     .arg(suffix));
         AtomicFile file(path);
-        encodeIn(picture, alpha, params, format, options, path, file, buffer);
+        encodeIntoFile(file, picture, alpha, params, options, buffer);
         file.commit();
     });
 }
 
 } // namespace
+
+void encodeInto(AtomicFile& file, const QImage& picture, bool alpha, const EncodingParams& params,
+                const EncodeOptions& options, QByteArray* buffer) {
+    guarded(file.targetPath(), [&] { encodeIntoFile(file, picture, alpha, params, options, buffer); });
+}
 
 void encode(const QImage& picture, bool alpha, const EncodingParams& params, const QString& path,
             const EncodeOptions& options) {
@@ -418,21 +428,64 @@ void encodeGifAnimation(const GifAnimation& animation, const QString& path) {
     guarded(path, [&] { writeAtomically(path, codec::gif::encodeAnimation(animation)); });
 }
 
+namespace {
+
+// The GIF writer's bytes into a file not yet in place.
+class SinkDevice final : public QIODevice {
+public:
+    explicit SinkDevice(ByteSink& sink) : m_sink(sink) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        try {
+            m_sink.put(data, qsizetype(size));
+        } catch (const Error& e) {
+            failure = e.message();
+            return -1;
+        }
+        return size;
+    }
+
+public:
+    QString failure; // why the last write failed
+
+private:
+    ByteSink& m_sink;
+};
+
+} // namespace
+
 struct GifAnimationWriter::State {
     QString path;
-    QSaveFile file;
-    std::optional<codec::gif::AnimationWriter> writer; // after the file: closed before it
+    std::unique_ptr<AtomicFile> owned; // when the writer puts the file in place itself
+    AtomicFile* file = nullptr;
+    std::optional<SinkDevice> device;
+    std::optional<codec::gif::AnimationWriter> writer; // after the device: closed before it
     int frames = 0;
-    explicit State(const QString& p) : path(p), file(p) {}
+    void throwOnWriteFailure() const {
+        if (device && !device->failure.isEmpty()) fail(device->failure);
+    }
 };
 
 GifAnimationWriter::GifAnimationWriter(const QString& path, QSize canvas, int loopCount)
-    : d(std::make_unique<State>(path)) {
+    : d(std::make_unique<State>()) {
+    d->path = path;
     guarded(path, [&] {
-        d->file.setDirectWriteFallback(false);
-        if (!d->file.open(QIODevice::WriteOnly))
-            fail(QStringLiteral("cannot create the file (%1)").arg(d->file.errorString()));
-        d->writer.emplace(&d->file, canvas, loopCount);
+        d->owned = std::make_unique<AtomicFile>(path);
+        d->file = d->owned.get();
+        d->device.emplace(*d->file);
+        d->writer.emplace(&*d->device, canvas, loopCount);
+    });
+}
+
+GifAnimationWriter::GifAnimationWriter(AtomicFile& file, QSize canvas, int loopCount)
+    : d(std::make_unique<State>()) {
+    d->path = file.targetPath();
+    d->file = &file;
+    guarded(d->path, [&] {
+        d->device.emplace(file);
+        d->writer.emplace(&*d->device, canvas, loopCount);
     });
 }
 
@@ -444,8 +497,7 @@ void GifAnimationWriter::add(const GifFrame& frame) {
         if (!d->writer) fail(QStringLiteral("the GIF is closed"));
         d->writer->add(frame);
         d->frames = d->writer->frameCount();
-        if (d->file.error() != QFileDevice::NoError)
-            fail(QStringLiteral("cannot write the file (%1)").arg(d->file.errorString()));
+        d->throwOnWriteFailure();
     });
 }
 
@@ -454,8 +506,7 @@ void GifAnimationWriter::addScreen(const QImage& picture, int delayCs, int dispo
         if (!d->writer) fail(QStringLiteral("the GIF is closed"));
         d->writer->addScreen(picture, delayCs, disposal);
         d->frames = d->writer->frameCount();
-        if (d->file.error() != QFileDevice::NoError)
-            fail(QStringLiteral("cannot write the file (%1)").arg(d->file.errorString()));
+        d->throwOnWriteFailure();
     });
 }
 
@@ -464,7 +515,8 @@ void GifAnimationWriter::finish() {
         if (!d->writer) fail(QStringLiteral("the GIF is closed"));
         d->writer->finish();
         d->writer.reset();
-        if (!d->file.commit()) fail(QStringLiteral("cannot write the file (%1)").arg(d->file.errorString()));
+        d->throwOnWriteFailure();
+        if (d->owned) d->owned->commit();
     });
 }
 

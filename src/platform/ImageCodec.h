@@ -19,6 +19,8 @@
 
 namespace pellucor {
 
+class AtomicFile;
+
 enum class ImageFormat {
     Unknown,
     Bmp,
@@ -188,6 +190,11 @@ void encode(const QImage& picture, bool alpha, const EncodingParams& params, con
 void encode(const QImage& picture, bool alpha, const EncodingParams& params, const QString& path,
             const EncodeOptions& options, QByteArray& buffer);
 
+// The same into a file not yet in place, its format named by the target's extension; the caller
+// commits it (or drops it). buffer as above, may be null.
+void encodeInto(AtomicFile& file, const QImage& picture, bool alpha, const EncodingParams& params,
+                const EncodeOptions& options, QByteArray* buffer = nullptr);
+
 // The same writers into memory; format must be one formatForExtension() can return.
 QByteArray encodeToBytes(const QImage& picture, bool alpha, const EncodingParams& params, ImageFormat format,
                          const EncodeOptions& options = {});
@@ -209,6 +216,8 @@ void encodeGifAnimation(const GifAnimation& animation, const QString& path);
 class GifAnimationWriter {
 public:
     GifAnimationWriter(const QString& path, QSize canvas, int loopCount);
+    // Into a file the caller commits; finish() then only ends the stream.
+    GifAnimationWriter(AtomicFile& file, QSize canvas, int loopCount);
     ~GifAnimationWriter();
     GifAnimationWriter(const GifAnimationWriter&) = delete;
     GifAnimationWriter& operator=(const GifAnimationWriter&) = delete;

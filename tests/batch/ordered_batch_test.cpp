@@ -14,8 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include <ctime>
+
+#include <utime.h>
 
 using namespace pellucor;
 using pellucor::test::ScriptedPrompts;
@@ -102,18 +103,18 @@ TEST(OrderedBatch, WritesTheBytesOfASingleRunInEveryFormat) {
     }
 }
 
-TEST(OrderedBatch, ScratchFilesOfAProcessThatDiedAreRemovedAndOthersKept) {
+TEST(OrderedBatch, AScratchFileWhoseWriterIsGoneIsRemovedAndOthersKept) {
     Fixture f;
-    // A process that has ended: its pid names no one now.
-    const pid_t child = fork();
-    if (child == 0) _exit(0);
-    ASSERT_GT(child, 0);
-    ASSERT_EQ(waitpid(child, nullptr, 0), child);
     QDir().mkpath(f.dir.filePath("out"));
-    const QString dead = QString(".pellucor-%1-3.png").arg(child);
-    const QStringList kept = {".pellucor-1-3.png", // pid 1 is alive
-                              ".pellucor-notes.png", "pellucor-" + QString::number(child) + "-3.png"};
-    for (const QString& name : QStringList{dead} + kept)
+    // Left by a run that crashed an hour ago: nobody holds its lock.
+    const QString dead = ".pellucor-0123456789abcdef.part";
+    f.dir.write("out/" + dead, "left over");
+    struct utimbuf old {};
+    old.actime = old.modtime = time(nullptr) - 3600;
+    ASSERT_EQ(utime(QFile::encodeName(f.dir.filePath("out/" + dead)).constData(), &old), 0);
+    // Names this program does not make, the earlier form with a process id among them.
+    const QStringList kept = {".pellucor-1-3.png", ".pellucor-notes.png", "pellucor-0123456789abcdef.part"};
+    for (const QString& name : kept)
         f.dir.write("out/" + name, "left over");
     f.ordered("out", 7, 2).run(f.job);
     const QStringList left = f.outputs("out");
