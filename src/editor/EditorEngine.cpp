@@ -5,6 +5,7 @@
 #include "editor/OutputCoverage.h"
 #include "layers/Compositor.h"
 #include "platform/Error.h"
+#include "platform/FlattenOverWhite.h"
 #include "shell/Prompts.h"
 #include "textures/BuiltinTextures.h"
 
@@ -22,10 +23,12 @@ namespace {
 
 const QString kCannotRecognise = QStringLiteral("The image can not be recognized, please add another image.");
 
-// Formats whose alpha becomes the transparency mask; other files are shown opaque.
+// Formats whose alpha becomes the transparency mask; other files are shown opaque, laid over
+// white. A GIF's transparent index and the screen its first frame leaves uncovered count as alpha.
 bool keepsAlpha(const QString& path) {
     const QString ext = QFileInfo(path).suffix().toUpper();
-    return ext == QLatin1String("PNG") || ext == QLatin1String("TGA") || ext == QLatin1String("PSD");
+    return ext == QLatin1String("PNG") || ext == QLatin1String("TGA") || ext == QLatin1String("PSD") ||
+           ext == QLatin1String("GIF") || ext == QLatin1String("TIF") || ext == QLatin1String("TIFF");
 }
 
 } // namespace
@@ -119,7 +122,8 @@ RenderResult EditorEngine::showpic(const QString& path, RenderPurpose purpose) {
                 if (keepsAlpha(path) && d.hasAlpha)
                     m_loadedMask = alphaMask(picture);
                 else if (d.hasAlpha)
-                    applyAlphaMask(picture, QImage()); // other formats are shown opaque
+                    // Not the colours hidden under transparent pixels (black, mostly).
+                    picture = codec::flattenOverWhite(picture);
                 m_loaded = std::move(picture);
                 m_loadedPath = path;
                 m_loadedParams = d.params;
@@ -313,6 +317,9 @@ RenderResult EditorEngine::showpic(const QImage& picture) {
         QImage p = picture.format() == QImage::Format_ARGB32 ? picture
                                                              : picture.convertToFormat(QImage::Format_ARGB32);
         if (p.isNull()) throw Error(QStringLiteral("No picture to show"));
+        // The transparency of the photo shown before (an animation's first frame) is not this
+        // picture's.
+        m_mask = QImage();
         m_unresized = p;
         ResizeRule& rule = m_design.resize;
         if (rule.active) rule.Apply(p, nullptr);
