@@ -66,12 +66,15 @@ struct Walk {
     int frameCount = 0;
     int bitsPerPixel = 8;
     bool firstFrameTransparent = false;
+    bool firstFrameCut = false; // its unread rows are transparent
+    QStringList notes;          // what was wrong with the file and how it was read all the same
 };
 
-void readExtension(GifFileType* gif, Walk& walk, GraphicsControlBlock& pending, bool& havePending) {
+// False when the file ends inside the extension or its blocks make no sense.
+bool readExtension(GifFileType* gif, Walk& walk, GraphicsControlBlock& pending, bool& havePending) {
     int code = 0;
     GifByteType* block = nullptr;
-    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) gifFail(gif->Error);
+    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return false;
     bool first = true, looping = false;
     while (block) {
         if (code == GRAPHICS_EXT_FUNC_CODE && first) {
@@ -84,34 +87,51 @@ void readExtension(GifFileType* gif, Walk& walk, GraphicsControlBlock& pending, 
                 walk.animation.loopCount = block[2] | block[3] << 8;
         }
         first = false;
-        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) gifFail(gif->Error);
+        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
     }
+    return true;
 }
 
-void skipImageData(GifFileType* gif) {
+// False when the file ends inside the frame's data.
+bool skipImageData(GifFileType* gif) {
     int codeSize = 0;
     GifByteType* block = nullptr;
-    if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR) gifFail(gif->Error);
+    if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR) return false;
     while (block)
-        if (DGifGetCodeNext(gif, &block) == GIF_ERROR) gifFail(gif->Error);
+        if (DGifGetCodeNext(gif, &block) == GIF_ERROR) return false;
+    return true;
 }
 
+// Rows not read because the data ends early stay false in `read` (all true when the frame is
+// whole); returns whether it is whole.
+bool readIndices(GifFileType* gif, std::vector<GifPixelType>& indices, std::vector<bool>& read, int w, int h,
+                 bool interlaced) {
+    auto line = [&](int y) {
+        if (DGifGetLine(gif, indices.data() + size_t(y) * size_t(w), w) == GIF_ERROR) return false;
+        read[size_t(y)] = true;
+        return true;
+    };
+    if (interlaced) {
+        static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass)
+            for (int y = start[pass]; y < h; y += step[pass])
+                if (!line(y)) return false;
+    } else {
+        for (int y = 0; y < h; ++y)
+            if (!line(y)) return false;
+    }
+    return true;
+}
+
+// A frame whose data is cut short comes back with whole == false and its unread rows transparent.
 GifFrame readFrame(GifFileType* gif, const Reader& reader, const Walk& walk, const GraphicsControlBlock& gcb,
-                   bool hasControl) {
+                   bool hasControl, bool& whole) {
     const GifImageDesc& desc = gif->Image;
     const int w = desc.Width, h = desc.Height;
     checkPixels(w, h, reader.remaining(), ratio::kGif);
     std::vector<GifPixelType> indices(size_t(w) * size_t(h));
-    if (desc.Interlace) {
-        static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
-        for (int pass = 0; pass < 4; ++pass)
-            for (int y = start[pass]; y < h; y += step[pass])
-                if (DGifGetLine(gif, indices.data() + size_t(y) * size_t(w), w) == GIF_ERROR)
-                    gifFail(gif->Error);
-    } else {
-        for (int y = 0; y < h; ++y)
-            if (DGifGetLine(gif, indices.data() + size_t(y) * size_t(w), w) == GIF_ERROR) gifFail(gif->Error);
-    }
+    std::vector<bool> read(size_t(h), false);
+    whole = readIndices(gif, indices, read, w, h, desc.Interlace);
 
     GifFrame frame;
     frame.position = QPoint(desc.Left, desc.Top);
@@ -132,6 +152,10 @@ GifFrame readFrame(GifFileType* gif, const Reader& reader, const Walk& walk, con
     frame.image = allocateArgb(w, h);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<QRgb*>(frame.image.scanLine(y));
+        if (!read[size_t(y)]) {
+            std::fill(row, row + w, qRgba(0, 0, 0, 0));
+            continue;
+        }
         const GifPixelType* src = indices.data() + size_t(y) * size_t(w);
         for (int x = 0; x < w; ++x)
             row[x] = lut[src[x]];
@@ -154,6 +178,10 @@ bool clipToScreen(GifFrame& frame, QSize screen) {
     return true;
 }
 
+// Reads as browsers do where the file breaks the rules: bytes that start no block are skipped, a
+// file that ends without its trailer (or inside an extension) ends the animation after its last
+// whole frame, a frame cut short is dropped — the first one is kept with its unread rows
+// transparent — and walk.notes says what happened. Only a file without any picture is refused.
 Walk walk(const ByteView& in, Mode mode) {
     Reader reader{&in};
     int error = 0;
@@ -174,19 +202,44 @@ Walk walk(const ByteView& in, Mode mode) {
     GraphicsControlBlock pending = none;
     bool havePending = false;
     qint64 totalPixels = 0;
+    qint64 strayBytes = 0;
+    int firstError = 0;
+    // Ends the walk at a break in the file; with no frame read yet there is nothing to show.
+    auto broken = [&](const QString& what) {
+        if (walk.frameCount == 0) gifFail(gif->Error);
+        walk.notes.append(what);
+    };
     for (bool done = false; !done;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) {
-            // A file cut after a whole frame (no trailer) still holds complete pictures.
-            if (walk.frameCount > 0 && reader.remaining() == 0) break;
-            gifFail(gif->Error);
+            if (gif->Error == D_GIF_ERR_WRONG_RECORD) {
+                // giflib took the byte: the next one is tried.
+                if (strayBytes++ == 0) firstError = gif->Error;
+                continue;
+            }
+            if (walk.frameCount == 0) gifFail(strayBytes > 0 ? firstError : gif->Error);
+            walk.notes.append(
+                QStringLiteral("the GIF ends without its trailer; the animation ends after frame %1")
+                    .arg(walk.frameCount));
+            break;
         }
         switch (type) {
         case EXTENSION_RECORD_TYPE:
-            readExtension(gif.get(), walk, pending, havePending);
+            if (!readExtension(gif.get(), walk, pending, havePending)) {
+                broken(QStringLiteral("the GIF ends inside a block after frame %1; the animation ends there")
+                           .arg(walk.frameCount));
+                done = true;
+            }
             break;
         case IMAGE_DESC_RECORD_TYPE: {
-            if (DGifGetImageDesc(gif.get()) == GIF_ERROR) gifFail(gif->Error);
+            if (DGifGetImageDesc(gif.get()) == GIF_ERROR) {
+                broken(QStringLiteral("the GIF ends inside the header of frame %1; the animation ends after "
+                                      "frame %2")
+                           .arg(walk.frameCount + 1)
+                           .arg(walk.frameCount));
+                done = true;
+                break;
+            }
             if (++walk.frameCount > kMaxFrames)
                 fail(QStringLiteral("the GIF has more than %1 frames").arg(kMaxFrames));
             const GraphicsControlBlock gcb = havePending ? pending : none;
@@ -199,15 +252,39 @@ Walk walk(const ByteView& in, Mode mode) {
             }
             const qint64 pixels = qint64(gif->Image.Width) * gif->Image.Height;
             if (mode == Mode::Probe || pixels == 0) {
-                skipImageData(gif.get()); // frames without area are left out
+                // Frames without area are left out.
+                if (!skipImageData(gif.get())) {
+                    // As decoding does: only a first frame cut short is kept.
+                    if (walk.frameCount > 1) --walk.frameCount;
+                    done = true;
+                }
                 break;
             }
             totalPixels += pixels;
             if (totalPixels > kMaxPixels) fail(QStringLiteral("the GIF animation is too large"));
-            GifFrame frame = readFrame(gif.get(), reader, walk, gcb, hasControl);
-            if (!clipToScreen(frame, animation.canvas)) break; // nothing of it is on the screen
-            animation.frames.push_back(std::move(frame));
-            done = mode == Mode::FirstFrame;
+            bool whole = true;
+            GifFrame frame = readFrame(gif.get(), reader, walk, gcb, hasControl, whole);
+            if (!whole) {
+                done = true;
+                if (walk.frameCount > 1) {
+                    --walk.frameCount;
+                    walk.notes.append(QStringLiteral("frame %1 of the GIF is cut short; the animation ends "
+                                                     "after frame %2")
+                                          .arg(walk.frameCount + 1)
+                                          .arg(walk.frameCount));
+                    break;
+                }
+                walk.firstFrameCut = true;
+                walk.notes.append(QStringLiteral("the GIF's picture is cut short; what is missing is left "
+                                                 "transparent"));
+            }
+            if (clipToScreen(frame, animation.canvas)) animation.frames.push_back(std::move(frame));
+            if (mode == Mode::FirstFrame && !animation.frames.empty()) {
+                done = true;
+                // Nothing follows the first picture: the trailer is missing.
+                if (whole && reader.remaining() == 0)
+                    walk.notes.append(QStringLiteral("the GIF ends without its trailer"));
+            }
             break;
         }
         case TERMINATE_RECORD_TYPE:
@@ -217,6 +294,9 @@ Walk walk(const ByteView& in, Mode mode) {
             fail(QStringLiteral("GIF: unknown block"));
         }
     }
+    if (strayBytes > 0)
+        walk.notes.append(
+            QStringLiteral("%1 bytes of the GIF that start no block were skipped").arg(strayBytes));
     if (walk.frameCount == 0 || (mode != Mode::Probe && animation.frames.empty()))
         fail(QStringLiteral("the GIF holds no picture"));
     // A zero logical screen is taken to be the extent of the frames.
@@ -394,14 +474,15 @@ ImageInfo probe(const ByteView& in) {
     return info;
 }
 
-DecodedImage decode(const ByteView& in) {
+DecodedImage decode(const ByteView& in, QStringList* notes) {
     Walk w = walk(in, Mode::FirstFrame);
+    if (notes) *notes = w.notes;
     GifFrame& frame = w.animation.frames.front();
     const QRect area(frame.position, frame.image.size());
     QSize canvas = w.animation.canvas.expandedTo(QSize(area.right() + 1, area.bottom() + 1));
     checkPixels(canvas.width(), canvas.height(), in.size, ratio::kGif);
     DecodedImage result;
-    result.hasAlpha = frame.transparentIndex >= 0 || area != QRect(QPoint(0, 0), canvas);
+    result.hasAlpha = frame.transparentIndex >= 0 || area != QRect(QPoint(0, 0), canvas) || w.firstFrameCut;
     if (area == QRect(QPoint(0, 0), canvas)) {
         result.image = std::move(frame.image);
     } else {
@@ -417,8 +498,10 @@ DecodedImage decode(const ByteView& in) {
     return result;
 }
 
-GifAnimation decodeFrames(const ByteView& in) {
-    return walk(in, Mode::AllFrames).animation;
+GifAnimation decodeFrames(const ByteView& in, QStringList* notes) {
+    Walk w = walk(in, Mode::AllFrames);
+    if (notes) *notes = w.notes;
+    return std::move(w.animation);
 }
 
 QByteArray encode(const QImage& picture, bool alpha, const EncodeOptions& options) {

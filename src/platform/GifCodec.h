@@ -4,9 +4,11 @@
 // position and graphic control extension, and encode with colour reduction to 256 colours.
 
 #include "platform/CodecSupport.h"
+#include "platform/ColorQuantizer.h"
 #include "platform/ImageCodec.h"
 
 #include <QIODevice>
+#include <QStringList>
 
 #include <memory>
 
@@ -14,10 +16,14 @@ namespace pellucor::codec::gif {
 
 ImageInfo probe(const ByteView& in);
 
-// The first frame composed on the logical screen (transparent where the frame leaves it empty).
-DecodedImage decode(const ByteView& in);
+// Files that break the rules are read as browsers show them (bytes that start no block skipped,
+// a missing trailer, a frame cut short: see walk() in the source); notes, when given, receives a
+// sentence per such break for a warning.
 
-GifAnimation decodeFrames(const ByteView& in);
+// The first frame composed on the logical screen (transparent where the frame leaves it empty).
+DecodedImage decode(const ByteView& in, QStringList* notes = nullptr);
+
+GifAnimation decodeFrames(const ByteView& in, QStringList* notes = nullptr);
 
 // One frame, the picture reduced to at most 256 colours; with alpha, pixels of alpha < 128 get
 // the transparent index.

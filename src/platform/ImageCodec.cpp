@@ -123,15 +123,26 @@ ImageInfo probeView(const ByteView& in, ImageFormat format) {
     }
 }
 
-DecodedImage decodeView(const ByteView& in, ImageFormat format, QSize sizeHint, QImage* reuse) {
+// A file read all the same although it breaks its format's rules says so in a warning.
+void warnAbout(const QString& name, const QStringList& notes) {
+    for (const QString& note : notes)
+        codecWarning(QStringLiteral("%1: %2").arg(name, note));
+}
+
+DecodedImage decodeView(const ByteView& in, ImageFormat format, QSize sizeHint, QImage* reuse,
+                        const QString& name) {
     if (reuse && format != ImageFormat::Jpeg) *reuse = QImage(); // let go before the decode allocates
     switch (format) {
     case ImageFormat::Jpeg:
         return codec::jpeg::decode(in, sizeHint, reuse);
     case ImageFormat::Png:
         return codec::png::decode(in);
-    case ImageFormat::Gif:
-        return codec::gif::decode(in);
+    case ImageFormat::Gif: {
+        QStringList notes;
+        DecodedImage decoded = codec::gif::decode(in, &notes);
+        warnAbout(name, notes);
+        return decoded;
+    }
     case ImageFormat::CameraRaw:
         return codec::raw::decode(in);
     case ImageFormat::Pnm:
@@ -176,7 +187,7 @@ DecodedImage decodeBytes(const QByteArray& bytes, const QString& name, QSize siz
     if (format == ImageFormat::Jpeg && sizeHint.isValid() &&
         codec::swapsSides(exifOrientation(codec::jpeg::exifBlock(in))))
         sizeHint.transpose();
-    DecodedImage decoded = decodeView(in, format, sizeHint, reuse);
+    DecodedImage decoded = decodeView(in, format, sizeHint, reuse, name);
     standUpright(decoded, format);
     return decoded;
 }
@@ -184,7 +195,10 @@ DecodedImage decodeBytes(const QByteArray& bytes, const QString& name, QSize siz
 GifAnimation gifFrames(const QByteArray& bytes, const QString& name) {
     if (bytes.isEmpty()) fail(QStringLiteral("the file is empty"));
     if (sniff(bytes, name) != ImageFormat::Gif) fail(QStringLiteral("not a GIF file"));
-    return codec::gif::decodeFrames(viewOf(bytes, true));
+    QStringList notes;
+    GifAnimation animation = codec::gif::decodeFrames(viewOf(bytes, true), &notes);
+    warnAbout(name, notes);
+    return animation;
 }
 
 void writeAtomically(const QString& path, const QByteArray& bytes) {

@@ -85,7 +85,8 @@ QString describe(const Magick::Exception& e) {
     const qsizetype at = what.indexOf(QLatin1String(" @ "));
     if (at > 0) what.truncate(at);
     what.remove(QLatin1String("Magick: "));
-    return what.trimmed();
+    // OpenJPEG's messages end in a line break, which a terminal line would show escaped.
+    return what.simplified();
 }
 
 // Reads (or pings) the first picture. Warnings about corrupt data are failures: the picture

@@ -13,6 +13,7 @@
 #include "platform/SecretStore.h"
 #include "support/LocalServers.h"
 #include "support/Pictures.h"
+#include "support/RawGif.h"
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>
@@ -26,6 +27,7 @@
 
 #include <csignal>
 #include <map>
+#include <utility>
 
 #include <zlib.h>
 
@@ -562,4 +564,38 @@ TEST_F(PellucorBatch, ThreeSharesWriteTogetherExactlyWhatOneRunWrites) {
 
     for (const char* bad : {"0/3", "4/3", "3", "a/b", "1/0"})
         EXPECT_THROW(parseBatchArguments({"--template", "t.tem", "--shard", bad, "p"}), UsageError) << bad;
+}
+
+TEST_F(PellucorBatch, GifsBrowsersShowAreWrittenWithAWarningForWhatWasBroken) {
+    using pellucor::test::RawGif;
+    // A frame reaching past the screen, with transparency.
+    QImage picture = filled(30, 20, 0xFF0000FFu);
+    for (int y = 0; y < 20; ++y)
+        picture.setPixel(0, y, 0);
+    RawGif past(24, 16);
+    past.control(0, 0, 1);
+    past.frame({4, 4}, picture);
+    dir.write("photos/past.gif", past.finish());
+    // Two frames and junk where the trailer belongs.
+    RawGif cut(24, 16);
+    cut.control(10, 1);
+    cut.frame({0, 0}, filled(24, 16, 0xFFFF0000u));
+    cut.control(10, 1);
+    cut.frame({0, 0}, filled(24, 16, 0xFF00FF00u));
+    cut.append("junk");
+    dir.write("photos/cut.gif", cut.bytes());
+
+    // A JPEG takes the first frame only, which is whole: the break after it costs nothing there.
+    for (const auto& [format, warned] : {std::pair{"jpg", false}, std::pair{"gif", true}}) {
+        SCOPED_TRACE(format);
+        QDir(output).removeRecursively();
+        const Result r = run({"--template", plainTemplate(), "--output", output, "--format", format, photos});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith("2 written, 0 skipped, 0 failed.")) << r.out.toStdString();
+        EXPECT_EQ(outputs(), QStringList({QString("cut.") + format, QString("past.") + format}));
+        EXPECT_EQ(r.err.contains("warning: ") && r.err.contains("cut.gif"), warned) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("past.gif")) << "nothing of it is broken";
+    }
+    // Both frames of the file without a trailer are in the animation written.
+    EXPECT_EQ(decodeGifFrames(QDir(output).filePath("cut.gif")).frames.size(), 2u);
 }

@@ -1,9 +1,12 @@
 // Files the reference decoders read with a warning are read here too: stray bytes between JPEG
-// segments, a GIF frame reaching past its screen, BMP info headers of other lengths. Truncated
-// data is still refused with its reason.
+// segments, a GIF frame reaching past its screen, GIFs cut short or without a trailer, BMP info headers of
+// other lengths. Truncated data is still refused with its reason.
 #include "codec_fixtures.h"
+#include "platform/CodecWarnings.h"
 #include "platform/Error.h"
 #include "platform/ImageCodec.h"
+#include "support/Pictures.h"
+#include "support/RawGif.h"
 #include "support/TempDir.h"
 
 #include <QtEndian>
@@ -99,4 +102,105 @@ TEST(TolerantReaders, BmpInfoHeadersOfOtherLengthsAreRead) {
         const DecodedImage d = decodeData(longer, QStringLiteral("long.bmp"));
         EXPECT_EQ(test::maxDifference(d.image, picture), 0);
     }
+}
+
+TEST(TolerantReaders, BrokenGifsAreReadAsFarAsTheyGoWithAWarning) {
+    using pellucor::test::filled;
+    using pellucor::test::RawGif;
+    const QRgb red = 0xFFFF0000u, blue = 0xFF0000FFu;
+    // Two whole frames (red, then blue over the right half), then what each case appends.
+    auto twoFrames = [&] {
+        RawGif gif(8, 6);
+        gif.control(10, 1);
+        gif.frame({0, 0}, filled(8, 6, red));
+        gif.control(20, 1);
+        gif.frame({4, 0}, filled(4, 6, blue));
+        return gif;
+    };
+    const QByteArray whole = twoFrames().finish();
+    RawGif third = twoFrames();
+    third.control(30, 1);
+    third.frame({0, 0}, filled(8, 6, blue));
+    const QByteArray cutInThird = third.bytes().left(third.bytes().size() - 20);
+    // Large enough for several data blocks: the rows before the cut are there.
+    RawGif one(8, 200);
+    one.frame({0, 0}, filled(8, 200, red));
+    const QByteArray cutInFirst = one.bytes().left(one.bytes().size() - 100);
+
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int frames;
+        const char* warning; // empty: none
+    } cases[] = {
+        {"whole", whole, 2, ""},
+        {"no trailer", whole.chopped(1), 2, "ends without its trailer"},
+        {"junk instead of the trailer", whole.chopped(1) + QByteArray("\0\0garbage\xff", 10), 2,
+         "start no block"},
+        {"stray zero between frames", whole.left(whole.size() - 1) + QByteArray(1, '\0') + ";", 2,
+         "start no block"},
+        {"cut inside the third frame", cutInThird, 2, "frame 3 of the GIF is cut short"},
+        {"cut inside the only frame", cutInFirst, 1, "cut short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList warnings;
+        const CodecWarningHandler before =
+            setCodecWarningHandler([&](const QString& message) { warnings.append(message); });
+        EXPECT_EQ(probeData(c.bytes, QStringLiteral("broken.gif")).frameCount, c.frames);
+        GifAnimation animation;
+        EXPECT_NO_THROW(animation = decodeGifFramesData(c.bytes, QStringLiteral("broken.gif")));
+        setCodecWarningHandler(before);
+        ASSERT_EQ(int(animation.frames.size()), c.frames);
+        EXPECT_EQ(animation.frames[0].image.pixel(1, 1), red);
+        if (c.frames > 1) {
+            EXPECT_EQ(animation.frames[1].position, QPoint(4, 0));
+            EXPECT_EQ(animation.frames[1].image.pixel(3, 5), blue);
+            EXPECT_EQ(animation.frames[1].delayCs, 20);
+        } else {
+            // The rows that are there; the missing ones transparent.
+            EXPECT_EQ(qAlpha(animation.frames[0].image.pixel(7, 199)), 0);
+        }
+        if (*c.warning == 0) {
+            EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+        } else {
+            ASSERT_FALSE(warnings.isEmpty());
+            EXPECT_TRUE(warnings.join('\n').contains(QLatin1String(c.warning)))
+                << warnings.join('\n').toStdString();
+            EXPECT_TRUE(warnings.front().startsWith("broken.gif: ")) << warnings.front().toStdString();
+        }
+    }
+    // Nothing but a header and junk holds no picture: refused.
+    EXPECT_THROW(decodeData(QByteArray(whole.left(13)) + "garbage", QStringLiteral("junk.gif")), Error);
+}
+
+TEST(TolerantReaders, GifFramePastTheScreenWithTransparencyIsCutToTheScreen) {
+    using pellucor::test::filled;
+    using pellucor::test::RawGif;
+    // A 10 x 8 screen; the frame, 8 x 8 at (6, 4), has its left column transparent.
+    QImage picture = filled(8, 8, 0xFF00FF00u);
+    for (int y = 0; y < 8; ++y)
+        picture.setPixel(0, y, 0);
+    RawGif gif(10, 8);
+    gif.control(0, 0, 1);
+    ASSERT_EQ(gif.frame({6, 4}, picture), 1);
+    const QByteArray bytes = gif.finish();
+    const DecodedImage d = decodeData(bytes, QStringLiteral("past.gif"));
+    ASSERT_EQ(d.image.size(), QSize(10, 8));
+    EXPECT_TRUE(d.hasAlpha);
+    EXPECT_EQ(qAlpha(d.image.pixel(6, 5)), 0);
+    EXPECT_EQ(d.image.pixel(7, 5), 0xFF00FF00u);
+    EXPECT_EQ(d.image.pixel(9, 7), 0xFF00FF00u);
+    EXPECT_EQ(qAlpha(d.image.pixel(2, 2)), 0); // uncovered screen
+    const GifAnimation frames = decodeGifFramesData(bytes, QStringLiteral("past.gif"));
+    ASSERT_EQ(frames.frames.size(), 1u);
+    EXPECT_EQ(frames.frames[0].image.size(), QSize(4, 4));
+}
+
+TEST(TolerantReaders, ARefusedJpeg2000SaysWhyOnOneLine) {
+    // A codestream whose size marker is cut short: OpenJPEG's words end in a line break.
+    const QByteArray j2k = QByteArray("\xFF\x4F\xFF\x51\x00\x29", 6) + QByteArray(80, '\0');
+    const QString reason = reasonOf(j2k, QStringLiteral("broken.j2k"));
+    EXPECT_TRUE(reason.contains(QLatin1String("SIZ"))) << reason.toStdString();
+    EXPECT_FALSE(reason.contains(u'\n')) << reason.toStdString();
 }
