@@ -2,6 +2,7 @@
 
 #include "adjustments/ExifFields.h"
 #include "platform/Error.h"
+#include "platform/ExifEncoding.h"
 #include "shell/MyExif.h"
 
 #include <QFile>
@@ -95,19 +96,10 @@ QByteArray applyExifEdits(const QByteArray& exifBlock, const ExifEdits& edits) {
             if (order == Exiv2::invalidByteOrder) throw Error(QStringLiteral("the EXIF data cannot be read"));
         }
         WriteParameters(data, edits);
-        Exiv2::Blob blob;
-        if (exifBlock.isEmpty()) {
-            Exiv2::ExifParser::encode(blob, order, data);
-        } else {
-            // Over the original bytes, so maker notes keep their header and offsets; Exiv2 may
-            // write into the scratch copy and then hands back no blob.
-            QByteArray scratch(exifBlock.constData(), exifBlock.size());
-            if (Exiv2::ExifParser::encode(blob, bytesOf(scratch), uint32_t(scratch.size()), order, data) ==
-                Exiv2::wmNonIntrusive)
-                return scratch;
-        }
-        if (blob.empty()) throw Error(QStringLiteral("the EXIF data cannot be written"));
-        return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
+        // Over the original bytes, so maker notes keep their header and offsets.
+        const QByteArray written = codec::encodeExif(exifBlock, order, data);
+        if (written.isEmpty()) throw Error(QStringLiteral("the EXIF data cannot be written"));
+        return written;
     } catch (const Error&) {
         throw;
     } catch (const std::bad_alloc&) {

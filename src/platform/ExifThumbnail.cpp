@@ -1,6 +1,7 @@
 #include "platform/ExifThumbnail.h"
 
 #include "platform/CodecSupport.h"
+#include "platform/ExifEncoding.h"
 #include "platform/JpegCodec.h"
 
 #include <cmath>
@@ -50,20 +51,9 @@ QImage thumbnailOf(const QImage& picture) {
     return opaque.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-// Encoded over the block the data was read from: Exiv2 then lays out maker notes from their
-// original bytes, header and offsets included; encoded from the parsed tags alone they come
-// out damaged (and with them every maker tag).
+// Encoded over the block the data was read from, so maker notes survive (ExifEncoding.h).
 QByteArray encodeBlock(const QByteArray& original, Exiv2::ByteOrder order, const Exiv2::ExifData& data) {
-    Exiv2::Blob blob;
-    if (original.isEmpty()) {
-        Exiv2::ExifParser::encode(blob, order, data);
-    } else {
-        QByteArray scratch(original.constData(), original.size()); // Exiv2 may write into it
-        if (Exiv2::ExifParser::encode(blob, reinterpret_cast<const Exiv2::byte*>(scratch.constData()),
-                                      uint32_t(scratch.size()), order, data) == Exiv2::wmNonIntrusive)
-            return scratch;
-    }
-    return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
+    return encodeExif(original, order, data);
 }
 
 } // namespace

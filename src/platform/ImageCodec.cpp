@@ -207,23 +207,23 @@ void writeAtomically(const QString& path, const QByteArray& bytes) {
     file.commit();
 }
 
-// A JPEG segment holds at most 64 KB: a larger EXIF, XMP or IPTC block is left out of the file,
-// with a warning, rather than failing the photo.
+// A JPEG segment holds at most 64 KB: a larger EXIF block, or an XMP packet that even extended
+// XMP cannot carry, is left out of the file, with a warning, rather than failing the photo.
 EncodingParams fittedToJpeg(EncodingParams params, const QString& name) {
-    const struct {
-        const char* what;
-        QByteArray* bytes;
-        qsizetype room;
-    } blocks[] = {{"EXIF block", &params.exif, codec::jpeg::kMaxExifBytes},
-                  {"XMP packet", &params.xmp, codec::jpeg::kMaxXmpBytes},
-                  {"IPTC block", &params.iptc, codec::jpeg::kMaxIptcBytes}};
-    for (const auto& block : blocks) {
-        if (block.bytes->size() <= block.room) continue;
+    if (params.exif.size() > codec::jpeg::kMaxExifBytes) {
+        codecWarning(QStringLiteral(
+                         "%1: the EXIF block (%2 bytes) is too large for a JPEG segment; written without it")
+                         .arg(name)
+                         .arg(params.exif.size()));
+        params.exif.clear();
+    }
+    if (!params.xmp.isEmpty() && !codec::jpeg::fitsJpeg(params.xmp)) {
         codecWarning(
-            QStringLiteral("%1: the %2 (%3 bytes) is too large for a JPEG segment; written without it")
-                .arg(name, QLatin1String(block.what))
-                .arg(block.bytes->size()));
-        block.bytes->clear();
+            QStringLiteral("%1: the XMP packet (%2 bytes) cannot be written into a JPEG, not even as "
+                           "extended XMP; written without it")
+                .arg(name)
+                .arg(params.xmp.size()));
+        params.xmp.clear();
     }
     return params;
 }

@@ -1,6 +1,7 @@
 #include "platform/JpegCodec.h"
 
 #include "platform/ExifBlock.h"
+#include "platform/JpegMetadataSegments.h"
 
 #include <QtEndian>
 
@@ -32,13 +33,10 @@ constexpr char kXmpId[] = "http://ns.adobe.com/xap/1.0/";
 constexpr size_t kXmpIdLen = sizeof(kXmpId); // with its NUL
 constexpr size_t kMaxMarkerPayload = 65533;
 static_assert(kMaxExifBytes == qsizetype(kMaxMarkerPayload - kExifIdLen));
-static_assert(kMaxXmpBytes == qsizetype(kMaxMarkerPayload - kXmpIdLen));
-// APP13 holds Photoshop image resources; resource 0x0404 is the IPTC-IIM block.
+static_assert(kMaxStandardXmpBytes == qsizetype(kMaxMarkerPayload - kXmpIdLen));
+// APP13 holds Photoshop image resources (JpegMetadataSegments).
 constexpr char kPhotoshopId[] = "Photoshop 3.0";
 constexpr size_t kPhotoshopIdLen = sizeof(kPhotoshopId); // with its NUL
-constexpr quint16 kIptcResource = 0x0404;
-// The identifier, the resource head ("8BIM", id, empty name, size) and a pad byte.
-static_assert(kMaxIptcBytes == qsizetype(kMaxMarkerPayload - kPhotoshopIdLen - 12 - 1));
 
 // ---------------------------------------------------------------- marker walk (probe)
 
@@ -193,28 +191,9 @@ struct DecodeJob {
     EncodingParams params;
 };
 
-// The IPTC block among Photoshop image resources ("8BIM", id, padded Pascal name, size, data
-// padded to even); every length is checked against what remains.
-QByteArray iptcResource(const QByteArray& resources) {
-    const auto* d = reinterpret_cast<const uchar*>(resources.constData());
-    const size_t n = size_t(resources.size());
-    size_t pos = 0;
-    while (n - pos >= 12 && std::memcmp(d + pos, "8BIM", 4) == 0) {
-        const quint16 id = qFromBigEndian<quint16>(d + pos + 4);
-        const size_t nameLength = (size_t(d[pos + 6]) + 2) & ~size_t(1); // length byte included
-        if (nameLength + 4 > n - pos - 6) break;
-        const size_t at = pos + 6 + nameLength;
-        const size_t size = qFromBigEndian<quint32>(d + at);
-        if (size > n - at - 4) break;
-        if (id == kIptcResource) return resources.mid(qsizetype(at + 4), qsizetype(size));
-        pos = at + 4 + size + (size & 1);
-        if (pos > n) break;
-    }
-    return {};
-}
-
 void collectMarkers(DecodeJob& job) {
-    QByteArray resources; // Photoshop writes a long resource block over several APP13 segments
+    QByteArray resources;               // Photoshop writes a long resource block over several APP13 segments
+    std::vector<QByteArray> extensions; // extended XMP
     for (jpeg_saved_marker_ptr m = job.cinfo.marker_list; m; m = m->next) {
         const char* p = reinterpret_cast<const char*>(m->data);
         if (m->marker == JPEG_APP0 + 13) {
@@ -223,6 +202,11 @@ void collectMarkers(DecodeJob& job) {
             continue;
         }
         if (m->marker != JPEG_APP0 + 1) continue;
+        if (m->data_length > size_t(kXmpExtensionIdLen) &&
+            std::memcmp(p, kXmpExtensionId, size_t(kXmpExtensionIdLen)) == 0) {
+            extensions.emplace_back(p, qsizetype(m->data_length));
+            continue;
+        }
         if (job.params.exif.isEmpty() && m->data_length > kExifIdLen &&
             std::memcmp(p, kExifId, kExifIdLen) == 0)
             job.params.exif = QByteArray(p + kExifIdLen, qsizetype(m->data_length - kExifIdLen));
@@ -230,7 +214,8 @@ void collectMarkers(DecodeJob& job) {
                  std::memcmp(p, kXmpId, kXmpIdLen) == 0)
             job.params.xmp = QByteArray(p + kXmpIdLen, qsizetype(m->data_length - kXmpIdLen));
     }
-    if (!resources.isEmpty()) job.params.iptc = iptcResource(resources);
+    if (!resources.isEmpty()) job.params.iptc = iptcOfResources(resources);
+    if (!extensions.empty()) job.params.xmp = withExtendedXmp(job.params.xmp, extensions);
     JOCTET* icc = nullptr;
     unsigned int iccLen = 0;
     if (jpeg_read_icc_profile(&job.cinfo, &icc, &iccLen) && icc) {
@@ -424,23 +409,18 @@ bool runEncode(EncodeJob& job) {
         jpeg_write_marker(&c, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(app1.constData()),
                           unsigned(app1.size()));
     }
-    const QByteArray& xmp = job.params->xmp;
-    if (!xmp.isEmpty()) {
-        QByteArray app1 = QByteArray(kXmpId, qsizetype(kXmpIdLen)) + xmp;
-        jpeg_write_marker(&c, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(app1.constData()),
-                          unsigned(app1.size()));
+    auto writeApp = [&c](int marker, const QByteArray& payload) {
+        jpeg_write_marker(&c, marker, reinterpret_cast<const JOCTET*>(payload.constData()),
+                          unsigned(payload.size()));
+    };
+    if (!job.params->xmp.isEmpty()) {
+        const XmpSegments xmp = xmpSegments(job.params->xmp);
+        writeApp(JPEG_APP0 + 1, QByteArray(kXmpId, qsizetype(kXmpIdLen)) + xmp.standard);
+        for (const QByteArray& extension : xmp.extended)
+            writeApp(JPEG_APP0 + 1, extension);
     }
-    const QByteArray& iptc = job.params->iptc;
-    if (!iptc.isEmpty()) {
-        // One resource: "8BIM", the IPTC id, an empty name padded to two bytes, size, data (even).
-        QByteArray app13 = QByteArray(kPhotoshopId, qsizetype(kPhotoshopIdLen)) + "8BIM";
-        char head[8] = {char(kIptcResource >> 8), char(kIptcResource & 0xFF), 0, 0};
-        qToBigEndian<quint32>(quint32(iptc.size()), head + 4);
-        app13.append(head, 8).append(iptc);
-        if (iptc.size() & 1) app13.append('\0');
-        jpeg_write_marker(&c, JPEG_APP0 + 13, reinterpret_cast<const JOCTET*>(app13.constData()),
-                          unsigned(app13.size()));
-    }
+    for (const QByteArray& app13 : photoshopSegments(job.params->iptc))
+        writeApp(JPEG_APP0 + 13, app13);
     if (!job.params->icc.isEmpty())
         jpeg_write_icc_profile(&c, reinterpret_cast<const JOCTET*>(job.params->icc.constData()),
                                unsigned(job.params->icc.size()));
@@ -538,8 +518,7 @@ void encode(const QImage& picture, const EncodingParams& params, const EncodeOpt
         fail(QStringLiteral("JPEG cannot hold a picture of %1 x %2 pixels")
                  .arg(picture.width())
                  .arg(picture.height()));
-    if (params.exif.size() > kMaxExifBytes || params.xmp.size() > kMaxXmpBytes ||
-        params.iptc.size() > kMaxIptcBytes)
+    if (params.exif.size() > kMaxExifBytes || (!params.xmp.isEmpty() && !fitsJpeg(params.xmp)))
         fail(QStringLiteral("a metadata block is too large for a JPEG segment"));
     auto job = std::make_unique<EncodeJob>();
     job->source = picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_RGB32
@@ -556,6 +535,10 @@ void encode(const QImage& picture, const EncodingParams& params, const EncodeOpt
         out.resize(0);
         fail(QStringLiteral("JPEG: %1").arg(QString::fromLocal8Bit(job->err.message)));
     }
+}
+
+bool fitsJpeg(const QByteArray& xmp) {
+    return !xmpSegments(xmp).standard.isEmpty();
 }
 
 } // namespace pellucor::codec::jpeg

@@ -26,12 +26,13 @@ QByteArray exifBlock(const ByteView& in);
 // it is null afterwards.
 DecodedImage decode(const ByteView& in, QSize sizeHint, QImage* reuse = nullptr);
 
-// The largest EXIF block, XMP packet and IPTC block one JPEG segment holds (64 KB less its
-// identifier); encode() refuses larger ones. ICC profiles are split over as many segments as
-// they need.
+// The largest EXIF block one JPEG segment holds (64 KB less its identifier); encode() refuses a
+// larger one. ICC profiles and Photoshop resources are split over as many segments as they need,
+// an XMP packet over one segment is written as extended XMP (JpegMetadataSegments.h).
 inline constexpr qsizetype kMaxExifBytes = 65533 - 6;
-inline constexpr qsizetype kMaxXmpBytes = 65533 - 29;
-inline constexpr qsizetype kMaxIptcBytes = 65533 - 14 - 12 - 1;
+
+// Whether an XMP packet can be written (in one segment, or split as extended XMP).
+bool fitsJpeg(const QByteArray& xmp);
 
 QByteArray encode(const QImage& picture, const EncodingParams& params, const EncodeOptions& options);
 // The same into out, whose memory is kept from call to call (out holds the file afterwards).
