@@ -596,6 +596,22 @@ void AnimationWriter::addScreen(const QImage& picture, int delayCs, int disposal
     ++d->frames;
 }
 
+void AnimationWriter::addIndexed(const IndexedImage& image, QPoint position, int delayCs, int disposal) {
+    if (!d->stream) fail(QStringLiteral("the GIF is closed"));
+    if (image.width <= 0 || image.height <= 0 ||
+        image.indices.size() != size_t(image.width) * size_t(image.height) || image.palette.isEmpty() ||
+        image.palette.size() > 256)
+        fail(QStringLiteral("a GIF frame without pixels or colours"));
+    OutFrame out;
+    out.indexed = image;
+    out.position = position;
+    out.delayCs = delayCs;
+    out.disposal = disposal;
+    d->stream->put(out, true, true);
+    d->screen = QImage(); // the next screen picture is written whole
+    ++d->frames;
+}
+
 void AnimationWriter::finish() {
     if (!d->stream) fail(QStringLiteral("the GIF is closed"));
     if (d->frames == 0) fail(QStringLiteral("an animation needs at least one frame"));

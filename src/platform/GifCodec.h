@@ -54,6 +54,9 @@ public:
     // transparent pixels, or of another size than the screen, is written whole at the upper left
     // with the given disposal.
     void addScreen(const QImage& picture, int delayCs, int disposal);
+    // A frame in indexed form as it stands: its colour table (written as the frame's own), its
+    // transparent index, at position, with a control extension for delay and disposal.
+    void addIndexed(const IndexedImage& image, QPoint position, int delayCs, int disposal);
     // Writes the trailer; throws when no frame was added.
     void finish();
     int frameCount() const;

@@ -3,6 +3,7 @@
 #include "batch/SaveInFormat.h"
 #include "editor/EditorEngine.h"
 #include "layers/Combine.h"
+#include "platform/GifCodec.h"
 #include "platform/ImageCodec.h"
 #include "shell/PhotoList.h"
 
@@ -144,6 +145,9 @@ TEST(GifAdjust, FramesAreComposedAsAViewerShowsThem) {
     const QString path = f.dir.write("composed.gif", gif.finish());
     ASSERT_EQ(probe(path).frameCount, 6);
     f.show(path);
+    // A mark outside the frame that is cleared afterwards (disposal 2): the frames cannot keep their
+    // own rectangles, and every frame is rendered whole. Pixels (0..1, 17..18), probed nowhere.
+    f.addWatermark(2, 2, kBlack, {1, 18});
 
     const QString out = f.dir.filePath("out.gif");
     ASSERT_NO_THROW(saveInFormat(f.editor, path, out, 2, OutputOptions{}));
@@ -266,4 +270,126 @@ TEST(GifAdjust, BatchRunWritesAnAnimatedPhotoFrameByFrame) {
     const std::vector<std::pair<int, int>> expected = {{0, 1}, {1, 1}, {1, 4}, {2, 4},
                                                        {3, 4}, {4, 4}, {1, 1}, {0, 1}};
     EXPECT_EQ(bar, expected);
+}
+
+TEST(GifAdjust, FramesKeepTheirTablesAndPixelsOutsideTheMarks) {
+    Fixture f;
+    // Frames of their own tables (RawGif lists colours in an order of its own per frame), partial
+    // frames with transparency, and every disposal a frame can keep its rectangle with.
+    RawGif gif(40, 30);
+    QImage stripes(40, 30, QImage::Format_ARGB32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            stripes.setPixel(x, y, (x / 4) % 2 ? kBlue : kGreen);
+    gif.control(10, 1);
+    gif.frame({0, 0}, stripes);
+    QImage holed = filled(12, 12, kYellow);
+    for (int y = 3; y < 9; ++y)
+        for (int x = 3; x < 9; ++x)
+            holed.setPixel(x, y, 0);
+    gif.control(20, 1, 1);
+    ASSERT_EQ(gif.frame({14, 10}, holed), 1); // over the mark, with a hole in it
+    gif.control(30, 3);
+    gif.frame({30, 22}, filled(8, 6, kBlack)); // put back afterwards
+    gif.control(40, 2);
+    gif.frame({0, 0}, filled(40, 30, kYellow)); // cleared afterwards, holds the mark
+    gif.control(50, 0);
+    gif.frame({2, 2}, filled(6, 6, kBlue));
+    const QString path = f.dir.write("anim.gif", gif.finish());
+    const GifAnimation source = decodeGifFrames(path);
+    f.show(path);
+    f.addWatermark(10, 6, kRed, {20, 15}); // columns 15..24, rows 12..17
+    const QRect mark(15, 12, 10, 6);
+
+    const QString out = f.dir.filePath("out.gif");
+    ASSERT_NO_THROW(saveInFormat(f.editor, path, out, 2, OutputOptions{}));
+    const GifAnimation back = decodeGifFrames(out);
+    ASSERT_EQ(back.frames.size(), source.frames.size());
+    EXPECT_EQ(back.loopCount, 0);
+    const std::vector<QImage> before = test::gifScreens(source), after = test::gifScreens(back);
+    for (size_t k = 0; k < back.frames.size(); ++k) {
+        SCOPED_TRACE(k);
+        const GifFrame& in = source.frames[k];
+        const GifFrame& made = back.frames[k];
+        EXPECT_EQ(made.delayCs, in.delayCs);
+        EXPECT_EQ(made.disposal, in.disposal);
+        // Every entry of the frame's own table that its pixels use is where it was.
+        for (int y = 0; y < in.image.height(); ++y)
+            for (int x = 0; x < in.image.width(); ++x) {
+                const QRgb c = in.image.pixel(x, y);
+                if (qAlpha(c) == 0) continue;
+                const int entry = int(in.palette.indexOf(c));
+                ASSERT_GE(entry, 0);
+                ASSERT_LT(entry, made.palette.size());
+                ASSERT_EQ(made.palette[entry], c) << "entry " << entry;
+            }
+        // The frame's rectangle, widened by the mark's pixels where it must draw them, no more.
+        EXPECT_TRUE(QRect(made.position, made.image.size()).contains(QRect(in.position, in.image.size())));
+        EXPECT_TRUE(
+            (QRect(in.position, in.image.size()) | mark).contains(QRect(made.position, made.image.size())));
+        // Outside the mark a viewer shows exactly the source, transparency included; inside, the
+        // mark (its edge pixels are a blend).
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                if (mark.adjusted(-1, -1, 1, 1).contains(x, y) && !mark.adjusted(1, 1, -1, -1).contains(x, y))
+                    continue;
+                const QRgb under = before[k].pixel(x, y);
+                const QRgb want =
+                    !mark.contains(x, y) ? under : watermarkOver(qAlpha(under) ? under : kWhite);
+                ASSERT_EQ(after[k].pixel(x, y), want) << x << "," << y;
+            }
+    }
+    // The first frame carries the mark; the second draws its rectangle only (the mark shows already).
+    EXPECT_EQ(QRect(back.frames[1].position, back.frames[1].image.size()), QRect(14, 10, 12, 12));
+}
+
+TEST(GifAdjust, AnAnimationWithAMarkStaysAboutTheSizeOfItsSource) {
+    // 30 whole frames of a photo-like scene with a ball moving over it, each reduced to 256 colours
+    // with error diffusion by another quantiser (Qt's) and written with that table, as animations
+    // from other programs come; then, for the figure, the same with one more frame that forces
+    // every frame to be rendered anew (a 1 x 1 frame cleared afterwards, away from the mark).
+    const QImage scene = pellucor::test::photoLike(160, 120);
+    auto sourceOf = [&](bool forceRendering, const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        codec::gif::AnimationWriter writer(&file, scene.size(), 0);
+        for (int k = 0; k < 30; ++k) {
+            QImage frame = scene.copy();
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 12; ++x)
+                    if ((x - 6) * (x - 6) + (y - 6) * (y - 6) < 30)
+                        frame.setPixel(10 + 4 * k + x, 50 + y, kYellow);
+            const QImage indexed = frame.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
+            codec::IndexedImage image;
+            image.width = indexed.width();
+            image.height = indexed.height();
+            image.palette = indexed.colorTable();
+            for (int y = 0; y < image.height; ++y)
+                image.indices.insert(image.indices.end(), indexed.constScanLine(y),
+                                     indexed.constScanLine(y) + image.width);
+            writer.addIndexed(image, QPoint(0, 0), 8, 1);
+        }
+        if (forceRendering) {
+            codec::IndexedImage dot;
+            dot.width = dot.height = 1;
+            dot.indices = {0};
+            dot.palette = {kBlack, kWhite};
+            writer.addIndexed(dot, QPoint(0, 0), 8, 2);
+        }
+        writer.finish();
+    };
+    double ratio[2] = {0, 0};
+    for (const bool forceRendering : {false, true}) {
+        Fixture f;
+        const QString path = f.dir.filePath("ball.gif");
+        sourceOf(forceRendering, path);
+        f.show(path);
+        f.addWatermark(40, 12, kRed, {130, 110});
+        const QString out = f.dir.filePath("out.gif");
+        ASSERT_NO_THROW(saveInFormat(f.editor, path, out, 2, OutputOptions{}));
+        EXPECT_EQ(decodeGifFrames(out).frames.size(), forceRendering ? 31u : 30u);
+        ratio[forceRendering] = double(QFileInfo(out).size()) / double(QFileInfo(path).size());
+    }
+    std::printf("output / source: frames kept %.3f, rendered anew %.3f\n", ratio[0], ratio[1]);
+    EXPECT_LE(ratio[0], 1.15);
 }

@@ -157,7 +157,8 @@ TEST(TransparentSourceOutput, AnAnimationWithATransparentFirstFrameIsRenderedOpa
     EditorEngine editor{&prompts};
     const QString source = dir.write("anim.gif", gif.finish());
     ASSERT_TRUE(editor.showpic(source, RenderPurpose::Output));
-    editor.design().layers.push_back(std::make_unique<SolidLayer>(&editor.view(), 2, 2, kDark, QPointF(10, 8)));
+    editor.design().layers.push_back(
+        std::make_unique<SolidLayer>(&editor.view(), 2, 2, kDark, QPointF(10, 8)));
     ASSERT_TRUE(editor.SavePicRead(source, QString(), false, false));
     const QString out = dir.filePath("out.gif");
     ASSERT_NO_THROW(saveInFormat(editor, source, out, 2, OutputOptions{}));
