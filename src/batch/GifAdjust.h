@@ -26,6 +26,15 @@ struct GifAdjustProgress {
     int maximum = 0;
 };
 
+// When the rendering keeps the screen's size (no resize rule), the design changes no pixel
+// outside its marks: every frame then keeps its own colour table, transparent index, rectangle,
+// delay and disposal, and its pixels outside the marks; the marks' pixels that the screen does not
+// show already are drawn into it, in its table (widened as far as there is room, else the nearest
+// colour), and its rectangle grows by them. A viewer so shows the source exactly outside the marks,
+// transparency included. Not so when a frame cleared afterwards (disposal 2) does not hold the
+// marks, since clearing the larger rectangle would clear what the source keeps: then, and with a
+// resize rule, every frame is rendered whole as follows.
+//
 // Composition on the screen, which starts white:
 // - a frame's transparent pixels leave what lies below; parts outside the screen are cut off;
 // - before the next frame, a frame of disposal 2 has its area filled with white again, and a
