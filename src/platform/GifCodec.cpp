@@ -66,8 +66,7 @@ struct Walk {
     int frameCount = 0;
     int bitsPerPixel = 8;
     bool firstFrameTransparent = false;
-    bool firstFrameCut = false; // its unread rows are transparent
-    QStringList notes;          // what was wrong with the file and how it was read all the same
+    QStringList notes; // what was wrong with the file and how it was read all the same
 };
 
 // False when the file ends inside the extension or its blocks make no sense.
@@ -180,8 +179,8 @@ bool clipToScreen(GifFrame& frame, QSize screen) {
 
 // Reads as browsers do where the file breaks the rules: bytes that start no block are skipped, a
 // file that ends without its trailer (or inside an extension) ends the animation after its last
-// whole frame, a frame cut short is dropped — the first one is kept with its unread rows
-// transparent — and walk.notes says what happened. Only a file without any picture is refused.
+// whole frame, a later frame cut short is dropped, and walk.notes says what happened. A file
+// without one whole picture is refused.
 Walk walk(const ByteView& in, Mode mode) {
     Reader reader{&in};
     int error = 0;
@@ -254,8 +253,9 @@ Walk walk(const ByteView& in, Mode mode) {
             if (mode == Mode::Probe || pixels == 0) {
                 // Frames without area are left out.
                 if (!skipImageData(gif.get())) {
-                    // As decoding does: only a first frame cut short is kept.
-                    if (walk.frameCount > 1) --walk.frameCount;
+                    // As decoding does: a later frame cut short is dropped, a first one refused.
+                    if (walk.frameCount == 1) fail(QStringLiteral("the GIF's picture is cut short"));
+                    --walk.frameCount;
                     done = true;
                 }
                 break;
@@ -274,9 +274,8 @@ Walk walk(const ByteView& in, Mode mode) {
                                           .arg(walk.frameCount));
                     break;
                 }
-                walk.firstFrameCut = true;
-                walk.notes.append(QStringLiteral("the GIF's picture is cut short; what is missing is left "
-                                                 "transparent"));
+                // Without one whole picture there is nothing to show.
+                fail(QStringLiteral("the GIF's picture is cut short"));
             }
             if (clipToScreen(frame, animation.canvas)) animation.frames.push_back(std::move(frame));
             if (mode == Mode::FirstFrame && !animation.frames.empty()) {
@@ -482,7 +481,7 @@ DecodedImage decode(const ByteView& in, QStringList* notes) {
     QSize canvas = w.animation.canvas.expandedTo(QSize(area.right() + 1, area.bottom() + 1));
     checkPixels(canvas.width(), canvas.height(), in.size, ratio::kGif);
     DecodedImage result;
-    result.hasAlpha = frame.transparentIndex >= 0 || area != QRect(QPoint(0, 0), canvas) || w.firstFrameCut;
+    result.hasAlpha = frame.transparentIndex >= 0 || area != QRect(QPoint(0, 0), canvas);
     if (area == QRect(QPoint(0, 0), canvas)) {
         result.image = std::move(frame.image);
     } else {

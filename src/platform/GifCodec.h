@@ -17,7 +17,7 @@ namespace pellucor::codec::gif {
 ImageInfo probe(const ByteView& in);
 
 // Files that break the rules are read as browsers show them (bytes that start no block skipped,
-// a missing trailer, a frame cut short: see walk() in the source); notes, when given, receives a
+// a missing trailer, a later frame cut short: see walk() in the source); notes, when given, receives a
 // sentence per such break for a warning.
 
 // The first frame composed on the logical screen (transparent where the frame leaves it empty).

@@ -122,7 +122,8 @@ TEST(TolerantReaders, BrokenGifsAreReadAsFarAsTheyGoWithAWarning) {
     third.control(30, 1);
     third.frame({0, 0}, filled(8, 6, blue));
     const QByteArray cutInThird = third.bytes().left(third.bytes().size() - 20);
-    // Large enough for several data blocks: the rows before the cut are there.
+    // Large enough for several data blocks: rows before the cut could be shown, yet a picture
+    // with no whole frame is refused.
     RawGif one(8, 200);
     one.frame({0, 0}, filled(8, 200, red));
     const QByteArray cutInFirst = one.bytes().left(one.bytes().size() - 100);
@@ -140,7 +141,6 @@ TEST(TolerantReaders, BrokenGifsAreReadAsFarAsTheyGoWithAWarning) {
         {"stray zero between frames", whole.left(whole.size() - 1) + QByteArray(1, '\0') + ";", 2,
          "start no block"},
         {"cut inside the third frame", cutInThird, 2, "frame 3 of the GIF is cut short"},
-        {"cut inside the only frame", cutInFirst, 1, "cut short"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,14 +153,9 @@ TEST(TolerantReaders, BrokenGifsAreReadAsFarAsTheyGoWithAWarning) {
         setCodecWarningHandler(before);
         ASSERT_EQ(int(animation.frames.size()), c.frames);
         EXPECT_EQ(animation.frames[0].image.pixel(1, 1), red);
-        if (c.frames > 1) {
-            EXPECT_EQ(animation.frames[1].position, QPoint(4, 0));
-            EXPECT_EQ(animation.frames[1].image.pixel(3, 5), blue);
-            EXPECT_EQ(animation.frames[1].delayCs, 20);
-        } else {
-            // The rows that are there; the missing ones transparent.
-            EXPECT_EQ(qAlpha(animation.frames[0].image.pixel(7, 199)), 0);
-        }
+        EXPECT_EQ(animation.frames[1].position, QPoint(4, 0));
+        EXPECT_EQ(animation.frames[1].image.pixel(3, 5), blue);
+        EXPECT_EQ(animation.frames[1].delayCs, 20);
         if (*c.warning == 0) {
             EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
         } else {
@@ -170,6 +165,8 @@ TEST(TolerantReaders, BrokenGifsAreReadAsFarAsTheyGoWithAWarning) {
             EXPECT_TRUE(warnings.front().startsWith("broken.gif: ")) << warnings.front().toStdString();
         }
     }
+    for (const bool headerOnly : {false, true})
+        EXPECT_FALSE(reasonOf(cutInFirst, QStringLiteral("cut.gif"), headerOnly).isEmpty());
     // Nothing but a header and junk holds no picture: refused.
     EXPECT_THROW(decodeData(QByteArray(whole.left(13)) + "garbage", QStringLiteral("junk.gif")), Error);
 }
