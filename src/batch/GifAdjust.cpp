@@ -2,10 +2,10 @@
 
 #include "editor/EditorEngine.h"
 #include "platform/AtomicFile.h"
-#include "platform/Error.h"
 #include "platform/GifCodec.h"
 
-#include <QSaveFile>
+#include "platform/Error.h"
+#include <QIODevice>
 
 #include <algorithm>
 #include <climits>
@@ -122,13 +122,45 @@ bool keepsFrames(const GifAnimation& source, QRect marks) {
 // wherever the marks are not; the marks' pixels that the screen does not show already go into
 // the frame (its table widened with the colours they need, as far as there is room, else their
 // nearest). Only the frame's rectangle widened by those pixels is written.
-void writeKeptFrames(EditorEngine& editor, const GifAnimation& source, const QString& outputPath,
-                     QSize screen, const std::vector<uint8_t>& marks, const GifAdjustProgress& progress) {
-    QSaveFile file(outputPath);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("%1: cannot create the file (%2)").arg(outputPath, file.errorString()));
-    codec::gif::AnimationWriter writer(&file, screen, 0); // loops forever
+// The GIF writer's bytes into the output file not yet in place; a failed write keeps its reason.
+class OutputDevice final : public QIODevice {
+public:
+    explicit OutputDevice(AtomicFile& file) : m_file(file) {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    QString failure;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        try {
+            m_file.put(data, qsizetype(size));
+        } catch (const Error& e) {
+            failure = e.message();
+            return -1;
+        }
+        return size;
+    }
+
+private:
+    AtomicFile& m_file;
+};
+
+void writeKeptFrames(EditorEngine& editor, const GifAnimation& source, AtomicFile& output, QSize screen,
+                     const std::vector<uint8_t>& marks, const GifAdjustProgress& progress) {
+    const QString& outputPath = output.targetPath();
+    OutputDevice device(output);
+    std::optional<codec::gif::AnimationWriter> writer;
+    auto written = [&](auto&& step) {
+        try {
+            step();
+        } catch (const Error& e) {
+            throw Error(QStringLiteral("%1: %2").arg(outputPath, device.failure.isEmpty() ? e.message()
+                                                                                          : device.failure));
+        }
+        if (!device.failure.isEmpty()) throw Error(QStringLiteral("%1: %2").arg(outputPath, device.failure));
+    };
+    written([&] { writer.emplace(&device, screen, 0); }); // loops forever
     const int w = screen.width();
     auto marked = [&](int x, int y) { return marks[size_t(y) * size_t(w) + size_t(x)] != 0; };
 
@@ -301,9 +333,9 @@ void writeKeptFrames(EditorEngine& editor, const GifAnimation& source, const QSt
         }
         const int outDisposal = disposal;
         if (outDisposal == 3) shownUnderPrevious = shown.copy(rect);
-        writer.addIndexed(image, rect.topLeft(), frame.hasControl ? frame.delayCs : 1, outDisposal);
-        if (file.error() != QFileDevice::NoError)
-            throw Error(QStringLiteral("%1: cannot write the file (%2)").arg(outputPath, file.errorString()));
+        written([&] {
+            writer->addIndexed(image, rect.topLeft(), frame.hasControl ? frame.delayCs : 1, outDisposal);
+        });
         // The viewer's screen after the frame.
         for (int y = 0; y < image.height; ++y) {
             auto* row = reinterpret_cast<QRgb*>(shown.scanLine(rect.top() + y)) + rect.left();
@@ -314,9 +346,7 @@ void writeKeptFrames(EditorEngine& editor, const GifAnimation& source, const QSt
         previousOut = rect;
         previousOutDisposal = outDisposal;
     }
-    writer.finish();
-    if (!file.commit())
-        throw Error(QStringLiteral("%1: cannot write the file (%2)").arg(outputPath, file.errorString()));
+    written([&] { writer->finish(); }); // the caller puts the file in place
 }
 
 } // namespace
@@ -362,12 +392,7 @@ void gif_adjust(EditorEngine& editor, const GifAnimation& source, AtomicFile& ou
     QRect marksBounds;
     if (const auto marks = markMask(editor, screen, marksBounds);
         marks && screen == source.canvas && keepsFrames(source, marksBounds)) {
-        try {
-            writeKeptFrames(editor, source, outputPath, screen, *marks, progress);
-        } catch (const Error& e) {
-            if (e.message().startsWith(outputPath)) throw;
-            throw Error(QStringLiteral("%1: %2").arg(outputPath, e.message())); // the GIF writer's words
-        }
+        writeKeptFrames(editor, source, output, screen, *marks, progress);
         return;
     }
     QImage canvas(screen, QImage::Format_ARGB32);
