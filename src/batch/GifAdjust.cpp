@@ -357,6 +357,8 @@ void gif_adjust(EditorEngine& editor, const GifAnimation& source, const QString&
     try {
         file.emplace(outputPath);
     } catch (const Error& e) {
+        // The bar is left as it was, as after any other failure of the animation.
+        if (progress.show) progress.show(progress.value, progress.maximum);
         throw Error(QStringLiteral("%1: %2").arg(outputPath, e.message()));
     }
     gif_adjust(editor, source, *file, progress);
