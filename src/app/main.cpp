@@ -2,6 +2,7 @@
 
 #include "periphery/UpdateCheck.h"
 #include "shell/AppStartup.h"
+#include "shell/InstanceChannel.h"
 #include "shell/StartArguments.h"
 
 #include <QApplication>
@@ -41,16 +42,27 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     QApplication app(argc, argv);
+    StartArguments start;
     try {
         QStringList arguments = QCoreApplication::arguments();
         arguments.removeFirst();
-        pellucor::parseStartArguments(arguments, QDir::currentPath());
+        start = pellucor::parseStartArguments(arguments, QDir::currentPath());
     } catch (const pellucor::StartUsageError& e) {
         print(stderr, QStringLiteral("pellucor: %1\n\n%2").arg(e.message, pellucor::startUsage()));
         return 2;
     }
+    // A second start hands its photos to the running program and ends.
+    pellucor::InstanceChannel channel(pellucor::InstanceChannel::defaultFolder(),
+                                      pellucor::InstanceChannel::defaultName());
+    QString why;
+    const auto role = channel.claim(start.paths, &why);
+    if (role == pellucor::InstanceChannel::Role::HandedOver) return 0;
+    if (role == pellucor::InstanceChannel::Role::Alone)
+        print(stderr,
+              QStringLiteral("pellucor: later starts cannot hand their photos to this one: %1\n").arg(why));
     AppStartup::setUpApplication();
     AppStartup startup;
-    startup.start();
+    QObject::connect(&channel, &pellucor::InstanceChannel::pathsReceived, &startup, &AppStartup::openPaths);
+    startup.start(start.paths);
     return QApplication::exec();
 }
