@@ -1,5 +1,5 @@
 # Third-party libraries, all from Debian packages (scripts/install-deps).
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Test Concurrent DBus)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Test Concurrent DBus Network)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(MAGICKPP REQUIRED IMPORTED_TARGET Magick++)
 pkg_check_modules(EXIV2 REQUIRED IMPORTED_TARGET exiv2)

@@ -49,6 +49,7 @@ QString batchUsage() {
         "keep|jpg|gif|bmp|tga|tif|pcx|png|ico]\n"
         "                 [--quality 1-100] [--dpi N] [--jobs N] [--overwrite ask|all|skip] [--upload]\n"
         "                 [--memory-limit SIZE] [--shard K/N] [--quiet] INPUT...\n"
+        "  pellucor-batch --watch IN_DIR --template FILE.tem [--output DIR] [options as above]\n"
         "  pellucor-batch --describe FILE.tem\n"
         "  pellucor-batch --help | --version\n"
         "\n"
@@ -61,6 +62,9 @@ QString batchUsage() {
         "that could never fit is refused with what it needs. --shard K/N processes the K-th of N equal\n"
         "shares of the photos (by position); N runs with the same inputs write together what one run\n"
         "writes, names included. Rejected inputs are reported by share 1 only.\n"
+        "--watch keeps running and processes each photo closed after writing in, or moved into, IN_DIR\n"
+        "(and those there at the start) once, across restarts too (a journal in the output folder);\n"
+        "existing files are skipped unless --overwrite all is given. Ctrl+C or SIGTERM stops it.\n"
         "Exit status: 0 all written, 1 some skipped or failed, 2 usage error or unusable template.\n");
 }
 
@@ -127,6 +131,8 @@ BatchArguments parseBatchArguments(const QStringList& arguments) {
                 a.overwrite = OverwriteMode::Skip;
             else
                 throw UsageError{QStringLiteral("--overwrite takes ask, all or skip, not \"%1\"").arg(mode)};
+        } else if (arg == QLatin1String("--watch")) {
+            a.watchFolder = value(i);
         } else if (arg == QLatin1String("--upload")) {
             a.upload = true;
         } else if (arg == QLatin1String("--quiet") || arg == QLatin1String("-q")) {
@@ -141,6 +147,15 @@ BatchArguments parseBatchArguments(const QStringList& arguments) {
         return a;
     }
     if (a.templatePath.isEmpty()) throw UsageError{QStringLiteral("--template is required")};
+    if (!a.watchFolder.isEmpty()) {
+        if (!a.inputs.isEmpty())
+            throw UsageError{QStringLiteral("--watch takes no inputs: it watches IN_DIR")};
+        if (a.shardCount != 1) throw UsageError{QStringLiteral("--watch takes no --shard")};
+        // Nobody is at a hot folder's terminal to answer.
+        if (a.overwrite == OverwriteMode::Ask)
+            throw UsageError{QStringLiteral("--watch takes no --overwrite ask")};
+        return a;
+    }
     if (a.inputs.isEmpty()) throw UsageError{QStringLiteral("no photo or folder to process")};
     return a;
 }

@@ -28,6 +28,7 @@ struct BatchArguments {
     int shardIndex = 1;     // --shard K/N: this run's share K of N
     int shardCount = 1;
     QStringList inputs;
+    QString watchFolder; // --watch: a hot folder instead of inputs
 };
 
 struct UsageError {

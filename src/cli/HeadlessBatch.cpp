@@ -110,6 +110,22 @@ private:
     int m_total;
 };
 
+// Tells the caller's report of each photo as well.
+class ReportingObserver : public BatchObserver {
+public:
+    ReportingObserver(BatchObserver& terminal, const PhotoList& photos, const HeadlessReport& report)
+        : m_terminal(terminal), m_photos(photos), m_report(report) {}
+    void photoFinished(int photo, const BatchPhotoResult& result) override {
+        m_terminal.photoFinished(photo, result);
+        if (m_report.photoFinished) m_report.photoFinished(m_photos.at(photo).path, result);
+    }
+
+private:
+    BatchObserver& m_terminal;
+    const PhotoList& m_photos;
+    const HeadlessReport& m_report;
+};
+
 OutputOptions outputOptions(const BatchArguments& job) {
     OutputOptions options;
     options.jpeg_quality = job.quality;
@@ -176,7 +192,8 @@ QString templateProblem(const QString& path, RenameSettings* rename) {
     return {};
 }
 
-int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::atomic<bool>& stop) {
+int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::atomic<bool>& stop,
+                     const HeadlessReport* report) {
     RenameSettings rename;
     rename.active = false;
     if (const QString problem = templateProblem(job.templatePath, &rename); !problem.isEmpty()) {
@@ -203,6 +220,9 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
         candidates << (QFileInfo(input).isDir() ? PhotoList::folderCandidates(input, &unnamable)
                                                 : QStringList{input});
     photos.addCandidates(candidates);
+    if (report && report->rejected)
+        for (const RejectedCandidate& r : photos.rejected())
+            report->rejected(r.path);
     // Shares of one batch run on several machines: the first names and counts the rejected inputs.
     const bool reportsRejected = job.shardIndex == 1;
     const int rejected = reportsRejected ? int(unnamable.size() + photos.rejected().size()) : 0;
@@ -270,7 +290,9 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
                                    "written as %3")
                         .arg(photos.at(i).path, plan[size_t(i)].wanted, plan[size_t(i)].name));
     }
-    ParallelBatch batch(photos, prompts, observer);
+    const HeadlessReport noReport;
+    ReportingObserver reporting(observer, photos, report ? *report : noReport);
+    ParallelBatch batch(photos, prompts, reporting);
     const BatchTally tally = batch.run(work);
     terminal.finishProgress();
     if (tally.designFailures > 0)

@@ -4,11 +4,13 @@
 // template, output names fixed before the work starts, and the summary.
 
 #include "adjustments/RenameRule.h"
+#include "batch/BatchObserver.h"
 #include "cli/BatchArguments.h"
 
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 namespace pellucor {
 
@@ -22,8 +24,15 @@ inline constexpr int kExitUsage = 2;
 // template's rename rule when it has one.
 QString templateProblem(const QString& path, RenameSettings* rename = nullptr);
 
+// What a caller learns of each input besides the terminal's lines (the hot folder's journal).
+struct HeadlessReport {
+    std::function<void(const QString& path, const BatchPhotoResult& result)> photoFinished;
+    std::function<void(const QString& path)> rejected; // not admitted as a photo
+};
+
 // Runs the job; returns the exit status. stop is polled between photos (Ctrl+C).
-int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::atomic<bool>& stop);
+int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::atomic<bool>& stop,
+                     const HeadlessReport* report = nullptr);
 
 // The information lines of a template for --describe; returns the exit status.
 int describeTemplate(const QString& path, Terminal& terminal);

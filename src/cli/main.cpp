@@ -2,6 +2,7 @@
 
 #include "cli/BatchArguments.h"
 #include "cli/HeadlessBatch.h"
+#include "cli/HotFolder.h"
 #include "cli/Terminal.h"
 #include "periphery/UpdateCheck.h"
 
@@ -19,10 +20,11 @@ namespace {
 std::atomic<bool> g_stop{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
-// The first Ctrl+C finishes the photo in progress and stops; a second one ends the program.
-extern "C" void onInterrupt(int) {
+// The first Ctrl+C or SIGTERM finishes the photo in progress and stops; a second one ends the
+// program.
+extern "C" void onInterrupt(int signal) {
     g_stop.store(true);
-    std::signal(SIGINT, SIG_DFL);
+    std::signal(signal, SIG_DFL);
 }
 
 // Qt's own notes (a missing runtime folder and the like) are not the user's business on a
@@ -76,6 +78,8 @@ int main(int argc, char** argv) {
         break;
     }
     std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
     pellucor::Terminal terminal(!job.quiet);
+    if (!job.watchFolder.isEmpty()) return pellucor::HotFolder(job, terminal, g_stop).run();
     return pellucor::runHeadlessBatch(job, terminal, g_stop);
 }

@@ -1,5 +1,7 @@
 #include "shell/AddPhotos.h"
 
+#include "shell/PhotoList.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -63,6 +65,18 @@ QStringList existingFiles(const QStringList& picked) {
     QStringList out;
     for (const QString& p : picked)
         if (QFileInfo::exists(p)) out << p;
+    return out;
+}
+
+QStringList commandLineCandidates(const QStringList& paths) {
+    QStringList out;
+    for (const QString& p : paths) {
+        const QFileInfo info(p);
+        if (info.isDir())
+            out << PhotoList::folderCandidates(QDir::cleanPath(info.absoluteFilePath()) + QLatin1Char('/'));
+        else if (info.exists())
+            out << QDir::cleanPath(info.absoluteFilePath());
+    }
     return out;
 }
 

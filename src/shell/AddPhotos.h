@@ -32,4 +32,9 @@ QStringList dropCandidates(const QList<QUrl>& urls);
 // The picked files that still exist, in the dialog's order.
 QStringList existingFiles(const QStringList& picked);
 
+// The candidates of paths named on the program's command line or handed over by a second start:
+// a file as Add images takes it, a folder's photos as Add folder takes them (not its subfolders),
+// in the order given; paths that do not exist are left out.
+QStringList commandLineCandidates(const QStringList& paths);
+
 } // namespace pellucor::addphotos

@@ -14,6 +14,7 @@
 #include "AppTestMain.h"
 #include "FileDialogAnswer.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -65,6 +66,8 @@ private slots:
     void welcomeStaysOpenWhenNothingIsAdded_data();
     void welcomeStaysOpenWhenNothingIsAdded();
     void addingFromAWelcomeWindowClosesIt();
+    void openedWithPhotosShowsTheMainWindowInsteadOfAWelcome();
+    void handedOverPhotosLandInTheOpenWindow();
 
 private:
     std::unique_ptr<AppStartup> m_app;
@@ -215,6 +218,56 @@ void MainWindowTest::addingFromAWelcomeWindowClosesIt() {
     QCOMPARE(m_app->editor().loadedPath(), a);
     QCOMPARE(m_app->editing().selectedThumbnail(), 0);
     m_app->editorWindow()->hide();
+}
+
+void MainWindowTest::openedWithPhotosShowsTheMainWindowInsteadOfAWelcome() {
+    QTemporaryDir dir;
+    const QString a = writePng(dir.path(), "a.png", Qt::green);
+    QDir().mkpath(dir.filePath("shoot/deeper"));
+    const QString b = writePng(dir.filePath("shoot"), "b.png", Qt::red);
+    writePng(dir.filePath("shoot/deeper"), "c.png", Qt::blue);
+    QFile notes(dir.filePath("notes.jpg"));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("no photo");
+    notes.close();
+    m_app->mainWindow()->hide();
+    // Named on the command line: taken when the start timer runs, in their order; the text file and
+    // the missing file are left out without a word, the subfolder is not entered.
+    m_app->openPaths({a, dir.filePath("shoot"), notes.fileName(), dir.filePath("missing.png")});
+    QCOMPARE(m_app->photoList().count(), 0);
+    m_app->Timer1Timer(1);
+    QCOMPARE(m_app->photoList().count(), 2);
+    QCOMPARE(m_app->photoList().at(0).path, a);
+    QCOMPARE(m_app->photoList().at(1).path, b);
+    QVERIFY(m_app->mainWindow()->isVisible());
+    QVERIFY(m_app->listView()->isVisible());
+    for (int v = 0; v < 4; ++v)
+        QVERIFY(!m_app->welcome(v)->isVisible());
+    QCOMPARE(m_app->shownWelcome(), -1);
+}
+
+void MainWindowTest::handedOverPhotosLandInTheOpenWindow() {
+    QTemporaryDir dir;
+    const QString a = writePng(dir.path(), "a.png", Qt::green);
+    const QString b = writePng(dir.path(), "b.png", Qt::red);
+    m_app->mainWindow()->hide();
+    m_app->Timer1Timer(2);
+    TWelcomeForm* w = m_app->welcome(2);
+    QVERIFY(w->isVisible());
+    // Nothing admitted: the welcome window stays, as after adding only rejected files there.
+    m_app->openPaths({dir.filePath("missing.png")});
+    QVERIFY(w->isVisible());
+    QVERIFY(!m_app->mainWindow()->isVisible());
+    // A photo: the main window takes the welcome window's place and shows it.
+    m_app->openPaths({a});
+    QVERIFY(!w->isVisible());
+    QVERIFY(m_app->mainWindow()->isVisible());
+    QCOMPARE(m_app->photoList().count(), 1);
+    // The next one joins the list of the open main window; the same photo again is not added twice.
+    m_app->openPaths({b, a});
+    QCOMPARE(m_app->photoList().count(), 2);
+    QCOMPARE(m_app->photoList().at(1).path, b);
+    QVERIFY(m_app->mainWindow()->isVisible());
 }
 
 PELLUCOR_APP_TEST_MAIN(MainWindowTest)

@@ -16,7 +16,9 @@
 #include "periphery/THelpForm.h"
 #include "periphery/UpdateRunner.h"
 #include "platform/SecretStore.h"
+#include "shell/AddPhotos.h"
 #include "shell/DailyUpdateTrigger.h"
+#include "shell/EventPump.h"
 #include "shell/FileProperties.h"
 #include "shell/PhotoAdding.h"
 #include "shell/PhotoList.h"
@@ -314,8 +316,9 @@ void AppStartup::editorLeft(const QRect& geometry) {
     m_form2->FindTemplate();
 }
 
-void AppStartup::start() {
+void AppStartup::start(const QStringList& paths) {
     create();
+    m_pendingPaths = paths;
     connect(m_loading.get(), &TLoadingForm::finished, this, [this] {
         if (m_splash->hasPicture())
             m_splash->fadeOutSoon();
@@ -364,8 +367,17 @@ void AppStartup::FormShow() {
 }
 
 void AppStartup::Timer1Timer(int welcomeVariant) {
+    m_startTimerRan = true;
     FormShow();
     m_form2->FindTemplate();
+    if (addPendingPaths()) {
+        // Opened with photos: they are the work, the main window shows them.
+        m_main->show();
+        m_main->raise();
+        m_main->activateWindow();
+        emit welcomeShown();
+        return;
+    }
     const int v = welcomeVariant >= 0 ? welcomeVariant % 4 : int(QRandomGenerator::global()->bounded(4));
     m_shownWelcome = v;
     TWelcomeForm* w = m_welcome[std::size_t(v)].get();
@@ -374,6 +386,41 @@ void AppStartup::Timer1Timer(int welcomeVariant) {
     w->raise();
     w->activateWindow();
     emit welcomeShown();
+}
+
+void AppStartup::openPaths(const QStringList& paths) {
+    m_pendingPaths << paths;
+    // Before the start timer, it takes them; later ones wait for a modal window or an adding to end.
+    if (m_startTimerRan) openPendingPaths();
+}
+
+bool AppStartup::addPendingPaths() {
+    const QStringList candidates = addphotos::commandLineCandidates(m_pendingPaths);
+    m_pendingPaths.clear();
+    return !candidates.isEmpty() && m_adding->addDropped(candidates) > 0;
+}
+
+void AppStartup::openPendingPaths() {
+    if (QApplication::activeModalWidget() || m_adding->busy() || BusyGuard::anyHeld()) {
+        QTimer::singleShot(200, this, [this] {
+            if (!m_pendingPaths.isEmpty()) openPendingPaths();
+        });
+        return;
+    }
+    TWelcomeForm* welcome = nullptr;
+    for (auto& w : m_welcome)
+        if (w->isVisible()) welcome = w.get();
+    const bool added = addPendingPaths();
+    if (welcome && added) {
+        m_main->show(); // before the welcome goes, so the program always has a window
+        welcome->close();
+    }
+    QWidget* front = m_form2->isVisible() ? static_cast<QWidget*>(m_form2.get())
+                     : welcome && !added  ? static_cast<QWidget*>(welcome)
+                                          : static_cast<QWidget*>(m_main.get());
+    if (!front->isVisible()) front->show();
+    front->raise();
+    front->activateWindow();
 }
 
 void AppStartup::centreOverMain(QWidget* w) {

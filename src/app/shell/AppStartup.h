@@ -46,8 +46,14 @@ public:
 
     // Creates the windows (without showing any).
     void create();
-    // Creates the windows if needed and starts the start-up sequence.
-    void start();
+    // Creates the windows if needed and starts the start-up sequence. With paths (photos and
+    // folders named on the command line) the start timer adds them and shows the main window with
+    // the photo list instead of a welcome window (a welcome window still when none was admitted).
+    void start(const QStringList& paths = {});
+    // Paths handed over by a later start of the program: added as a drop adds them, once start-up,
+    // a modal window and any adding are over; then the main window (or the editor, when it is
+    // open) comes to the front. A welcome window on screen gives way to the main window.
+    void openPaths(const QStringList& paths);
 
     const pellucor::Folders& folders() const { return m_folders; }
     TWaterMark* mainWindow() const { return m_main.get(); }
@@ -106,6 +112,8 @@ private:
     void showSelectedProperties();
     void openLink(const QUrl& url);
     void centreOverMain(QWidget* w);
+    void openPendingPaths();
+    bool addPendingPaths();
 
     pellucor::Folders m_folders;
     pellucor::Links m_links;
@@ -129,5 +137,7 @@ private:
     std::unique_ptr<THelpForm> m_help;
     std::array<std::unique_ptr<TWelcomeForm>, 4> m_welcome;
     bool m_shownBefore = false;
+    bool m_startTimerRan = false;
+    QStringList m_pendingPaths;
     int m_shownWelcome = -1;
 };
