@@ -31,8 +31,6 @@ const QColor kAccentLight(110, 220, 230);
 const QColor kAccentDark(46, 110, 190);
 const QColor kCaption(200, 200, 200);
 const QColor kDim(118, 124, 136);
-const QColor kWindow(106, 111, 123); // the main window's background
-const QColor kBar(44, 49, 60);
 
 const QString kFace = QStringLiteral("Liberation Sans");
 
@@ -191,7 +189,7 @@ const std::map<QString, Glyph>& glyphs() {
         m["clear"] = [](QPainter& p, const QColor& c) {
             p.setPen(glyphPen(c));
             p.setBrush(Qt::NoBrush);
-            p.drawPolyline(QPolygonF({{5, 7}, {19, 7}}));
+            p.drawPolyline(QPolygonF(QList<QPointF>{{5, 7}, {19, 7}}));
             p.drawPolyline(QPolygonF({{7, 7}, {8, 20}, {16, 20}, {17, 7}}));
             p.drawPolyline(QPolygonF({{10, 7}, {10, 4}, {14, 4}, {14, 7}}));
             p.drawLine(QPointF(10.5, 10.5), QPointF(10.8, 16.5));

@@ -25,7 +25,7 @@ std::optional<int> integerOf(const QString& text) {
 
 // Four colours drawn from a generator seeded from the clock: each channel 0 .. 254, opaque.
 TColor32 clockSeededColour() {
-    static QRandomGenerator random(quint32(QDateTime::currentMSecsSinceEpoch()));
+    static QRandomGenerator random(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
     return opaque(int(random.bounded(255)), int(random.bounded(255)), int(random.bounded(255)));
 }
 
