@@ -16,6 +16,25 @@ double versionNumber(const QString& text, const QLocale& locale) {
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
+UpdateReply readUpdateReply(const QByteArray& body, const QLocale& locale) {
+    UpdateReply reply;
+    const QString text = QString::fromUtf8(body);
+    const qsizetype lineFeed = text.indexOf(u'\n');
+    const QString firstLine = lineFeed < 0 ? text : text.left(lineFeed);
+    const double announced = versionNumber(firstLine, locale);
+    const double own = versionNumber(QString::fromLatin1(kOwnVersion), locale);
+    reply.newer = announced > own;
+    if (!reply.newer) return reply;
+    const QString rest = lineFeed < 0 ? QString() : text.mid(lineFeed + 1);
+    const qsizetype download = rest.indexOf(QLatin1String("<download>"));
+    if (download < 0) return reply;
+    QString announcement = rest.left(download);
+    const qsizetype link = announcement.indexOf(QLatin1String("<link>"));
+    if (link >= 0) announcement.truncate(link);
+    reply.announcement = announcement;
+    return reply;
+}
+
 UpdateCheck::UpdateCheck(Prompts& prompts, QString serverAddress, QLocale locale)
     : m_prompts(prompts), m_server(std::move(serverAddress).trimmed()), m_locale(std::move(locale)) {
     if (QCoreApplication::instance())
@@ -39,22 +58,12 @@ void UpdateCheck::CheckNew(bool automatic) {
         return;
     }
     try {
-        const QString text = QString::fromUtf8(*data);
-        const qsizetype lineFeed = text.indexOf(u'\n');
-        const QString firstLine = lineFeed < 0 ? text : text.left(lineFeed);
-        const double announced = versionNumber(firstLine, m_locale);
-        const double own = versionNumber(QString::fromLatin1(kOwnVersion), m_locale);
-        if (!(announced > own)) {
+        const UpdateReply reply = readUpdateReply(*data, m_locale);
+        if (!reply.newer) {
             if (!automatic) m_prompts.message(QString::fromLatin1(kUpdateLatest), Prompts::Icon::Information);
             return;
         }
-        const QString rest = lineFeed < 0 ? QString() : text.mid(lineFeed + 1);
-        const qsizetype download = rest.indexOf(QLatin1String("<download>"));
-        if (download < 0) return;
-        QString announcement = rest.left(download);
-        const qsizetype link = announcement.indexOf(QLatin1String("<link>"));
-        if (link >= 0) announcement.truncate(link);
-        m_prompts.message(announcement, Prompts::Icon::Information);
+        if (reply.announcement) m_prompts.message(*reply.announcement, Prompts::Icon::Information);
     } catch (const std::exception&) {
         if (!automatic)
             m_prompts.message(QString::fromLatin1(kUpdateServerError), Prompts::Icon::Information);

@@ -6,10 +6,12 @@
 #include "platform/HttpGet.h"
 #include "shell/Prompts.h"
 
+#include <QByteArray>
 #include <QLocale>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace pellucor {
 
@@ -23,6 +25,15 @@ inline constexpr const char* kUpdateServerError = "Server is unavailable, please
 // A version text converted with the locale's decimal separator (no group separators); 0 when
 // it is not a finite number.
 double versionNumber(const QString& text, const QLocale& locale);
+
+// What an update server's reply says: whether its first line announces a version newer than this
+// one, and the announcement to show (the text after the first line up to "<download>", cut at
+// "<link>"); none when the reply has no "<download>" mark.
+struct UpdateReply {
+    bool newer = false;
+    std::optional<QString> announcement;
+};
+UpdateReply readUpdateReply(const QByteArray& body, const QLocale& locale);
 
 class UpdateCheck {
 public:

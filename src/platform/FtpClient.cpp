@@ -102,6 +102,17 @@ std::optional<FtpListEntry> parseListLine(const QString& line) {
     return entry;
 }
 
+QList<FtpListEntry> parseListing(const QByteArray& body, bool mlsd) {
+    QList<FtpListEntry> entries;
+    const QStringList lines = QString::fromUtf8(body).split(u'\n');
+    for (QString line : lines) {
+        if (line.endsWith(u'\r')) line.chop(1);
+        if (line.isEmpty()) continue;
+        if (auto entry = mlsd ? parseMlsdLine(line) : parseListLine(line)) entries.append(*entry);
+    }
+    return entries;
+}
+
 std::optional<QString> parsePwdReply(const QString& line) {
     if (!line.startsWith(QLatin1String("257"))) return std::nullopt;
     qsizetype i = line.indexOf(u'"');
@@ -398,12 +409,7 @@ int FtpClient::GetFTPDirCount() {
         outcome = perform(Request::List, urlFor(m_cwd));
     }
     if (!outcome.ok) return 0;
-    const QStringList lines = QString::fromUtf8(outcome.body).split(u'\n');
-    for (QString line : lines) {
-        if (line.endsWith(u'\r')) line.chop(1);
-        if (line.isEmpty()) continue;
-        if (auto entry = mlsd ? parseMlsdLine(line) : parseListLine(line)) m_entries.append(*entry);
-    }
+    m_entries = parseListing(outcome.body, mlsd);
     return int(m_entries.size());
 }
 

@@ -12,6 +12,8 @@
 // The password goes to curl through its own option, never into a URL, and is kept nowhere
 // but in curl's handle; lastError() texts come from curl and never contain it.
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +43,8 @@ std::optional<FtpListEntry> parseMlsdLine(const QString& line);
 // ("01-31-26  10:00AM  <DIR>  name"). "." and ".." are not folders to list; symbolic links
 // are not taken as folders (the listing does not say what they point to).
 std::optional<FtpListEntry> parseListLine(const QString& line);
+// The entries of a whole MLSD (mlsd true) or LIST reply body, lines split at LF or CR LF.
+QList<FtpListEntry> parseListing(const QByteArray& body, bool mlsd);
 
 // The path inside the first pair of double quotes of a 257 reply, with doubled quotes undone.
 std::optional<QString> parsePwdReply(const QString& line);

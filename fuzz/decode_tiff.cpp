@@ -1,0 +1,6 @@
+// Fuzz target: the TIFF reader alone (see DecodeAs.h).
+#include "DecodeAs.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return decodeAs(pellucor::ImageFormat::Tiff, "input.tif", data, size);
+}
