@@ -177,6 +177,11 @@ struct FtpProgressHook {
 
 FtpClient::FtpClient() {
     initCurlOnce();
+    // PELLUCOR_FTP_TIMEOUT (seconds) shortens or lengthens every wait on the server, for a slow
+    // link or for a test that must not wait the full time.
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("PELLUCOR_FTP_TIMEOUT", &ok);
+    if (ok && seconds > 0) m_timeouts = FtpTimeouts{seconds, seconds, seconds};
 }
 
 FtpClient::~FtpClient() = default;

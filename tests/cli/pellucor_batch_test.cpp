@@ -61,6 +61,7 @@ struct PellucorBatch : ::testing::Test {
     QString home;
     QString photos;
     QString output;
+    int ftpTimeoutSeconds = 0; // 0: the program's own
 
     void SetUp() override {
         home = dir.filePath("home");
@@ -76,6 +77,7 @@ struct PellucorBatch : ::testing::Test {
         env.insert("XDG_CONFIG_HOME", home + "/.config");
         env.insert("XDG_DOCUMENTS_DIR", home + "/Documents");
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (ftpTimeoutSeconds > 0) env.insert("PELLUCOR_FTP_TIMEOUT", QString::number(ftpTimeoutSeconds));
         return env;
     }
 
@@ -360,6 +362,7 @@ TEST_F(PellucorBatch, AnFtpServerThatCannotBeReachedIsNamedWithTheReason) {
     ASSERT_TRUE(QDir().mkpath(data));
     pellucor::test::SilentTcpListener silent; // accepts, never greets
     ASSERT_NE(silent.port(), 0);
+    ftpTimeoutSeconds = 1;
     for (const quint16 port : {pellucor::test::closedPort(), silent.port()}) {
         writeFtpAccount(data + "Setup.ini",
                         {"127.0.0.1", QString::number(port), "photographer", "s3cret", ""},
