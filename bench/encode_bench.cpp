@@ -114,18 +114,23 @@ void BM_JpegExifThumbnailCost(benchmark::State& state) {
 }
 BENCHMARK(BM_JpegExifThumbnailCost)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// PNG of the rendered 12 MP picture at a compression level, in memory: filtering, compression and
-// libpng's chunks.
+// PNG of the rendered 12 MP picture at a compression level on a number of threads, in memory:
+// filtering, compression and libpng's chunks. The file is the same on any number of threads.
 void BM_PngLevel12MP(benchmark::State& state) {
     const QImage& picture = rendered().editor.outputPicture();
     EncodeOptions options;
     options.pngCompressionLevel = int(state.range(0));
+    options.pngThreads = int(state.range(1));
     qsizetype size = 0;
     for (auto _ : state)
         size = encodeToBytes(picture, false, {}, ImageFormat::Png, options).size();
-    state.SetLabel(QStringLiteral("level %1, %2 KB").arg(state.range(0)).arg(size / 1024).toStdString());
+    state.SetLabel(QStringLiteral("level %1, %2 thread(s), %3 KB")
+                       .arg(state.range(0))
+                       .arg(state.range(1))
+                       .arg(size / 1024)
+                       .toStdString());
 }
-BENCHMARK(BM_PngLevel12MP)->Arg(1)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngLevel12MP)->ArgsProduct({{1, 6, 9}, {1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor under PNG: zlib alone at the given level over the same pixels as 24-bit rows, each
 // row filtered by its left neighbour (PNG's "Sub"), without libpng.

@@ -68,6 +68,10 @@ struct OutputOptions {
     // Every format but GIF
     bool newdpicheck = false;
     int new_dpi = 96; // 1..10000
+    // Not an option of the window: the threads one photo's encoder may use (PNG), set by the run
+    // to its share of the cores, so that workers and encoders together never ask for more cores
+    // than there are. 0: every core (one photo alone). The bytes written do not depend on it.
+    int encoderThreads = 0;
 };
 
 // Captions of the option controls, for the batch window and the headless batch's help.

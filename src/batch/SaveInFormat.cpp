@@ -134,6 +134,7 @@ void saveInFormat(EditorEngine& editor, const QString& sourcePath, AtomicFile& o
     EncodingParams params = editor.outputParams();
     const bool alpha = !editor.transparencyMask().isNull();
     EncodeOptions encodeOptions;
+    encodeOptions.pngThreads = options.encoderThreads;
     if (ext != QLatin1String("gif") && options.newdpicheck)
         params.dpiX = params.dpiY = std::nearbyint(double(options.new_dpi));
     if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) {

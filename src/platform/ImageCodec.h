@@ -159,6 +159,9 @@ struct EncodeOptions {
     bool jpegChroma444 = false; // false: 4:2:0 chroma subsampling
     bool jpegOptimizeHuffman = false;
     int pngCompressionLevel = 6; // zlib level 0..9
+    // Threads a PNG may be compressed on: the caller's share of the cores (a batch running several
+    // photos at once gives each its part); 0: every core. The bytes written do not depend on it.
+    int pngThreads = 0;
 
     // A reduction to black and white done before anything else (BMP's "B/W" choices).
     enum class Monochrome { None, Nearest, Stucki };

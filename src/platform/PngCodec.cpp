@@ -350,7 +350,7 @@ QByteArray encode(const QImage& picture, bool alpha, const EncodingParams& param
             : picture.convertToFormat(QImage::Format_ARGB32);
     if (job->source.isNull()) fail(QStringLiteral("not enough memory to convert the picture"));
     job->alpha = alpha;
-    job->imageData = imageData(job->source, alpha, options.pngCompressionLevel);
+    job->imageData = imageData(job->source, alpha, options.pngCompressionLevel, options.pngThreads);
     job->params = &params;
     job->options = &options;
     job->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job->failure, onError, onWarning);

@@ -2,15 +2,22 @@
 
 #include "platform/CodecSupport.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
+#include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "ARGB32 rows are read as B,G,R,A bytes");
 
@@ -212,24 +219,186 @@ int chooseStrategy(RowFilter& rows, int height) {
     return chosen;
 }
 
-} // namespace
+// Runs work(i, thread) for every i below count on up to threads threads, the caller's among them
+// (thread: 0 for the caller, then 1, 2, ...); the first exception thrown is thrown again here once
+// every thread has stopped.
+template <typename Work> void runOnThreads(int count, int threads, const Work& work) {
+    std::atomic<int> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto loop = [&](int thread) {
+        for (int i = next++; i < count; i = next++) {
+            try {
+                work(i, thread);
+            } catch (...) {
+                std::lock_guard<std::mutex> hold(failureLock);
+                if (!failure) failure = std::current_exception();
+                next = count;
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < std::min(threads, count); ++t)
+        helpers.emplace_back(loop, t);
+    loop(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    if (failure) std::rethrow_exception(failure);
+}
 
-QByteArray imageData(const QImage& picture, bool alpha, int level) {
-    level = std::clamp(level, 0, 9);
+// Where the last block of a raw deflate stream begins and where it ends, in bits from the start
+// (deflate fills each byte from its lowest bit). zlib's inflater stops at every block boundary when
+// asked, which is the one sure way to find them: libdeflate says nothing of its blocks.
+struct LastBlock {
+    size_t headerBit = 0;
+    size_t endBit = 0;
+};
+
+LastBlock findLastBlock(const uchar* data, size_t size) {
+    z_stream inflater{};
+    if (inflateInit2(&inflater, -15) != Z_OK) throw std::bad_alloc();
+    std::vector<uchar> sink(size_t(64) << 10);
+    inflater.next_in = const_cast<uchar*>(data);
+    inflater.avail_in = uInt(size);
+    LastBlock last;
+    for (;;) {
+        inflater.next_out = sink.data();
+        inflater.avail_out = uInt(sink.size());
+        const int result = inflate(&inflater, Z_BLOCK);
+        if (result != Z_OK) break;
+        // At a boundary: bit 128 of data_type; bit 64 once the final block has been read; the low
+        // bits count the bits of the last byte taken that are not used yet.
+        if (!(inflater.data_type & 128)) continue;
+        const size_t at = size_t(inflater.next_in - data) * 8 - size_t(inflater.data_type & 7);
+        if (!(inflater.data_type & 64)) {
+            last.headerBit = at;
+            continue;
+        }
+        last.endBit = at;
+        break;
+    }
+    inflateEnd(&inflater);
+    if (last.endBit == 0) fail(QStringLiteral("the PNG image data cannot be compressed"));
+    return last;
+}
+
+// Turns a whole raw deflate stream into one that the next band's blocks may follow: the last block
+// loses its final mark and is followed by an empty stored block, which ends on a byte boundary
+// (what zlib writes for a full flush).
+void openEnd(std::vector<uchar>& stream) {
+    const LastBlock last = findLastBlock(stream.data(), stream.size());
+    stream[last.headerBit / 8] &= uchar(~(1u << (last.headerBit % 8)));
+    stream.resize((last.endBit + 7) / 8);
+    const unsigned used = last.endBit % 8;
+    if (used != 0) stream.back() &= uchar((1u << used) - 1);
+    // The stored block's three header bits are zeros: in the last byte when they fit there.
+    if (used == 0 || used > 5) stream.push_back(0);
+    for (uchar b : {0x00, 0x00, 0xff, 0xff})
+        stream.push_back(b);
+}
+
+// The rows of one band compressed on their own: its deflate blocks and the Adler-32 of its bytes.
+struct Band {
+    std::vector<uchar> blocks;
+    uint32_t adler = 1;
+    size_t bytes = 0;
+};
+
+// What one thread keeps from band to band.
+struct BandWorker {
+    BandWorker(const QImage& picture, bool alpha, int level)
+        : rows(picture, alpha), compressor(makeCompressor(level)) {}
+    RowFilter rows;
+    Compressor compressor;
+    std::vector<uchar> filtered, packed;
+};
+
+// The zlib header (RFC 1950) libdeflate writes for its level: deflate with a 32 KiB window and the
+// level's class in FLEVEL.
+std::array<uchar, 2> zlibHeader(int deflateLevel) {
+    const unsigned flevel = deflateLevel < 2 ? 0 : deflateLevel < 6 ? 1 : deflateLevel == 6 ? 2 : 3;
+    unsigned header = (0x78u << 8) | (flevel << 6);
+    header += 31 - header % 31;
+    return {uchar(header >> 8), uchar(header)};
+}
+
+QByteArray sized(size_t bytes) {
+    if (bytes > size_t(std::numeric_limits<qsizetype>::max()))
+        fail(QStringLiteral("the picture is too large for a PNG file"));
+    return QByteArray(qsizetype(bytes), Qt::Uninitialized);
+}
+
+// The whole picture as one zlib stream of one deflate run.
+QByteArray compressWhole(const QImage& picture, bool alpha, int level, int strategy) {
     const int h = picture.height();
     RowFilter rows(picture, alpha);
     std::vector<uchar> filtered(rows.stride() * size_t(h));
-    if (h > 0) rows.filter(level == 0 ? int(kNone) : chooseStrategy(rows, h), 0, h, filtered.data());
-
+    if (h > 0) rows.filter(strategy, 0, h, filtered.data());
     const Compressor compressor = makeCompressor(kDeflateLevel[level]);
     const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filtered.size());
-    if (bound > size_t(std::numeric_limits<qsizetype>::max()))
-        fail(QStringLiteral("the picture is too large for a PNG file"));
-    QByteArray out(qsizetype(bound), Qt::Uninitialized);
+    QByteArray out = sized(bound);
     const size_t size =
         libdeflate_zlib_compress(compressor.get(), filtered.data(), filtered.size(), out.data(), bound);
     if (size == 0) fail(QStringLiteral("the PNG image data cannot be compressed"));
     out.truncate(qsizetype(size));
+    return out;
+}
+
+} // namespace
+
+QByteArray imageData(const QImage& picture, bool alpha, int level, int threads, size_t bandBytes) {
+    level = std::clamp(level, 0, 9);
+    if (threads <= 0) threads = std::max(1, QThread::idealThreadCount());
+    const int h = picture.height();
+    const size_t stride = size_t(picture.width()) * (alpha ? 4 : 3) + 1;
+    const int bandRows = int(std::clamp<size_t>(bandBytes / stride, 1, size_t(std::max(h, 1))));
+    const int bandCount = h == 0 ? 1 : (h + bandRows - 1) / bandRows;
+    int strategy = kNone;
+    if (level > 0 && h > 0) {
+        RowFilter rows(picture, alpha);
+        strategy = chooseStrategy(rows, h);
+    }
+    if (bandCount == 1) return compressWhole(picture, alpha, level, strategy);
+
+    std::vector<Band> bands(static_cast<size_t>(bandCount));
+    threads = std::min(threads, bandCount);
+    std::vector<std::unique_ptr<BandWorker>> workers(static_cast<size_t>(threads));
+    runOnThreads(bandCount, threads, [&](int index, int thread) {
+        std::unique_ptr<BandWorker>& worker = workers[size_t(thread)];
+        if (!worker) worker = std::make_unique<BandWorker>(picture, alpha, kDeflateLevel[level]);
+        const int first = index * bandRows;
+        const int last = std::min(h, first + bandRows);
+        worker->filtered.resize(worker->rows.stride() * size_t(last - first));
+        worker->rows.filter(strategy, first, last, worker->filtered.data());
+        Band& band = bands[size_t(index)];
+        band.bytes = worker->filtered.size();
+        band.adler = libdeflate_adler32(1, worker->filtered.data(), band.bytes);
+        worker->packed.resize(libdeflate_deflate_compress_bound(worker->compressor.get(), band.bytes));
+        const size_t size =
+            libdeflate_deflate_compress(worker->compressor.get(), worker->filtered.data(), band.bytes,
+                                        worker->packed.data(), worker->packed.size());
+        if (size == 0) fail(QStringLiteral("the PNG image data cannot be compressed"));
+        band.blocks.assign(worker->packed.begin(), worker->packed.begin() + std::ptrdiff_t(size));
+        if (index + 1 < bandCount) openEnd(band.blocks);
+    });
+    workers.clear();
+
+    size_t total = 2 + 4;
+    uLong adler = 1;
+    for (const Band& band : bands) {
+        total += band.blocks.size();
+        adler = adler32_combine(adler, band.adler, z_off_t(band.bytes));
+    }
+    QByteArray out = sized(total);
+    auto* at = reinterpret_cast<uchar*>(out.data());
+    const std::array<uchar, 2> header = zlibHeader(kDeflateLevel[level]);
+    at = std::copy(header.begin(), header.end(), at);
+    for (Band& band : bands) {
+        at = std::copy(band.blocks.begin(), band.blocks.end(), at);
+        std::vector<uchar>().swap(band.blocks);
+    }
+    for (int shift : {24, 16, 8, 0})
+        *at++ = uchar(adler >> shift);
     return out;
 }
 

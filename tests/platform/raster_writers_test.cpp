@@ -3,6 +3,7 @@
 #include "codec_fixtures.h"
 #include "platform/ColorQuantizer.h"
 #include "platform/ImageCodec.h"
+#include "platform/PngImageData.h"
 #include "support/TempDir.h"
 
 #include <QLinearGradient>
@@ -12,7 +13,9 @@
 #include <Magick++.h>
 #include <gtest/gtest.h>
 #include <tiffio.h>
+#include <zlib.h>
 
+#include <cstdint>
 #include <functional>
 #include <set>
 
@@ -319,6 +322,95 @@ TEST(RasterWriters, PngImageDataIsNoLargerThanImageMagicksAtLevel9) {
         Magick::Blob blob;
         theirs.write(&blob);
         EXPECT_LE(ours.size(), qsizetype(blob.length()));
+    }
+}
+
+namespace {
+
+QByteArray bigEndian32(quint32 v) {
+    QByteArray out(4, '\0');
+    qToBigEndian(v, out.data());
+    return out;
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data) {
+    const QByteArray typed = QByteArray(type) + data;
+    return bigEndian32(quint32(data.size())) + typed +
+           bigEndian32(
+               quint32(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))));
+}
+
+// A PNG file made here around the image data alone, so the readers see nothing but our stream.
+QByteArray pngAround(const QByteArray& imageData, QSize size, bool alpha) {
+    QByteArray header = bigEndian32(quint32(size.width())) + bigEndian32(quint32(size.height()));
+    header += char(8);
+    header += char(alpha ? 6 : 2);
+    header += QByteArray(3, '\0');
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", imageData) +
+           pngChunk("IEND", {});
+}
+
+} // namespace
+
+// Bands of one row up to a few rows: every band's end falls at another bit of its last byte, so the
+// joints between bands are met in all their forms.
+TEST(RasterWriters, PngImageDataInBandsReadsBackInLibpngImageMagickAndZlib) {
+    const struct {
+        const char* name;
+        QImage picture;
+    } cases[] = {
+        {"ramps with alpha", test::photoLike(61, 149, true, 4)},
+        {"flat blocks", test::blocks(64, 120, true)},
+        {"stepped rows", steppedRows(70, 90)},
+        {"decoded photograph", decodedPhotograph(120, 90)},
+    };
+    for (const auto& c : cases) {
+        for (bool alpha : {false, true}) {
+            const QImage expected = alpha ? c.picture : test::opaque(c.picture);
+            const size_t stride = size_t(c.picture.width()) * (alpha ? 4 : 3) + 1;
+            for (size_t bandRows : {1, 2, 7}) {
+                for (int level : {0, 1, 6, 9}) {
+                    SCOPED_TRACE(testing::Message() << c.name << ", alpha " << alpha << ", band rows "
+                                                    << bandRows << ", level " << level);
+                    const QByteArray data =
+                        codec::png::imageData(c.picture, alpha, level, 2, bandRows * stride);
+                    std::vector<uchar> rows(stride * size_t(c.picture.height()) + 1);
+                    uLongf length = uLongf(rows.size());
+                    ASSERT_EQ(uncompress(rows.data(), &length,
+                                         reinterpret_cast<const Bytef*>(data.constData()),
+                                         uLong(data.size())),
+                              Z_OK);
+                    EXPECT_EQ(length, rows.size() - 1);
+                    const QByteArray file = pngAround(data, c.picture.size(), alpha);
+                    EXPECT_EQ(test::maxDifference(pixelsOf(readBack(file, "PNG")), expected), 0);
+                    EXPECT_EQ(
+                        test::maxDifference(decodeData(file, QStringLiteral("bands.png")).image, expected),
+                        0);
+                }
+            }
+        }
+    }
+}
+
+// Three bands of the standard size: the same bytes on any number of threads (through the writer's
+// option as well), and hardly larger than one deflate run over the whole picture.
+TEST(RasterWriters, PngBandsGiveTheSameBytesOnAnyThreadsAndCostUnderOnePercent) {
+    const QImage picture = decodedPhotograph(1500, 1200);
+    for (int level : {1, 6}) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        const QByteArray one = codec::png::imageData(picture, false, level, 1);
+        EXPECT_EQ(codec::png::imageData(picture, false, level, 2), one);
+        EXPECT_EQ(codec::png::imageData(picture, false, level, 3), one);
+        const QByteArray whole = codec::png::imageData(picture, false, level, 1, SIZE_MAX);
+        EXPECT_NE(one, whole);
+        EXPECT_LE(double(one.size()), double(whole.size()) * 1.01);
+        EncodeOptions options;
+        options.pngCompressionLevel = level;
+        options.pngThreads = 1;
+        const QByteArray file = encodeToBytes(picture, false, {}, ImageFormat::Png, options);
+        options.pngThreads = 2;
+        EXPECT_EQ(encodeToBytes(picture, false, {}, ImageFormat::Png, options), file);
+        EXPECT_EQ(test::maxDifference(pixelsOf(readBack(file, "PNG")), picture), 0);
     }
 }
 
