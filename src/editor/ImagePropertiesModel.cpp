@@ -88,7 +88,7 @@ bool ImagePropertiesModel::knobMoved(Knob knob, int left) {
         if (!l->isTile) return false;
         l->Tile_Space = v;
         l->AutoCalcSize();
-        l->Draw();
+        l->ReTile();
         return true;
     case Knob::ShadowDistance:
         l->Shadow = v;

@@ -298,8 +298,11 @@ bool TextPropertiesModel::knobMoved(Knob knob, int l) {
         return true;
     case Knob::TileGap:
         if (!t->isTile) return false;
+        // The gap moves the copies of the text, not the text: no new rendering.
         t->Tile_Space = v;
-        break;
+        t->AutoCalcSize();
+        t->ReTile();
+        return true;
     case Knob::OutlineWidth:
     case Knob::HollowWidth:
     case Knob::ChalkWidth:

@@ -147,6 +147,10 @@ public:
     // tileSize, when given, is the tile's full size, of which tile holds only the top-left part
     // (the canvas never shows more of a tile than D × D).
     bool BuildTileCanvas(const QImage& tile, QSize photoSize, QSize tileSize = QSize());
+    // A tile-gap step: lays the tiling canvas again from the tile the last canvas was laid from,
+    // which the gap does not change (no text rendered again, no picture resampled), into the same
+    // raster. Draws anew when there is no such tile for the photo in the view.
+    void ReTile();
 
     // Places a new layer at a random point of the visible part of the view.
     void PlaceAtRandom(QRandomGenerator& random);
@@ -190,6 +194,11 @@ protected:
     QSize ApplyRelativePlacement(QSize photo);
 
 private:
+    // The tile of the last canvas, its full size and the photo size it was laid for.
+    QImage m_canvasTile;
+    QSize m_canvasTileSize;
+    QSize m_canvasPhoto;
+
     double ViewScale() const;
     double ViewOffsetH() const;
     double ViewOffsetV() const;

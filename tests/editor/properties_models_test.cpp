@@ -487,6 +487,36 @@ TEST_F(PropertiesFixture, ImageKnobsAndButtonsWriteTheirFields) {
     EXPECT_EQ(l.BlendModeID, 27);
 }
 
+// A gap step lays the canvas again from the tile it kept; drawing the layer anew from its fields
+// must give the same raster, geometry and photo, for either kind and any gap.
+TEST_F(PropertiesFixture, ATileGapStepLooksAsTheLayerDrawnAnewWould) {
+    const int positions[] = {186, 107, 120, 265, 108, 150};
+    auto stepThrough = [&](TLayer& layer, const std::function<bool(int)>& step) {
+        for (int left : positions) {
+            SCOPED_TRACE(testing::Message() << (layer.isTextKind() ? "text" : "image") << " at " << left);
+            ASSERT_TRUE(step(left));
+            EXPECT_EQ(layer.Tile_Space, knobValue(Knob::TileGap, left));
+            const QImage stepped = layer.Layer->Bitmap.copy();
+            const QImage photo = rendered();
+            const QByteArray fields = record(layer);
+            layer.Draw();
+            EXPECT_EQ(layer.Layer->Bitmap, stepped);
+            EXPECT_EQ(record(layer), fields);
+            EXPECT_EQ(rendered(), photo);
+        }
+    };
+    TImageLayer& logo = addLogo();
+    ASSERT_TRUE(image.knobMoved(Knob::ShadowDistance, 130));
+    ASSERT_TRUE(image.mirrorTopBottom());
+    ASSERT_TRUE(image.setTiling(true));
+    stepThrough(logo, [&](int left) { return image.knobMoved(Knob::TileGap, left); });
+
+    TTextLayer& words = addText("Tiles");
+    words.Effect_ID = 2; // glow
+    ASSERT_TRUE(text.setTiling(true));
+    stepThrough(words, [&](int left) { return text.knobMoved(Knob::TileGap, left); });
+}
+
 TEST_F(PropertiesFixture, MirroringTwiceRestoresThePictureAndEachImageChangeIsOneUndoStep) {
     TImageLayer& l = addLogo();
     editor.DeselectAll();

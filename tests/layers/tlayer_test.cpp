@@ -342,6 +342,53 @@ TEST_F(Tiling, CanvasCoversTheDiagonalSquareWithGaps) {
     EXPECT_EQ(layer.Layer->Bitmap.pixel(130, 10), 0xFF00FF00u);
 }
 
+// The canvas as a fresh transparent square with each copy laid over it in turn: what the canvas
+// must hold, however it is made.
+QImage referenceCanvas(const QImage& tile, int d, int tw, int th, int gap) {
+    QImage canvas(d, d, QImage::Format_ARGB32);
+    canvas.fill(0);
+    int gx = gap, gy = gap;
+    if (gx < 0 && -2 * gx > tw) gx = -(tw / 2);
+    if (gy < 0 && -2 * gy > th) gy = -(th / 2);
+    for (int y0 = 0; y0 < d; y0 += std::max(1, th + gy))
+        for (int x0 = 0; x0 < d; x0 += std::max(1, tw + gx))
+            for (int y = y0; y < std::min({d, y0 + th, y0 + tile.height()}); ++y)
+                for (int x = x0; x < std::min({d, x0 + tw, x0 + tile.width()}); ++x)
+                    canvas.setPixel(x, y, tile.pixel(x - x0, y - y0));
+    return canvas;
+}
+
+TEST_F(Tiling, CanvasLaidOverAgainEqualsAFreshOneForEveryGap) {
+    SolidLayer layer(&view, 37, 23, 0xFFFF0000u, {100, 100});
+    layer.isTile = true;
+    QImage tile(37, 23, QImage::Format_ARGB32);
+    for (int y = 0; y < tile.height(); ++y)
+        for (int x = 0; x < tile.width(); ++x)
+            tile.setPixel(x, y, qRgba(x * 7, y * 11, (x + y) * 3, 40 + x + y));
+    const struct {
+        QSize tileSize; // invalid: the tile's own
+        std::vector<int> gaps;
+    } cases[] = {
+        // Each gap laid over the canvas of the one before: wider, none, overlapping, clamped at half
+        // a tile, one pixel, then back to wide.
+        {QSize(), {20, 0, -10, -30, 1, 300, 5}},
+        // A tile whose full size is larger than the part held: the rest of each copy stays clear.
+        {QSize(50, 40), {3, -20, 0, 60}},
+    };
+    for (const auto& c : cases) {
+        for (int gap : c.gaps) {
+            SCOPED_TRACE(testing::Message() << "tile size " << c.tileSize.width() << ", gap " << gap);
+            layer.Tile_Space = gap;
+            ASSERT_TRUE(layer.BuildTileCanvas(tile, QSize(300, 400), c.tileSize)); // diagonal 500
+            const int tw = c.tileSize.isValid() ? c.tileSize.width() : tile.width();
+            const int th = c.tileSize.isValid() ? c.tileSize.height() : tile.height();
+            EXPECT_EQ(layer.Layer->Bitmap, referenceCanvas(tile, 500, tw, th, gap));
+            EXPECT_EQ(layer.LayerW, 500);
+            EXPECT_EQ(layer.LayerH, 500);
+        }
+    }
+}
+
 TEST_F(Tiling, TiledLayerTakesNoPointerInteraction) {
     SolidLayer layer(&view, 200, 100, 0xFFFF0000u, {500, 400});
     layer.isTile = true;
