@@ -6,10 +6,16 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace pellucor {
+
+namespace {
+// From this many pixels up a raster is reduced on two threads.
+constexpr qint64 kTwoThreadPixels = 4'000'000;
+} // namespace
 
 TRotLayer::TRotLayer(PhotoView* view) : m_view(view) {
     if (m_view) m_view->attach(this);
@@ -102,36 +108,61 @@ const QImage& TRotLayer::reducedBitmap(int factor) const {
     const int w = Bitmap.width(), h = Bitmap.height();
     const int rw = (w + factor - 1) / factor, rh = (h + factor - 1) / factor;
     QImage reduced(rw, rh, QImage::Format_ARGB32);
-    // Per reduced pixel: Σa, Σa·r, Σa·g, Σa·b over its block (at most 64² · 255² < 2^32).
-    std::vector<std::uint32_t> sums(static_cast<size_t>(rw) * 4);
+    if (reduced.isNull()) return Bitmap;
+    int shift = 0;
+    while ((1 << shift) < factor)
+        ++shift;
     const std::uint32_t area = static_cast<std::uint32_t>(factor) * static_cast<std::uint32_t>(factor);
-    for (int ry = 0; ry < rh; ++ry) {
-        std::fill(sums.begin(), sums.end(), 0u);
-        for (int y = ry * factor; y < std::min(h, (ry + 1) * factor); ++y) {
-            const auto* px = reinterpret_cast<const quint32*>(Bitmap.constScanLine(y));
-            for (int x = 0; x < w; ++x) {
-                const quint32 p = px[x];
-                const std::uint32_t a = p >> 24;
-                std::uint32_t* s = &sums[static_cast<size_t>(x / factor) * 4];
-                s[0] += a;
-                s[1] += a * ((p >> 16) & 0xFF);
-                s[2] += a * ((p >> 8) & 0xFF);
-                s[3] += a * (p & 0xFF);
+    // Per reduced pixel: Σa, Σa·r, Σa·g, Σa·b over its block (at most 64² · 255² < 2^32), each
+    // block's row summed in registers before it is added.
+    uchar* const bits = reduced.bits(); // rows written from two threads: no detaching scanLine()
+    const qsizetype bytesPerLine = reduced.bytesPerLine();
+    auto reduceRows = [&](int firstRow, int endRow) {
+        std::vector<std::uint32_t> sums(static_cast<size_t>(rw) * 4);
+        for (int ry = firstRow; ry < endRow; ++ry) {
+            std::fill(sums.begin(), sums.end(), 0u);
+            for (int y = ry * factor; y < std::min(h, (ry + 1) * factor); ++y) {
+                const auto* px = reinterpret_cast<const quint32*>(Bitmap.constScanLine(y));
+                std::uint32_t* s = sums.data();
+                for (int rx = 0; rx < rw; ++rx, s += 4) {
+                    const int x0 = rx << shift, x1 = std::min(w, x0 + factor);
+                    std::uint32_t a = 0, r = 0, g = 0, b = 0;
+                    for (int x = x0; x < x1; ++x) {
+                        const quint32 p = px[x];
+                        const std::uint32_t pa = p >> 24;
+                        a += pa;
+                        r += pa * ((p >> 16) & 0xFF);
+                        g += pa * ((p >> 8) & 0xFF);
+                        b += pa * (p & 0xFF);
+                    }
+                    s[0] += a;
+                    s[1] += r;
+                    s[2] += g;
+                    s[3] += b;
+                }
+            }
+            auto* out = reinterpret_cast<quint32*>(bits + ry * bytesPerLine);
+            for (int rx = 0; rx < rw; ++rx) {
+                const std::uint32_t* s = &sums[static_cast<size_t>(rx) * 4];
+                if (s[0] == 0) {
+                    out[rx] = 0;
+                    continue;
+                }
+                const std::uint32_t alpha = (s[0] + area / 2) / area;
+                const std::uint32_t half = s[0] / 2;
+                out[rx] = alpha << 24 | ((s[1] + half) / s[0]) << 16 | ((s[2] + half) / s[0]) << 8 |
+                          ((s[3] + half) / s[0]);
             }
         }
-        auto* out = reinterpret_cast<quint32*>(reduced.scanLine(ry));
-        for (int rx = 0; rx < rw; ++rx) {
-            const std::uint32_t* s = &sums[static_cast<size_t>(rx) * 4];
-            if (s[0] == 0) {
-                out[rx] = 0;
-                continue;
-            }
-            const std::uint32_t alpha = (s[0] + area / 2) / area;
-            const std::uint32_t half = s[0] / 2;
-            out[rx] = alpha << 24 | ((s[1] + half) / s[0]) << 16 | ((s[2] + half) / s[0]) << 8 |
-                      ((s[3] + half) / s[0]);
-        }
-    }
+    };
+    // A large raster (a tiling canvas: 25 MP on a 12 MP photo) is reduced on two threads, so a
+    // knob step that changes it repaints in time.
+    if (qint64(w) * h >= kTwoThreadPixels && rh >= 2) {
+        std::thread other(reduceRows, rh / 2, rh);
+        reduceRows(0, rh / 2);
+        other.join();
+    } else
+        reduceRows(0, rh);
     m_reduced = std::move(reduced);
     m_reducedKey = Bitmap.cacheKey();
     m_reducedFactor = factor;

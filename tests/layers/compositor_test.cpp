@@ -9,6 +9,7 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace pellucor;
@@ -296,6 +297,44 @@ TEST(ReducedRaster, AveragesBlocksWeightedByAlpha) {
     layer.Bitmap.setPixel(1, 0, 0xFFFF0000u);
     // Σa = 893: alpha 223, red 255·765 / 893 -> 218, blue 255·128 / 893 -> 37.
     EXPECT_EQ(layer.reducedBitmap(2).pixel(0, 0), 0xDFDA0025u);
+}
+
+// A large raster (reduced on two threads) with ragged right and bottom blocks, against the plain
+// per-pixel sums with a fixed seed.
+TEST(ReducedRaster, LargeRasterEqualsThePlainBlockSums) {
+    QImage raster(2101, 2003, QImage::Format_ARGB32);
+    QRandomGenerator random(17);
+    for (int y = 0; y < raster.height(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(raster.scanLine(y));
+        for (int x = 0; x < raster.width(); ++x)
+            row[x] = (x / 40 + y / 30) % 5 == 0 ? 0u : random.generate();
+    }
+    TRotLayer layer(nullptr);
+    layer.Bitmap = raster;
+    for (int factor : {2, 8}) {
+        SCOPED_TRACE(factor);
+        const QImage& reduced = layer.reducedBitmap(factor);
+        ASSERT_EQ(reduced.size(), QSize((2101 + factor - 1) / factor, (2003 + factor - 1) / factor));
+        for (int ry = 0; ry < reduced.height(); ry += 7) {
+            for (int rx = 0; rx < reduced.width(); ++rx) {
+                quint64 a = 0, r = 0, g = 0, b = 0;
+                for (int y = ry * factor; y < std::min(2003, (ry + 1) * factor); ++y) {
+                    for (int x = rx * factor; x < std::min(2101, (rx + 1) * factor); ++x) {
+                        const QRgb p = raster.pixel(x, y);
+                        a += quint64(qAlpha(p));
+                        r += quint64(qAlpha(p)) * quint64(qRed(p));
+                        g += quint64(qAlpha(p)) * quint64(qGreen(p));
+                        b += quint64(qAlpha(p)) * quint64(qBlue(p));
+                    }
+                }
+                const quint64 area = quint64(factor) * quint64(factor);
+                const QRgb expected = a == 0 ? 0u
+                                             : qRgba(int((r + a / 2) / a), int((g + a / 2) / a),
+                                                     int((b + a / 2) / a), int((a + area / 2) / area));
+                ASSERT_EQ(reduced.pixel(rx, ry), expected) << rx << ", " << ry;
+            }
+        }
+    }
 }
 
 TEST(PhotoViewPaint, ZoomedOutViewSamplesTheReducedRaster) {
