@@ -39,9 +39,32 @@ void print(std::FILE* to, const QString& text) {
     std::fflush(to);
 }
 
+// --help and --version answer before anything is started: no application, no platform plugin.
+// Anything else (or arguments that do not parse here, Qt's own among them) goes the full way.
+bool answeredAtOnce(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    pellucor::BatchArguments job;
+    try {
+        job = pellucor::parseBatchArguments(arguments);
+    } catch (const pellucor::UsageError&) {
+        return false;
+    }
+    using Action = pellucor::BatchArguments::Action;
+    if (job.action == Action::Help)
+        print(stdout, pellucor::batchUsage());
+    else if (job.action == Action::Version)
+        print(stdout, QStringLiteral("pellucor-batch %1\n").arg(QLatin1String(pellucor::kOwnVersion)));
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (answeredAtOnce(argc, argv)) return 0;
     // Every photo is tens of megabytes. Left to its defaults, glibc maps each such block anew and
     // returns it when freed, so the next photo faults the same amount of fresh pages in again
     // (a seventh of a batch's time on virtual machines). Kept in the heap, the memory of one photo
