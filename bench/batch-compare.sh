@@ -19,11 +19,13 @@
 # out.X` at the same options (its time includes its own decode, but no watermark), and the floor
 # where libjpeg-turbo's own tools give one (djpeg -bmp, -targa, -gif; djpeg | cjpeg for JPEG), with
 # the file sizes; medians of RUNS runs over FORMAT_PHOTOS (default 3) photos of 12 MP, ours as one
-# batch of them (its start-up counted once), the others one process per photo.
+# batch of them (its start-up counted once), the others one process per photo. A second table puts
+# pellucor-batch one process per photo ("lone": start-up in every photo's time, as scripts, file
+# manager actions and hot folders run it) against the same ImageMagick times.
 #   FORMATS_ONLY=1  only the per-format table     BATCH=<binary>  another pellucor-batch
 #   BASELINE=<binary>  one more row, "baseline": an earlier pellucor-batch timed in the same rounds
 #   NO_FORMATS=1  the whole-batch tables only
-#   FORMAT_TOOLS="pellucor magick floor"  the columns to measure
+#   FORMAT_TOOLS="pellucor lone magick floor"  the columns to measure
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -51,7 +53,7 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD_DIR" -j2 --target pellucor-batch pellucor-demogen pellucor_assets >/dev/null
 BATCH=${BATCH:-"$ROOT/$BUILD_DIR/bin/pellucor-batch"}
 FORMAT_PHOTOS=${FORMAT_PHOTOS:-3}
-FORMAT_TOOLS=${FORMAT_TOOLS:-pellucor magick floor}
+FORMAT_TOOLS=${FORMAT_TOOLS:-pellucor lone magick floor}
 DEMOGEN="$ROOT/$BUILD_DIR/demo/pellucor-demogen"
 PROGRAM="$ROOT/$BUILD_DIR/share/pellucor"
 LOGO="$PROGRAM/Example/copyright_seal.png"
@@ -168,6 +170,10 @@ measure_format() { # format tool photos...
     if [ "$tool" = pellucor ]; then # one batch over the photos, as a user runs it
       $TIME -f "%e" -o "$WORK/time.txt" "$BATCH" --template "$WORK/bench.tem" --output "$out" \
         --format "$format" --overwrite all --quiet --jobs 1 "$@" >/dev/null 2>&1
+    elif [ "$tool" = lone ]; then # one process per photo, each free to use every core
+      $TIME -f "%e" -o "$WORK/time.txt" bash -c 'for p in "$@"; do "$0" --template "$1" --output "$2" \
+        --format "$3" --overwrite all --quiet "$p" || exit 1; done' "$BATCH" "$WORK/bench.tem" "$out" "$format" \
+        "$@" >/dev/null 2>&1
     else
       env MAGICK_THREAD_LIMIT=1 OMP_NUM_THREADS=1 $TIME -f "%e" -o "$WORK/time.txt" \
         bash -c 'for p in "$@"; do one_format "$p" "$0" "$1" "$2"; done' "$out" "$format" "$tool" "$@" \
@@ -187,7 +193,7 @@ format_table() {
   mapfile -t photos < <(ls "$WORK/12mp"/*.jpg | head -n "$FORMAT_PHOTOS")
   declare -A fms fkb
   for format in jpg png bmp tga tif pcx gif ico; do
-    for tool in pellucor magick floor; do
+    for tool in pellucor lone magick floor; do
       case " $FORMAT_TOOLS " in *" $tool "*) ;; *) fms[$format,$tool]=-; fkb[$format,$tool]=-; continue ;; esac
       echo "batch-compare: $format, $tool..." >&2
       read -r fms[$format,$tool] fkb[$format,$tool] < <(measure_format "$format" "$tool" "${photos[@]}")
@@ -202,6 +208,13 @@ format_table() {
     printf '%-24s | %6s ms %9s | %6s ms %9s | %6s ms %9s | %9s\n' "${names[$format]}" \
       "${fms[$format,pellucor]}" "${fkb[$format,pellucor]}" "${fms[$format,magick]}" "${fkb[$format,magick]}" \
       "${fms[$format,floor]}" "${fkb[$format,floor]}" "$(ratio "${fms[$format,pellucor]}" "${fms[$format,magick]}")"
+  done
+  echo
+  echo "One photo per process, 12 MP, start-up included (ImageMagick one core; medians as above)"
+  printf '%-24s | %9s %9s | %9s | %9s\n' format lone KB magick "lone/IM"
+  for format in jpg png bmp tga tif pcx gif ico; do
+    printf '%-24s | %6s ms %9s | %6s ms | %9s\n' "${names[$format]}" "${fms[$format,lone]}" "${fkb[$format,lone]}" \
+      "${fms[$format,magick]}" "$(ratio "${fms[$format,lone]}" "${fms[$format,magick]}")"
   done
 }
 
