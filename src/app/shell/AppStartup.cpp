@@ -47,6 +47,8 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <malloc.h>
+
 using namespace pellucor;
 
 namespace {
@@ -275,6 +277,9 @@ void AppStartup::openTool(int tool) {
         const QRect place = m_form2->geometry();
         m_form2->hide();
         run.exec();
+        // The run's photos are gone; the heap keeps their memory (main() asks it to, for the
+        // workers' sake) until it is handed back here.
+        malloc_trim(0);
         m_network->setCentreOn(nullptr);
         if (canPlaceWindows()) m_form2->setGeometry(place);
         m_form2->show();
@@ -309,6 +314,8 @@ void AppStartup::openEditor(int navigationPanel) {
 }
 
 void AppStartup::editorLeft(const QRect& geometry) {
+    // What the editor's earlier photos and tools took and freed goes back to the system.
+    malloc_trim(0);
     if (canPlaceWindows()) m_main->setGeometry(geometry);
     m_main->show();
     m_main->raise();
