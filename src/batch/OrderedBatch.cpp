@@ -170,6 +170,7 @@ void OrderedBatch::run(const OrderedBatchJob& job) {
         s.results.resize(size_t(count));
         int workers = job.workers > 0 ? job.workers : std::max(1, QThread::idealThreadCount());
         workers = std::clamp(workers, 1, count);
+        s.plan.options.encoderThreads = encoderThreadsBeside(workers);
         // Each worker may be one photo ahead of its turn; more would only hold more scratch files
         // that a stop throws away.
         s.ahead = workers + 1;

@@ -147,9 +147,10 @@ BatchTally ParallelBatch::run(const ParallelBatchJob& job) {
         tally.failed = share.size();
         return tally;
     }
-    const BatchPlan plan = planBatch(m_photos, job.inputs, job.rename);
+    BatchPlan plan = planBatch(m_photos, job.inputs, job.rename);
     int workers = job.workers > 0 ? job.workers : std::max(1, QThread::idealThreadCount());
     workers = std::clamp(workers, 1, share.size());
+    plan.options.encoderThreads = encoderThreadsBeside(workers);
     // The first worker loads the design alone: what one copy of it holds decides how many more
     // copies the budget takes (the designs of all workers together stay within half of it).
     std::mutex measuring;

@@ -12,6 +12,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
 
 namespace pellucor {
 
@@ -51,6 +54,10 @@ QString prepareOutputFolder(const QString& folder) {
         return QStringLiteral("Error! current path is disabled!");
     AtomicFile::removeAbandoned(folder);
     return {};
+}
+
+int encoderThreadsBeside(int workers) {
+    return std::max(1, QThread::idealThreadCount() / std::max(1, workers));
 }
 
 BatchPlan planBatch(const PhotoList& photos, const BatchInputs& inputs, const BatchRenameTable& rename) {

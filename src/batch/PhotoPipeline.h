@@ -54,6 +54,10 @@ struct BatchPlan {
 // folder!", "Error! current path is disabled!"), else empty.
 QString prepareOutputFolder(const QString& folder);
 
+// The threads one photo's encoder may take beside the run's other workers, so that workers and
+// encoders together use the cores and no more (a lone photo gets them all).
+int encoderThreadsBeside(int workers);
+
 // The plan of a run over photos with the window's inputs and rename table.
 BatchPlan planBatch(const PhotoList& photos, const BatchInputs& inputs, const BatchRenameTable& rename);
 
