@@ -598,4 +598,18 @@ TEST_F(PellucorBatch, GifsBrowsersShowAreWrittenWithAWarningForWhatWasBroken) {
     }
     // Both frames of the file without a trailer are in the animation written.
     EXPECT_EQ(decodeGifFrames(QDir(output).filePath("cut.gif")).frames.size(), 2u);
+
+TEST_F(PellucorBatch, ATextTooLargeToDrawFailsThePhotoWithTheReason) {
+    // Found by fuzzing: its text fractions ask for glyphs far past any that can be drawn on a photo
+    // of more than 50 pixels (on a 1600-pixel photo the font engine grew to gigabytes and crashed).
+    makePhotos(1);
+    const QString tem =
+        QStringLiteral(PELLUCOR_SOURCE_DIR) + "/fuzz/corpus/template/text_size_beyond_glyph_engine.tem";
+    ASSERT_TRUE(QFileInfo::exists(tem));
+    const Result r = run({"--template", tem, "--output", output, "--jobs", "1", photos});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("failed: " + photos + "/p00.jpg: the text is too large to draw: "))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("0 written, 0 skipped, 1 failed.")) << r.out.toStdString();
+    EXPECT_TRUE(outputs().isEmpty());
 }
