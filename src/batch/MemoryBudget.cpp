@@ -26,11 +26,6 @@ qint64 photoMemoryNeed(QSize pixels) {
     return qint64(std::max(pixels.width(), 0)) * std::max(pixels.height(), 0) * kBytesPerPixel;
 }
 
-QString memoryText(qint64 bytes) {
-    if (bytes >= kGB) return QStringLiteral("%1 GB").arg(double(bytes) / double(kGB), 0, 'f', 1);
-    return QStringLiteral("%1 MB").arg((bytes + kMB - 1) / kMB);
-}
-
 MemoryBudget::MemoryBudget(qint64 limitBytes) : m_limit(std::max<qint64>(limitBytes, 1)) {}
 
 namespace {

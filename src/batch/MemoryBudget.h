@@ -4,6 +4,8 @@
 // a photo that could never fit is refused with the reason, and workers wait rather than together
 // take more than the budget (fewer large photos at once instead of a failed allocation).
 
+#include "platform/MemoryText.h"
+
 #include <QSize>
 #include <QString>
 
@@ -18,9 +20,6 @@ namespace pellucor {
 // rotated and cropped one, the shown one, the effect's 24-bit copy, the output picture and the
 // encoder's rows, measured at about 16 bytes a pixel for large photos.
 qint64 photoMemoryNeed(QSize pixels);
-
-// "6.1 GB", "512 MB": sizes in the words of the refusal messages.
-QString memoryText(qint64 bytes);
 
 // Where the memory a process may have is read; tests point these at files of their own.
 struct MemoryLimitSources {

@@ -5,6 +5,7 @@
 #include "adjustments/TForm_Rotate.h"
 #include "adjustments/TForm_crop.h"
 #include "adjustments/TForm_exif.h"
+#include "batch/MemoryBudget.h"
 #include "batch/TForm_Network.h"
 #include "batch/TRUN_FORM.h"
 #include "editor/EditingController.h"
@@ -121,6 +122,8 @@ void AppStartup::create() {
     m_controller->followPhotoList(*m_list);
     m_templates =
         std::make_unique<TemplateLibrary>(*m_editor, m_folders.dataFolder + QStringLiteral("Template/"));
+    // A template whose pictures alone would take more than the batch may is refused at its click.
+    m_templates->pictureBudget = MemoryBudget::machineDefault();
     m_form2 = std::make_unique<TForm2>(*m_controller, *m_templates, *m_list);
     m_form2->setFrameLibrary(m_folders.programFolder);
     wireEditor();
