@@ -16,6 +16,7 @@
 #include "periphery/TAboutForm.h"
 #include "periphery/THelpForm.h"
 #include "periphery/UpdateRunner.h"
+#include "platform/IniFile.h"
 #include "platform/SecretStore.h"
 #include "shell/AddPhotos.h"
 #include "shell/DailyUpdateTrigger.h"
@@ -38,6 +39,7 @@
 #include <QClipboard>
 #include <QDate>
 #include <QDesktopServices>
+#include <QDir>
 #include <QIcon>
 #include <QPixmap>
 #include <QRandomGenerator>
@@ -365,6 +367,15 @@ void AppStartup::FormShow() {
     centreOnScreen(m_main.get());
     if (m_shownBefore) return;
     m_shownBefore = true;
+    // A settings file that is no settings file (a link to a device, a huge file) was not read: the
+    // program runs on the defaults, and the first setting saved replaces the file.
+    const QString settingsFile = settings::filePath(m_folders.dataFolder);
+    if (const QString why = IniFile(settingsFile).refusal(); !why.isEmpty())
+        m_prompts.message(
+            QStringLiteral("The settings file %1 %2, so it was not read: the program starts with "
+                           "the default settings.")
+                .arg(QDir::toNativeSeparators(settingsFile), why),
+            Prompts::Icon::Warning);
     runDailyUpdateTrigger(settings::filePath(m_folders.dataFolder), QDate::currentDate(),
                           [this] { m_update->CheckNew(true); });
 }
