@@ -262,7 +262,8 @@ void appendPictureBlob(QByteArray& out, const QImage& picture) {
 }
 
 qint64 templatePictureNeed(QSize pixels) {
-    return 3 * 4 * qint64(std::max(pixels.width(), 0)) * std::max(pixels.height(), 0);
+    // Five pictures' worth, as measured at the peak of a batch that loads a 20000 x 20000 logo.
+    return 5 * 4 * qint64(std::max(pixels.width(), 0)) * std::max(pixels.height(), 0);
 }
 
 QSize readPictureBlobSize(const QByteArray& data, qsizetype& pos) {

@@ -31,7 +31,7 @@ QImage readPictureBlob(const QByteArray& data, qsizetype& pos);
 QSize readPictureBlobSize(const QByteArray& data, qsizetype& pos);
 
 // Bytes a template picture of size pixels takes while it is read and held: the inflated file, the
-// decoded picture, and the layer's working copy of it.
+// decoded picture, and the layer's kept copy, working copy and raster.
 qint64 templatePictureNeed(QSize pixels);
 
 } // namespace pellucor

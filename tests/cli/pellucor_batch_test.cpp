@@ -697,11 +697,11 @@ TEST_F(PellucorBatch, ATextTooLargeToDrawFailsThePhotoWithTheReason) {
 
 TEST_F(PellucorBatch, ATemplateBombIsRefusedFromItsHeadersInBoundedMemory) {
     makePhotos(1);
-    // 12000 × 12000 pixels from about 600 KB of template.
-    const QString bomb = pellucor::test::bombTemplate(dir, "bomb.tem", 12000, 12000);
+    // 10000 × 10000 pixels from about 400 KB of template.
+    const QString bomb = pellucor::test::bombTemplate(dir, "bomb.tem", 10000, 10000);
     ASSERT_FALSE(bomb.isEmpty());
     // Under an address-space limit of 3 GB the default budget is half of it; the pictures would
-    // need 1.6 GB. Neither the run nor --describe inflates them.
+    // need 1.9 GB. Neither the run nor --describe inflates them.
     auto limited = [&](const QStringList& arguments) {
         QProcess process;
         process.setProcessEnvironment(environment());
@@ -714,7 +714,7 @@ TEST_F(PellucorBatch, ATemplateBombIsRefusedFromItsHeadersInBoundedMemory) {
     const Result r = limited({"--template", bomb, "--output", output, photos});
     EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(bomb +
-                               ": Failed to load template! Its pictures need 1.6 GB, more than the memory "
+                               ": Failed to load template! Its pictures need 1.9 GB, more than the memory "
                                "budget of 1.5 GB; see --memory-limit."))
         << r.err.toStdString();
     EXPECT_TRUE(outputs().isEmpty());

@@ -420,20 +420,20 @@ TEST_F(Library, AFailedLoadSaysWhyExceptForANewerVersion) {
 }
 
 TEST_F(Library, ATemplateWhosePicturesExceedTheBudgetIsRefusedBeforeTheyAreInflated) {
-    // 4000 × 4000 pixels from about 70 KB: 192 MB of work, over a budget of 128 MB.
+    // 4000 × 4000 pixels from about 70 KB: 305 MB of work, over a budget of 128 MB.
     const QString bomb = pellucor::test::bombTemplate(dir, "Template/bomb.tem", 4000, 4000);
     ASSERT_FALSE(bomb.isEmpty());
     ASSERT_LT(QFileInfo(bomb).size(), 100 << 10);
     QFile file(bomb);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(templatePicturesNeed(file.readAll()), 12ll * 4000 * 4000) << "measured, not inflated";
+    EXPECT_EQ(templatePicturesNeed(file.readAll()), 20ll * 4000 * 4000) << "measured, not inflated";
 
     library.pictureBudget = 128ll << 20;
     library.list();
     prompts.confirmAnswer = true;
     EXPECT_FALSE(library.apply(0));
     EXPECT_EQ(prompts.messages.value(prompts.messages.size() - 1),
-              "Failed to load template!\nIt is too large to load: its pictures need 184 MB, more than the "
+              "Failed to load template!\nIt is too large to load: its pictures need 306 MB, more than the "
               "memory budget of 128 MB.");
     EXPECT_TRUE(editor.design().layers.empty());
 }
