@@ -254,6 +254,9 @@ void EditorEngine::presentShownPhoto(QImage shown) {
     // Deselecting redraws a layer, and an image layer's draw records its fractions: that must
     // happen against the photo it was placed on, not the one about to replace it.
     DeselectAll();
+    // A layer that refused to draw on the photo going away may draw on the next one: it is judged
+    // again when it is laid on that photo below.
+    m_view.takeLayerRefusal();
     if (m_purpose == RenderPurpose::Output) restoreRunDesign();
     setResizeOutputText(ResizeRule::SizeText(shown.size()));
     m_view.setPhoto(std::move(shown));

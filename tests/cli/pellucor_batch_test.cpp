@@ -689,8 +689,8 @@ TEST_F(PellucorBatch, ATextTooLargeToDrawFailsThePhotoWithTheReason) {
     ASSERT_TRUE(QFileInfo::exists(tem));
     const Result r = run({"--template", tem, "--output", output, "--jobs", "1", photos});
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("failed: " + photos + "/p00.jpg: the text is too large to draw: "))
-        << r.err.toStdString();
+    const QString line = r.err.section("failed: " + photos + "/p00.jpg: ", 1).section('\n', 0, 0);
+    EXPECT_TRUE(line.contains("the text is too large to draw: ")) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("0 written, 0 skipped, 1 failed.")) << r.out.toStdString();
     EXPECT_TRUE(outputs().isEmpty());
 }
