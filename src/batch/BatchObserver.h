@@ -20,6 +20,9 @@ struct BatchPhotoResult {
     bool uploadFailed = false;
     bool overMemoryBudget = false; // refused before decoding: it can never fit the memory budget
     bool endsRun = false;          // Cancel at the overwrite question: no later photo is processed
+    // Skipped because its output exists and the person chose to keep it (No, No to All, or
+    // --overwrite skip): a choice, not a failure.
+    bool keptExisting = false;
 };
 
 class BatchObserver {

@@ -4,12 +4,15 @@
 // a photo that could never fit is refused with the reason, and workers wait rather than together
 // take more than the budget (fewer large photos at once instead of a failed allocation).
 
+#include "platform/MemoryText.h"
+
 #include <QSize>
 #include <QString>
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 namespace pellucor {
 
@@ -18,14 +21,26 @@ namespace pellucor {
 // encoder's rows, measured at about 16 bytes a pixel for large photos.
 qint64 photoMemoryNeed(QSize pixels);
 
-// "6.1 GB", "512 MB": sizes in the words of the refusal messages.
-QString memoryText(qint64 bytes);
+// Where the memory a process may have is read; tests point these at files of their own.
+struct MemoryLimitSources {
+    QString meminfo = QStringLiteral("/proc/meminfo");
+    QString selfCgroup = QStringLiteral("/proc/self/cgroup");
+    QString cgroupRoot = QStringLiteral("/sys/fs/cgroup");
+    // The address-space limit in bytes (empty: none); unset: the process's own (RLIMIT_AS).
+    std::optional<std::optional<qint64>> addressSpace;
+};
+
+// The memory this process may have: the smallest of the machine's memory (MemTotal), the
+// address-space limit and the memory limit of its control group and of every group above it
+// (cgroup v2 memory.max, v1 memory.limit_in_bytes). Empty when none of them can be read.
+std::optional<qint64> memoryAvailableToProcess(const MemoryLimitSources& sources = {});
 
 class MemoryBudget {
 public:
     explicit MemoryBudget(qint64 limitBytes);
-    // Half the machine's memory (MemTotal of /proc/meminfo), at least 1 GB.
-    static qint64 machineDefault();
+    // Half the memory the process may have (memoryAvailableToProcess), at least 256 MB; 1 GB when
+    // nothing can be read. The other half is for the program itself, the design and the encoders.
+    static qint64 machineDefault(const MemoryLimitSources& sources = {});
     qint64 limit() const { return m_limit; }
 
     // Why a need can never fit (empty when it can): "needs 6.1 GB, more than the memory budget

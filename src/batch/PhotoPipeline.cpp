@@ -156,9 +156,12 @@ std::optional<BatchPhotoResult> OutputCommitter::ask(int i) {
         if (answer == Prompts::Answer::Cancel)
             return outcome(BatchPhotoOutcome::Skipped, QStringLiteral("cancelled at the overwrite question"),
                            outputPath, true);
-        if (answer == Prompts::Answer::No || answer == Prompts::Answer::NoToAll)
-            return outcome(BatchPhotoOutcome::Skipped, QStringLiteral("%1 exists already").arg(outputPath),
-                           outputPath);
+        if (answer == Prompts::Answer::No || answer == Prompts::Answer::NoToAll) {
+            BatchPhotoResult kept = outcome(BatchPhotoOutcome::Skipped,
+                                            QStringLiteral("%1 exists already").arg(outputPath), outputPath);
+            kept.keptExisting = true;
+            return kept;
+        }
         m_lastAnswer = int(answer);
     }
     m_mayReplace[size_t(i)] = 1;

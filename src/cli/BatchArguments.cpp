@@ -48,7 +48,7 @@ QString batchUsage() {
         "  pellucor-batch --template FILE.tem [--output DIR] [--format "
         "keep|jpg|gif|bmp|tga|tif|pcx|png|ico]\n"
         "                 [--quality 1-100] [--dpi N] [--jobs N] [--overwrite ask|all|skip] [--upload]\n"
-        "                 [--memory-limit SIZE] [--shard K/N] [--quiet] INPUT...\n"
+        "                 [--memory-limit SIZE] [--shard K/N [--shard-plan FILE]] [--quiet] INPUT...\n"
         "  pellucor-batch --watch IN_DIR --template FILE.tem [--output DIR] [options as above]\n"
         "  pellucor-batch --describe FILE.tem\n"
         "  pellucor-batch --help | --version\n"
@@ -57,15 +57,20 @@ QString batchUsage() {
         "the results to DIR (default: the data folder's OutputPic). JPEG at quality 98 unless told\n"
         "otherwise; --jobs defaults to the number of cores. Without a terminal, existing files are\n"
         "skipped unless --overwrite all is given. --upload sends every written file to the FTP\n"
-        "account of the program's settings. --memory-limit (e.g. 4G, 800M; default half the machine's\n"
-        "memory) bounds what all workers take together: larger photos wait their turn, and a photo\n"
+        "account of the program's settings. --memory-limit (e.g. 4G, 800M; default half the memory the\n"
+        "process may have) bounds what all workers take together: larger photos wait their turn, and a "
+        "photo\n"
         "that could never fit is refused with what it needs. --shard K/N processes the K-th of N equal\n"
         "shares of the photos (by position); N runs with the same inputs write together what one run\n"
-        "writes, names included. Rejected inputs are reported by share 1 only.\n"
+        "writes, names included. Rejected inputs are reported by share 1 only. The first share to start\n"
+        "writes the list of photos and their output names into a plan file (FILE, default\n"
+        "DIR/.pellucor.shard-plan); the others take none of its outputs as photos and refuse to run\n"
+        "(status 2) when they see other photos. Remove the plan file to start a new sharded batch.\n"
         "--watch keeps running and processes each photo closed after writing in, or moved into, IN_DIR\n"
         "(and those there at the start) once, across restarts too (a journal in the output folder);\n"
         "existing files are skipped unless --overwrite all is given. Ctrl+C or SIGTERM stops it.\n"
-        "Exit status: 0 all written, 1 some skipped or failed, 2 usage error or unusable template.\n");
+        "Exit status: 0 all written (or kept by choice: --overwrite skip), 1 some skipped for another\n"
+        "reason or failed, 2 usage error, unusable template or shares that saw different photos.\n");
 }
 
 BatchArguments parseBatchArguments(const QStringList& arguments) {
@@ -119,6 +124,9 @@ BatchArguments parseBatchArguments(const QStringList& arguments) {
                     QStringLiteral("--shard takes K/N with 1 <= K <= N, such as 2/8, not \"%1\"").arg(text)};
             a.shardIndex = k;
             a.shardCount = n;
+        } else if (arg == QLatin1String("--shard-plan")) {
+            a.shardPlan = value(i);
+            if (a.shardPlan.isEmpty()) throw UsageError{QStringLiteral("--shard-plan needs a file name")};
         } else if (arg == QLatin1String("--memory-limit")) {
             a.memoryLimit = memorySize(arg, value(i));
         } else if (arg == QLatin1String("--overwrite")) {
@@ -157,6 +165,8 @@ BatchArguments parseBatchArguments(const QStringList& arguments) {
         return a;
     }
     if (a.inputs.isEmpty()) throw UsageError{QStringLiteral("no photo or folder to process")};
+    if (!a.shardPlan.isEmpty() && a.shardCount < 2)
+        throw UsageError{QStringLiteral("--shard-plan is for a sharded batch: give --shard K/N too")};
     return a;
 }
 

@@ -27,6 +27,7 @@ struct BatchArguments {
     qint64 memoryLimit = 0; // bytes all workers may take together; 0: half the machine's memory
     int shardIndex = 1;     // --shard K/N: this run's share K of N
     int shardCount = 1;
+    QString shardPlan; // --shard-plan FILE: the shares' plan file; empty: one in the output folder
     QStringList inputs;
     QString watchFolder; // --watch: a hot folder instead of inputs
 };

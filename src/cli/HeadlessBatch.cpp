@@ -4,13 +4,18 @@
 #include "batch/BatchUploads.h"
 #include "batch/FtpSettings.h"
 #include "batch/FtpUploadSession.h"
+#include "batch/MemoryBudget.h"
 #include "batch/ParallelBatch.h"
+#include "cli/ShardPlan.h"
 #include "cli/Terminal.h"
 #include "editor/EditorEngine.h"
 #include "editor/TemplateFile.h"
 #include "editor/TemplateLibrary.h"
 #include "editor/TemplateLoad.h"
+#include "editor/TemplateStream.h"
+#include "layers/PhotoView.h"
 #include "periphery/InstallationConfig.h"
+#include "platform/Error.h"
 #include "platform/FtpClient.h"
 #include "platform/SecretStore.h"
 #include "shell/Folders.h"
@@ -90,6 +95,7 @@ public:
                 m_terminal.line(QStringLiteral("upload failed: %1: %2").arg(name, result.reason));
             break;
         case BatchPhotoOutcome::Skipped:
+            if (result.keptExisting) ++m_keptExisting;
             if (!m_quiet) m_terminal.line(QStringLiteral("skipped: %1: %2").arg(name, result.reason));
             break;
         case BatchPhotoOutcome::Failed:
@@ -101,6 +107,8 @@ public:
         }
         m_terminal.progress(++m_done, m_total);
     }
+    // Photos skipped because their outputs exist and were to be kept.
+    int keptExisting() const { return m_keptExisting; }
 
 private:
     const PhotoList& m_photos;
@@ -108,6 +116,7 @@ private:
     bool m_quiet;
     int m_done;
     int m_total;
+    int m_keptExisting = 0;
 };
 
 // Tells the caller's report of each photo as well.
@@ -163,7 +172,7 @@ std::optional<FtpAccount> uploadAccount(const Folders& folders) {
 
 } // namespace
 
-QString templateProblem(const QString& path, RenameSettings* rename) {
+QString templateProblem(const QString& path, RenameSettings* rename, qint64 budget, bool picturesInflated) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString());
@@ -172,7 +181,11 @@ QString templateProblem(const QString& path, RenameSettings* rename) {
     LayerBinding binding;
     binding.view = &scratch;
     try {
-        const TemplateContent content = readTemplate(bytes, binding);
+        templatePicturesNeed(bytes, budget);
+        PictureAllowance measureOnly;
+        measureOnly.headersOnly = true;
+        const TemplateContent content =
+            readTemplate(bytes, binding, picturesInflated ? nullptr : &measureOnly);
         if (rename && content.renameActive) *rename = content.renameRecord;
     } catch (const TemplateReadError& e) {
         switch (e.fault) {
@@ -187,6 +200,9 @@ QString templateProblem(const QString& path, RenameSettings* rename) {
         case TemplateFault::Damaged:
             return QStringLiteral("%1: Failed to load template! The file is truncated or corrupted (%2).")
                 .arg(path, e.detail);
+        case TemplateFault::OverBudget:
+            return QStringLiteral("%1: Failed to load template! %2; see --memory-limit.")
+                .arg(path, e.detail.left(1).toUpper() + e.detail.mid(1));
         }
     }
     return {};
@@ -196,7 +212,10 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
                      const HeadlessReport* report) {
     RenameSettings rename;
     rename.active = false;
-    if (const QString problem = templateProblem(job.templatePath, &rename); !problem.isEmpty()) {
+    // The template's pictures are measured before any is inflated: a design that alone needs more
+    // than the budget is refused at once.
+    const qint64 budget = job.memoryLimit > 0 ? job.memoryLimit : MemoryBudget::machineDefault();
+    if (const QString problem = templateProblem(job.templatePath, &rename, budget); !problem.isEmpty()) {
         terminal.line(QStringLiteral("pellucor-batch: ") + problem);
         return kExitUsage;
     }
@@ -209,31 +228,6 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
                               .arg(folders.dataFolder + QLatin1String(settings::kFileName)));
             return kExitUsage;
         }
-    }
-
-    // Admission, exactly as adding photos in the window does.
-    PhotoList photos;
-    photos.makeThumbnails = false;
-    QStringList candidates;
-    QStringList unnamable; // files whose names are no UTF-8: counted and named, never left out silently
-    for (const QString& input : job.inputs)
-        candidates << (QFileInfo(input).isDir() ? PhotoList::folderCandidates(input, &unnamable)
-                                                : QStringList{input});
-    photos.addCandidates(candidates);
-    if (report && report->rejected)
-        for (const RejectedCandidate& r : photos.rejected())
-            report->rejected(r.path);
-    // Shares of one batch run on several machines: the first names and counts the rejected inputs.
-    const bool reportsRejected = job.shardIndex == 1;
-    const int rejected = reportsRejected ? int(unnamable.size() + photos.rejected().size()) : 0;
-    if (reportsRejected) {
-        for (const QString& name : std::as_const(unnamable))
-            terminal.line(
-                QStringLiteral("skipped: %1: its file name is not valid UTF-8; rename the file to add it")
-                    .arg(name));
-        if (!job.quiet)
-            for (const RejectedCandidate& r : photos.rejected())
-                terminal.line(QStringLiteral("skipped: %1: %2").arg(r.path, r.reason));
     }
 
     const QString output = withTrailingSlash(
@@ -250,7 +244,81 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
         }
     }
 
+    // Admission, exactly as adding photos in the window does.
+    PhotoList photos;
+    photos.makeThumbnails = false;
+    QStringList candidates;
+    QStringList unnamable; // files whose names are no UTF-8: counted and named, never left out silently
+    for (const QString& input : job.inputs)
+        candidates << (QFileInfo(input).isDir() ? PhotoList::folderCandidates(input, &unnamable)
+                                                : QStringList{input});
+    // Shares of one batch: the plan of the first share to start, whose outputs are no photos of
+    // this batch (the output folder may lie inside an input folder).
+    const bool sharded = job.shardCount > 1;
+    const QString planPath = job.shardPlan.isEmpty() ? defaultShardPlanPath(output) : job.shardPlan;
+    std::optional<ShardPlan> sharedPlan;
+    try {
+        if (sharded) sharedPlan = readShardPlan(planPath);
+    } catch (const Error& e) {
+        terminal.line(QStringLiteral("pellucor-batch: --shard: ") + e.message());
+        return kExitUsage;
+    }
+    if (sharedPlan) candidates = withoutPlannedOutputs(candidates, *sharedPlan, output);
+    photos.addCandidates(candidates);
+    if (report && report->rejected)
+        for (const RejectedCandidate& r : photos.rejected())
+            report->rejected(r.path);
+
+    // Names are fixed before the work starts.
     const int count = photos.count();
+    const BatchRenameTable renames = renameTable(photos, rename);
+    std::vector<PlannedOutputName> plan;
+    {
+        QStringList names;
+        for (int i = 0; i < count; ++i)
+            names << photos.at(i).name;
+        plan = BatchRun::planOutputNames(names, renames, job.formatIndex);
+    }
+    if (sharded) {
+        ShardPlan mine;
+        mine.shares = job.shardCount;
+        for (int i = 0; i < count; ++i) {
+            mine.inputs << QDir::cleanPath(QFileInfo(photos.at(i).path).absoluteFilePath());
+            mine.outputs << plan[size_t(i)].name;
+        }
+        try {
+            if (!sharedPlan) sharedPlan = publishShardPlan(planPath, mine);
+        } catch (const Error& e) {
+            terminal.line(QStringLiteral("pellucor-batch: --shard: ") + e.message());
+            return kExitUsage;
+        }
+        if (sharedPlan && sharedPlan->fingerprint() != mine.fingerprint()) {
+            terminal.line(
+                QStringLiteral("pellucor-batch: --shard: this share sees other photos than the share "
+                               "that wrote the plan %1 (%2 photos here, %3 there; plan %4, here %5): "
+                               "the shares of one batch must see the same photos. If this is a new "
+                               "batch, remove %1.")
+                    .arg(planPath)
+                    .arg(count)
+                    .arg(sharedPlan->inputs.size())
+                    .arg(sharedPlan->fingerprint().left(12), mine.fingerprint().left(12)));
+            return kExitUsage;
+        }
+    }
+
+    // Shares of one batch run on several machines: the first names and counts the rejected inputs.
+    const bool reportsRejected = job.shardIndex == 1;
+    const int rejected = reportsRejected ? int(unnamable.size() + photos.rejected().size()) : 0;
+    if (reportsRejected) {
+        for (const QString& name : std::as_const(unnamable))
+            terminal.line(
+                QStringLiteral("skipped: %1: its file name is not valid UTF-8; rename the file to add it")
+                    .arg(name));
+        if (!job.quiet)
+            for (const RejectedCandidate& r : photos.rejected())
+                terminal.line(QStringLiteral("skipped: %1: %2").arg(r.path, r.reason));
+    }
+
     const ShardRange share = shardRange(count, job.shardIndex, job.shardCount);
     const int total = share.size() + rejected;
     const OverwriteMode mode =
@@ -260,7 +328,7 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
     terminal.progress(rejected, total);
 
     ParallelBatchJob work;
-    work.rename = renameTable(photos, rename);
+    work.rename = renames;
     work.inputs.outputFolder = output;
     work.inputs.formatIndex = job.formatIndex;
     work.inputs.options = outputOptions(job);
@@ -269,7 +337,7 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
     work.inputs.upload = job.upload;
     work.workers = job.jobs;
     work.stopFlag = &stop;
-    work.memoryLimit = job.memoryLimit;
+    work.memoryLimit = budget;
     work.shardIndex = job.shardIndex;
     work.shardCount = job.shardCount;
     work.loadDesign = [&job](EditorEngine& editor) { return loadTemplate(editor, job.templatePath); };
@@ -278,11 +346,7 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
             return makeFtpUploader(*account, workerPrompts);
         };
     {
-        // Names are fixed before the work starts; say which photos share a name with an earlier one.
-        QStringList names;
-        for (int i = 0; i < count; ++i)
-            names << photos.at(i).name;
-        const auto plan = BatchRun::planOutputNames(names, work.rename, work.inputs.formatIndex);
+        // Say which photos share a name with an earlier one.
         for (int i = share.first; i < share.end; ++i)
             if (plan[size_t(i)].collided())
                 terminal.line(
@@ -309,12 +373,15 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
     if (tally.written > 0) summary += QStringLiteral(" Output folder: %1").arg(QDir::cleanPath(output));
     std::fputs((summary + u'\n').toLocal8Bit().constData(), stdout);
     std::fflush(stdout);
-    return skipped == 0 && tally.failed == 0 && tally.uploadFailures == 0 ? kExitAllWritten
+    // Outputs kept by choice (a re-run with --overwrite skip) leave a completed job complete.
+    const int notDone = skipped - observer.keptExisting();
+    return notDone == 0 && tally.failed == 0 && tally.uploadFailures == 0 ? kExitAllWritten
                                                                           : kExitSomeNotWritten;
 }
 
 int describeTemplate(const QString& path, Terminal& terminal) {
-    if (const QString problem = templateProblem(path); !problem.isEmpty()) {
+    // A summary needs no picture: none is inflated, whatever its size.
+    if (const QString problem = templateProblem(path, nullptr, 0, false); !problem.isEmpty()) {
         terminal.line(QStringLiteral("pellucor-batch: ") + problem);
         return kExitUsage;
     }

@@ -21,8 +21,11 @@ inline constexpr int kExitSomeNotWritten = 1;
 inline constexpr int kExitUsage = 2;
 
 // Why a template cannot be used, in words; empty when it can. rename, when given, receives the
-// template's rename rule when it has one.
-QString templateProblem(const QString& path, RenameSettings* rename = nullptr);
+// template's rename rule when it has one. Its pictures are measured from their headers first and
+// refused when they need more than budget bytes (0: no budget); with picturesInflated false no
+// picture is ever inflated (a header-only check), else they are decoded once it is clear they fit.
+QString templateProblem(const QString& path, RenameSettings* rename = nullptr, qint64 budget = 0,
+                        bool picturesInflated = true);
 
 // What a caller learns of each input besides the terminal's lines (the hot folder's journal).
 struct HeadlessReport {

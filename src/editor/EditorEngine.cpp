@@ -140,10 +140,12 @@ RenderResult EditorEngine::showpic(const QString& path, RenderPurpose purpose) {
             }
         }
         m_view.takeAllocationFailure();
+        m_view.takeLayerRefusal();
         if (decoded || m_unresized.isNull()) renderFromLoaded();
         setProgress(100, viewState().progressVisible);
         makeShownPhoto();
         throwOnAllocationFailure();
+        checkLayerRefusal(m_purpose == RenderPurpose::Output);
     } catch (const std::exception& e) {
         rendered = false;
         result = RenderResult::failed(failureText(e));
@@ -167,6 +169,15 @@ void EditorEngine::throwOnAllocationFailure() {
         throw Error(QStringLiteral("not enough memory for a layer of %1 x %2 pixels")
                         .arg(failed.width())
                         .arg(failed.height()));
+}
+
+void EditorEngine::checkLayerRefusal(bool fails) {
+    const QString refusal = m_view.takeLayerRefusal();
+    if (refusal.isEmpty()) return;
+    // An output without one of the design's layers would be wrong: the photo fails with the reason.
+    if (fails) throw Error(refusal);
+    // The editor shows the photo without the layer and says why.
+    if (m_prompts) m_prompts->message(refusal.left(1).toUpper() + refusal.mid(1), Prompts::Icon::Warning);
 }
 
 void EditorEngine::renderFromLoaded() {
@@ -243,6 +254,9 @@ void EditorEngine::presentShownPhoto(QImage shown) {
     // Deselecting redraws a layer, and an image layer's draw records its fractions: that must
     // happen against the photo it was placed on, not the one about to replace it.
     DeselectAll();
+    // A layer that refused to draw on the photo going away may draw on the next one: it is judged
+    // again when it is laid on that photo below.
+    m_view.takeLayerRefusal();
     if (m_purpose == RenderPurpose::Output) restoreRunDesign();
     setResizeOutputText(ResizeRule::SizeText(shown.size()));
     m_view.setPhoto(std::move(shown));
@@ -339,6 +353,7 @@ RenderResult EditorEngine::SavePicRead(const QString& source, const QString& tar
         EncodingParams params;
         if (!source.isEmpty()) params = source == m_loadedPath ? m_loadedParams : decode(source).params;
         throwOnAllocationFailure();
+        checkLayerRefusal(true);
         // Rendered into the previous output's memory when it is free: a batch reuses one picture.
         // A new one is made here, where its pages can be asked for in large units.
         const QSize size = m_view.photoSize();

@@ -168,6 +168,9 @@ public:
 private:
     void renderFromLoaded();
     void throwOnAllocationFailure();
+    // A layer that refused to draw since the last check: thrown as the reason when fails, else
+    // said in a message.
+    void checkLayerRefusal(bool fails);
     void makeShownPhoto();
     void presentShownPhoto(QImage shown);
     EffectProgress progressToObserver();

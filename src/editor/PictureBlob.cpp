@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -258,6 +259,59 @@ QByteArray inflateExactly(const char* stream, qsizetype count, qsizetype total) 
 
 void appendPictureBlob(QByteArray& out, const QImage& picture) {
     out.append(picture.isNull() ? makeBlob(picture) : blobCache().blobOf(picture));
+}
+
+qint64 templatePictureNeed(QSize pixels) {
+    // Five pictures' worth, as measured at the peak of a batch that loads a 20000 x 20000 logo.
+    return 5 * 4 * qint64(std::max(pixels.width(), 0)) * std::max(pixels.height(), 0);
+}
+
+QSize readPictureBlobSize(const QByteArray& data, qsizetype& pos) {
+    if (data.size() - pos < 4) throw Error(QStringLiteral("template picture: truncated"));
+    const qint32 count = get32(data.constData() + pos);
+    if (count < 0 || count > data.size() - pos - 4)
+        throw Error(QStringLiteral("template picture: its size passes the end of the data"));
+    const char* stream = data.constData() + pos + 4;
+    pos += 4 + count;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) throw Error(QStringLiteral("template picture: zlib"));
+    struct End {
+        z_stream& z;
+        ~End() { inflateEnd(&z); }
+    } end{z};
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream));
+    z.avail_in = uInt(count);
+    // Enough for the header of any format the general decoder reads; a BMP needs 54 bytes.
+    QByteArray head(kHeaderSize, '\0');
+    qsizetype got = 0;
+    int rc = Z_OK;
+    for (qsizetype want = kHeaderSize; got < want && rc == Z_OK;
+         want = std::min<qsizetype>(want * 16, 1 << 20)) {
+        head.resize(want);
+        z.next_out = reinterpret_cast<Bytef*>(head.data() + got);
+        z.avail_out = uInt(want - got);
+        rc = inflate(&z, Z_SYNC_FLUSH);
+        got = want - qsizetype(z.avail_out);
+        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+            throw Error(QStringLiteral("template picture: damaged zlib stream"));
+        if (got >= kHeaderSize && isOwnBmp(head.left(got))) break;
+        if (rc == Z_BUF_ERROR) break;
+    }
+    head.truncate(got);
+    if (isOwnBmp(head)) {
+        const qint64 w = get32(head.constData() + 18), h = qAbs(qint64(get32(head.constData() + 22)));
+        if (w <= 0 || h <= 0 || w * h > kMaxPixels) throw Error(QStringLiteral("template picture: bad size"));
+        return QSize(int(w), int(h));
+    }
+    try {
+        const ImageInfo info = probeData(head, QStringLiteral("template picture"));
+        if (info.width > 0 && info.height > 0) return QSize(info.width, info.height);
+    } catch (const Error&) {
+    }
+    // A header the probe cannot read from the first megabyte: counted at the largest picture the
+    // general decoder would make.
+    const int side = int(std::sqrt(double(kMaxPixels)));
+    return QSize(side, side);
 }
 
 QImage readPictureBlob(const QByteArray& data, qsizetype& pos) {

@@ -25,4 +25,13 @@ void appendPictureBlob(QByteArray& out, const QImage& picture);
 // pellucor::Error.
 QImage readPictureBlob(const QByteArray& data, qsizetype& pos);
 
+// The pixel size of the blob at pos from its header alone, advancing pos past it: only the BMP
+// header is inflated (a picture in another format: at most its first megabyte). Throws
+// pellucor::Error for a damaged blob or a header that names no size.
+QSize readPictureBlobSize(const QByteArray& data, qsizetype& pos);
+
+// Bytes a template picture of size pixels takes while it is read and held: the inflated file, the
+// decoded picture, and the layer's kept copy, working copy and raster.
+qint64 templatePictureNeed(QSize pixels);
+
 } // namespace pellucor

@@ -2,6 +2,7 @@
 
 #include "editor/Design.h"
 #include "editor/RecordFields.h"
+#include "layers/PhotoView.h"
 #include "platform/Error.h"
 
 #include <QFile>
@@ -124,8 +125,9 @@ void saveTemplate(const Design& design, const QString& path) {
         throw Error(QStringLiteral("%1: cannot be written: %2").arg(path, file.errorString()));
 }
 
-TemplateContent readTemplate(const QByteArray& bytes, const LayerBinding& binding) {
-    TemplateReader in(bytes);
+TemplateContent readTemplate(const QByteArray& bytes, const LayerBinding& binding,
+                             PictureAllowance* allowance) {
+    TemplateReader in(bytes, allowance);
     switch (readMagicAndBanner(in)) {
     case Opening::Template:
         break;
@@ -149,10 +151,23 @@ TemplateContent readTemplate(const QByteArray& bytes, const LayerBinding& bindin
         if (header.frame) content.frame = readFrameRecord(in, binding.view);
         if (content.resizeActive) readResizeRecord(in, content.resizeRecord);
         if (content.renameActive) content.renameRecord = readRenameRecord(in);
+    } catch (const PicturesOverBudget& e) {
+        throw TemplateReadError{TemplateFault::OverBudget, e.message()};
     } catch (const Error& e) {
         throw TemplateReadError{TemplateFault::Damaged, e.message()};
     }
     return content;
+}
+
+qint64 templatePicturesNeed(const QByteArray& bytes, qint64 budget) {
+    PhotoView scratch;
+    LayerBinding binding;
+    binding.view = &scratch;
+    PictureAllowance allowance;
+    allowance.headersOnly = true;
+    allowance.budget = budget;
+    readTemplate(bytes, binding, &allowance);
+    return allowance.need;
 }
 
 std::optional<TemplateSummary> readTemplateSummary(const QString& path) {

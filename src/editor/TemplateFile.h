@@ -46,6 +46,7 @@ enum class TemplateFault {
     NotTemplate,  // wrong magic or banner
     NewerVersion, // written by a later version
     Damaged,      // short, inconsistent, or a picture that does not decode
+    OverBudget,   // its pictures need more memory than the reader may take
 };
 
 struct TemplateReadError {
@@ -55,7 +56,15 @@ struct TemplateReadError {
 
 // Reads the bytes of a template file. Layers are made on binding.view (and leave it again when
 // the content is dropped). Throws TemplateReadError.
-TemplateContent readTemplate(const QByteArray& bytes, const LayerBinding& binding);
+// With an allowance, pictures are measured from their headers before they are inflated and
+// refused over its budget (OverBudget, before anything large is allocated), or only measured.
+TemplateContent readTemplate(const QByteArray& bytes, const LayerBinding& binding,
+                             PictureAllowance* allowance = nullptr);
+
+// Checks a whole template without inflating any picture and answers what its pictures need
+// (templatePictureNeed, summed); budget > 0 refuses a template that needs more (OverBudget).
+// Throws TemplateReadError.
+qint64 templatePicturesNeed(const QByteArray& bytes, qint64 budget = 0);
 
 // The header as the information view shows it: the layer counts and the design's flags.
 struct TemplateSummary : DesignFlags {

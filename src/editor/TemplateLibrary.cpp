@@ -160,7 +160,7 @@ bool TemplateLibrary::apply(int index) {
         centredStripScroll(kTileSpacing * index + 53, stripWidth, kTileSpacing * int(m_tiles.size()));
     scrollStripInSteps(stripScroll, target, wait);
 
-    const bool loaded = loadTemplate(m_editor, path);
+    const bool loaded = loadTemplate(m_editor, path, pictureBudget);
     if (loaded) {
         if (designReplaced) designReplaced();
     } else if (listing == m_listings) {

@@ -90,6 +90,9 @@ public:
     std::function<void(int ms)> wait;
     // A template replaced the design.
     std::function<void()> designReplaced;
+    // Memory the pictures of a template may need (measured from their headers before any is
+    // inflated); a template that needs more is refused with the reason. 0: no limit.
+    qint64 pictureBudget = 0;
 
     const QString& folder() const { return m_folder; }
     // Rebuilds the strip: every "*.tem" file (any letter case) directly in the folder.

@@ -2,6 +2,7 @@
 
 #include "editor/EditorEngine.h"
 #include "editor/TemplateFile.h"
+#include "editor/TemplateStream.h"
 #include "shell/Prompts.h"
 
 #include <QFile>
@@ -38,7 +39,7 @@ void replaceDesign(EditorEngine& editor, TemplateContent content) {
 
 } // namespace
 
-bool loadTemplate(EditorEngine& editor, const QString& path) {
+bool loadTemplate(EditorEngine& editor, const QString& path, qint64 pictureBudget) {
     Prompts* prompts = editor.prompts();
     if (!editor.isEmpty() && prompts &&
         !prompts->confirm(
@@ -51,6 +52,10 @@ bool loadTemplate(EditorEngine& editor, const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         endProgress(editor);
+        if (prompts)
+            prompts->message(QStringLiteral("Failed to load template!\nThe file cannot be read: %1")
+                                 .arg(file.errorString()),
+                             Prompts::Icon::Error);
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -58,15 +63,27 @@ bool loadTemplate(EditorEngine& editor, const QString& path) {
     // The new layers join the view while they are read: no repaint until the design is whole.
     editor.view().BeginUpdate();
     TemplateContent content;
+    PictureAllowance allowance;
+    allowance.budget = pictureBudget;
     try {
-        content = readTemplate(bytes, editor.layerBinding());
+        content = readTemplate(bytes, editor.layerBinding(), pictureBudget > 0 ? &allowance : nullptr);
     } catch (const TemplateReadError& e) {
         editor.view().EndUpdate();
         endProgress(editor);
+        // A later version's template is passed over without a word; anything else says why.
         if (e.fault == TemplateFault::NotTemplate && prompts)
             prompts->message(
                 QStringLiteral("Failed to load template!\nThe is not a valid template file, please "
                                "choose a valid template (*.tem) and try again."),
+                Prompts::Icon::Error);
+        if (e.fault == TemplateFault::Damaged && prompts)
+            prompts->message(
+                QStringLiteral("Failed to load template!\nThe file is truncated or corrupted (%1).")
+                    .arg(e.detail),
+                Prompts::Icon::Error);
+        if (e.fault == TemplateFault::OverBudget && prompts)
+            prompts->message(
+                QStringLiteral("Failed to load template!\nIt is too large to load: %1.").arg(e.detail),
                 Prompts::Icon::Error);
         return false;
     }

@@ -1,5 +1,7 @@
 #include "editor/TemplateStream.h"
 
+#include "platform/MemoryText.h"
+
 #include "platform/Error.h"
 
 #include <QtEndian>
@@ -46,6 +48,24 @@ void TemplateWriter::text(const QString& v) {
 void TemplateWriter::bytes(const QByteArray& v) {
     int32(std::int32_t(v.size()));
     m_bytes.append(v);
+}
+
+PicturesOverBudget::PicturesOverBudget(qint64 need_, qint64 budget_)
+    : Error(QStringLiteral("its pictures need %1, more than the memory budget of %2")
+                .arg(memoryText(need_), memoryText(budget_))),
+      need(need_), budget(budget_) {}
+
+QImage TemplateReader::picture() {
+    if (!m_allowance) return readPictureBlob(m_data, m_pos);
+    qsizetype end = m_pos;
+    m_allowance->need += templatePictureNeed(readPictureBlobSize(m_data, end));
+    if (m_allowance->budget > 0 && m_allowance->need > m_allowance->budget)
+        throw PicturesOverBudget(m_allowance->need, m_allowance->budget);
+    if (!m_allowance->headersOnly) return readPictureBlob(m_data, m_pos);
+    m_pos = end;
+    QImage standIn(1, 1, QImage::Format_ARGB32);
+    standIn.fill(0);
+    return standIn;
 }
 
 const char* TemplateReader::take(qsizetype n) {

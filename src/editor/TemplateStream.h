@@ -5,6 +5,7 @@
 // pass the end, so nothing is ever allocated for data that is not there.
 
 #include "editor/PictureBlob.h"
+#include "platform/Error.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -36,9 +37,27 @@ private:
     QByteArray m_bytes;
 };
 
+// How a template reader treats its pictures when told: each is measured from its header before
+// it is inflated, and the needs of all are held against a budget; a check that must inflate nothing
+// measures them only (each then reads as a 1 × 1 stand-in).
+struct PictureAllowance {
+    bool headersOnly = false;
+    qint64 budget = 0; // bytes; 0: none
+    qint64 need = 0;   // what the pictures read so far need (templatePictureNeed)
+};
+
+// The pictures of a template need more than its reader's budget.
+class PicturesOverBudget : public Error {
+public:
+    PicturesOverBudget(qint64 need, qint64 budget);
+    qint64 need;
+    qint64 budget;
+};
+
 class TemplateReader {
 public:
-    explicit TemplateReader(const QByteArray& data) : m_data(data) {}
+    explicit TemplateReader(const QByteArray& data, PictureAllowance* allowance = nullptr)
+        : m_data(data), m_allowance(allowance) {}
 
     std::int32_t int32();
     std::uint32_t uint32();
@@ -48,7 +67,7 @@ public:
     double float64();
     QString text();
     QByteArray bytes();
-    QImage picture() { return readPictureBlob(m_data, m_pos); }
+    QImage picture();
     void skip(qsizetype n) { take(n); }
     // An int32 count of records each at least minBytes long, checked against what remains.
     std::int32_t count(qsizetype minBytes);
@@ -61,6 +80,7 @@ private:
 
     const QByteArray& m_data;
     qsizetype m_pos = 0;
+    PictureAllowance* m_allowance = nullptr;
 };
 
 } // namespace pellucor

@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pellucor {
@@ -43,8 +44,9 @@ TTextLayer* TextPropertiesModel::layer() const {
 
 int TextPropertiesModel::fontSizeOf(const QString& text) {
     const std::optional<int> v = integerOf(text);
-    // A size below one point measures nothing and draws nothing: taken as the default too.
-    return v && *v >= 1 ? *v : 72;
+    // A size below one point measures nothing and draws nothing: taken as the default too. A size
+    // beyond the largest drawable one is taken as that one, as a spin box stops at its end.
+    return v && *v >= 1 ? std::min(*v, kMaxTextPointSize) : 72;
 }
 
 int TextPropertiesModel::spacingOf(const QString& text) {

@@ -59,7 +59,7 @@ public:
     static TextPropertiesView view(const TTextLayer& layer);
 
     // Pure conversions.
-    static int fontSizeOf(const QString& text); // not a number (or below 1) → 72
+    static int fontSizeOf(const QString& text); // not a number (or below 1) → 72; at most kMaxTextPointSize
     static int spacingOf(const QString& text);  // not a number → 0
     static double stretchOf(const QString& text) { return spacingOf(text) / 100.0 + 1; }
     // Effect_ID → the panel shown (1 … 9).

@@ -57,6 +57,12 @@ public:
     // A layer's raster could not be allocated (out of memory); the renderings check and clear it.
     void noteAllocationFailure(QSize size) { m_allocationFailure = size; }
     QSize takeAllocationFailure() { return std::exchange(m_allocationFailure, QSize()); }
+    // A layer refused to draw itself (its text too large to draw), with the reason; the renderings
+    // check and clear it like an allocation failure. The first reason is kept.
+    void noteLayerRefusal(const QString& reason) {
+        if (m_layerRefusal.isEmpty()) m_layerRefusal = reason;
+    }
+    QString takeLayerRefusal() { return std::exchange(m_layerRefusal, QString()); }
 
     // Bottom to top.
     const std::vector<TRotLayer*>& layers() const { return m_layers; }
@@ -133,6 +139,7 @@ private:
     mutable BackgroundKey m_backgroundKey;
     mutable QRect m_backgroundShown;
     QSize m_allocationFailure;
+    QString m_layerRefusal;
     int m_updateCount = 0;
     QRect m_dirty; // changed while an update was open
     bool m_changedWhileUpdating = false;

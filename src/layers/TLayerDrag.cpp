@@ -4,6 +4,7 @@
 #include "layers/TLayer.h"
 
 #include "layers/PhotoView.h"
+#include "layers/TextFont.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +79,9 @@ void TLayer::LayerMouseMove(TRotLayer* sender, Qt::MouseButton, Qt::KeyboardModi
 }
 
 void TLayer::ChangeFontSize(int delta) {
-    SetTextFontSize(std::max(8, TextFontSize() + delta));
+    // A drag grows the text up to the largest size that can be drawn, and no further.
+    SetTextFontSize(
+        static_cast<int>(std::clamp<qint64>(qint64(TextFontSize()) + delta, 8, kMaxTextPointSize)));
 }
 
 bool TLayer::EdgeStep(bool vertical, int newSize, int delta, int textDelta) {

@@ -127,6 +127,11 @@ void TTextLayer::SetSize() {
         m_lineWidths.clear();
         return;
     }
+    if (!TextFont::Drawable(ttfc.Size)) {
+        RefuseTooLarge();
+        return;
+    }
+    m_refusal.clear();
     const int index = PicFileID ? *PicFileID : -1;
     const QString joined = SubstitutePlaceholders(texts_bak.join(QLatin1Char('\n')), list_name, list_date,
                                                   list_reso, list_size, index);
@@ -187,6 +192,22 @@ void TTextLayer::SetSize() {
             LayerW = Layer->Bitmap.width();
             LayerH = Layer->Bitmap.height();
         }
+    }
+    ReBuildPoint();
+}
+
+void TTextLayer::RefuseTooLarge() {
+    m_refusal = TextFont::TooLargeReason(ttfc.Size);
+    texts = texts_bak;
+    TextCount = 0;
+    LineHeight = 0;
+    MaxLine = 0;
+    rect1 = {};
+    m_lineWidths.clear();
+    if (Layer) {
+        Layer->Bitmap = QImage();
+        LayerW = LayerH = 0;
+        if (PhotoView* view = Layer->view()) view->noteLayerRefusal(m_refusal);
     }
     ReBuildPoint();
 }
@@ -255,7 +276,7 @@ void TTextLayer::Draw() {
         SpaceT = 10;
     }
     SetSize();
-    if (!Layer) return;
+    if (!Layer || !m_refusal.isEmpty()) return;
     if (!Layer->Bitmap.isNull()) Layer->Bitmap.fill(kTextBackground);
 
     QImage tile;

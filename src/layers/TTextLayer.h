@@ -127,6 +127,8 @@ public:
     void ReadPhotoList(const PhotoList* list);
 
     // Substitutes the placeholders, applies style and spacing, measures, and sizes the raster.
+    // A font size beyond the largest drawable one (TextFont::Drawable) is refused instead: the
+    // raster is emptied, nothing is measured or drawn, and the reason goes to Refusal() and the view.
     void SetSize();
     void Draw() override;
     void AutoCalcSize() override;
@@ -137,6 +139,10 @@ public:
     // The resize drags of the text kind change the font size and re-measure.
     int TextFontSize() const override { return ttfc.Size; }
     void SetTextFontSize(int size) override;
+
+    // Why the layer draws nothing at its font size ("the text is too large to draw: … px"); empty
+    // while it draws.
+    const QString& Refusal() const { return m_refusal; }
 
     // Layout positions shared by every effect (l counted from 1, g from 0).
     double Baseline(int l) const;
@@ -186,8 +192,11 @@ public:
     bool& isItalic = ttfc.Italic;
 
 private:
+    void RefuseTooLarge();
+
     // Widths of texts as last measured (unstretched), for the line starts.
     std::vector<std::int32_t> m_lineWidths;
+    QString m_refusal;
 };
 
 } // namespace pellucor

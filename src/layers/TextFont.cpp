@@ -6,6 +6,8 @@
 #include <QGlyphRun>
 #include <QTextLayout>
 
+#include <cmath>
+
 namespace pellucor {
 namespace {
 
@@ -58,6 +60,10 @@ bool TextFont::SetName(const QString& face) {
     return true;
 }
 
+QString TextFont::TooLargeReason(std::int32_t size) {
+    return QStringLiteral("the text is too large to draw: %1 px").arg(qint64(std::llround(EmPixels(size))));
+}
+
 QString TextFont::Key() const {
     return m_name + QLatin1Char('\n') + QString::number(Size) + (Bold ? QLatin1Char('b') : QLatin1Char('-')) +
            (Italic ? QLatin1Char('i') : QLatin1Char('-'));
@@ -69,12 +75,15 @@ void TextFont::Resolve() const {
     m_key = key;
     m_fallback.clear();
     m_raw = QRawFont::fromFont(qtFont(m_name, Bold, Italic));
-    if (m_raw.isValid() && EmPixels() > 0) m_raw.setPixelSize(EmPixels());
+    if (m_raw.isValid() && EmPixels() > 0 && Drawable(Size)) m_raw.setPixelSize(EmPixels());
 }
 
 TextFont::Glyph TextFont::GlyphFor(char32_t codePoint) const {
+    // The last guard: whoever forgot to refuse a size beyond the bound gets no ink, never a
+    // glyph the engine cannot make.
+    if (EmPixels() <= 0 || !Drawable(Size)) return {};
     Resolve();
-    if (!m_raw.isValid() || EmPixels() <= 0) return {};
+    if (!m_raw.isValid()) return {};
     const QString text = QString::fromUcs4(&codePoint, 1);
     const QRawFont* font = &m_raw;
     if (!m_raw.supportsCharacter(static_cast<uint>(codePoint))) {

@@ -12,6 +12,14 @@
 
 namespace pellucor {
 
+// The largest em a text is drawn at, in pixels. Past what FreeType can scale, Qt hands back
+// glyph outlines traced from a bitmap of the glyph's size, which a damaged template can make
+// gigabytes large; at 8192 px such a bitmap stays within 64 MB, and no layer raster could hold
+// a larger glyph anyway.
+inline constexpr double kMaxEmPixels = 8192;
+// The point size of that em (an em is Size × 4 / 3 pixels).
+inline constexpr std::int32_t kMaxTextPointSize = 6144;
+
 class TextFont {
 public:
     // Whether face is a scalable outline font here: installed under that name, or a stand-in the
@@ -36,6 +44,12 @@ public:
     bool StrikeOut = false;
 
     double EmPixels() const { return Size * 4.0 / 3.0; }
+    static double EmPixels(std::int32_t size) { return size * 4.0 / 3.0; }
+    // Whether a font of this point size may reach the font engine; a size of no pixels draws
+    // nothing and is harmless.
+    static bool Drawable(std::int32_t size) { return EmPixels(size) <= kMaxEmPixels; }
+    // "the text is too large to draw: 13333 px", the reason a size beyond the bound is refused.
+    static QString TooLargeReason(std::int32_t size);
 
     // One code point as the renderer draws it: the font that holds its glyph (the face itself,
     // or a fallback face when the face lacks it), the glyph and its unstretched advance.

@@ -7,7 +7,12 @@
 
 #include <SimpleIni.h>
 
+#include <cerrno>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pellucor {
 
@@ -17,10 +22,30 @@ struct IniFile::Data : CSimpleIniA {};
 IniFile::IniFile(const QString& path) : m_path(path), m_ini(std::make_unique<Data>()) {
     m_ini->SetUnicode(true);
     m_ini->SetMultiKey(false);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return; // missing or unreadable: every read gives its default
-    const QByteArray bytes = file.readAll();
-    m_ini->LoadData(bytes.constData(), size_t(bytes.size()));
+    // Not blocking: a pipe planted under the name must not hang the program at its start.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return; // missing or unreadable: every read gives its default
+    struct stat st {};
+    QByteArray bytes;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        m_refusal = QStringLiteral("is not a regular file");
+    } else if (st.st_size > kMaxBytes) {
+        m_refusal = QStringLiteral("is larger than 1 MB (%1 bytes)").arg(qint64(st.st_size));
+    } else {
+        char chunk[16384];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            bytes.append(chunk, n);
+            if (bytes.size() > kMaxBytes) { // grew while it was read
+                m_refusal = QStringLiteral("is larger than 1 MB");
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    if (m_refusal.isEmpty()) m_ini->LoadData(bytes.constData(), size_t(bytes.size()));
 }
 
 IniFile::~IniFile() = default;

@@ -14,6 +14,12 @@ namespace pellucor {
 // it returns, so a crash never leaves a half-written file and the next reader sees the value.
 class IniFile {
 public:
+    // Settings files hold a few dozen short lines; a larger file is no settings file.
+    static constexpr qint64 kMaxBytes = 1024 * 1024;
+
+    // A file that is not a regular file (a link to a device, a pipe, a folder) or is larger than
+    // kMaxBytes is not read: every read gives its default, and refusal() says why. A later write
+    // replaces it with a file of its own.
     explicit IniFile(const QString& path);
     ~IniFile();
     IniFile(const IniFile&) = delete;
@@ -30,11 +36,15 @@ public:
     void writeInteger(const QString& section, const QString& key, int value);
 
     const QString& path() const { return m_path; }
+    // Why the file was not read ("is not a regular file", "is larger than 1 MB (N bytes)"); empty
+    // when it was read or does not exist.
+    const QString& refusal() const { return m_refusal; }
 
 private:
     void save();
 
     QString m_path;
+    QString m_refusal;
     struct Data;
     std::unique_ptr<Data> m_ini;
 };

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <vector>
 
 #include <dirent.h>
 
@@ -159,9 +160,17 @@ QStringList PhotoList::folderCandidates(const QString& folder, QStringList* unna
     DIR* listing = ::opendir(folderBytes.constData());
     if (!listing) return out;
     const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    // In the byte order of the names, whatever order the file system keeps: every listing of the
+    // same folder (each share of a batch on its own machine) gives the same list.
+    std::vector<QByteArray> names;
     while (const dirent* entry = ::readdir(listing)) {
         const QByteArray raw(entry->d_name);
-        if (raw.startsWith('.')) continue;
+        // Hidden files, our own scratch and plan files among them, are no photos.
+        if (!raw.startsWith('.')) names.push_back(raw);
+    }
+    ::closedir(listing);
+    std::sort(names.begin(), names.end());
+    for (const QByteArray& raw : names) {
         const QString name = QFile::decodeName(raw);
         if (QFile::encodeName(name) != raw) {
             if (unnamable) {
@@ -177,7 +186,6 @@ QStringList PhotoList::folderCandidates(const QString& folder, QStringList* unna
         const QFileInfo info(prefix + name);
         if (info.isFile()) out << info.filePath();
     }
-    ::closedir(listing);
     return out;
 }
 

@@ -77,7 +77,7 @@ public:
     int addCandidates(const QStringList& candidates, const AddProgressFn& progress = {});
     // The candidates the last addCandidates() turned away, in candidate order.
     const std::vector<RejectedCandidate>& rejected() const { return m_rejected; }
-    // The files directly in folder (no dot entries, no subfolders), in file-system order. A file
+    // The files directly in folder (no dot entries, no subfolders), in byte order of their names. A file
     // whose name is not valid UTF-8 cannot be named by a path of this program: it is left out, and
     // its name (undecodable bytes shown as \xNN) goes to unnamable when that is given.
     static QStringList folderCandidates(const QString& folder, QStringList* unnamable = nullptr);

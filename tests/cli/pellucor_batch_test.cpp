@@ -15,6 +15,7 @@
 #include "support/Pictures.h"
 #include "support/RawGif.h"
 #include "support/TempDir.h"
+#include "support/TemplateBomb.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <map>
 #include <utility>
@@ -264,10 +266,18 @@ TEST_F(PellucorBatch, ExistingFilesAreSkippedWithoutATerminalAndReplacedWithAll)
     makePhotos(2);
     const QString tem = makeTemplate();
     ASSERT_EQ(run({"--template", tem, "--output", output, photos}).exitCode, 0);
-    const Result again = run({"--template", tem, "--output", output, photos});
-    EXPECT_EQ(again.exitCode, 1);
-    EXPECT_TRUE(again.out.startsWith("0 written, 2 skipped, 0 failed.")) << again.out.toStdString();
-    EXPECT_TRUE(again.err.contains("exists already")) << again.err.toStdString();
+    // Kept by choice: the summary counts them, and the re-run of a completed job is no failure.
+    for (const QStringList& mode : {QStringList{}, QStringList{"--overwrite", "skip"}}) {
+        const Result again =
+            run(QStringList{"--template", tem, "--output", output} + mode + QStringList{photos});
+        EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+        EXPECT_TRUE(again.out.startsWith("0 written, 2 skipped, 0 failed.")) << again.out.toStdString();
+        EXPECT_TRUE(again.err.contains("exists already")) << again.err.toStdString();
+    }
+    // A photo that cannot be read still makes the status 1 beside kept outputs.
+    dir.write("photos/broken.jpg", "not a photo");
+    EXPECT_EQ(run({"--template", tem, "--output", output, "--overwrite", "skip", photos}).exitCode, 1);
+    QFile::remove(dir.filePath("photos/broken.jpg"));
     EXPECT_EQ(run({"--template", tem, "--output", output, "--overwrite", "all", photos}).exitCode, 0);
 }
 
@@ -601,4 +611,118 @@ TEST_F(PellucorBatch, GifsBrowsersShowAreWrittenWithAWarningForWhatWasBroken) {
     }
     // Both frames of the file without a trailer are in the animation written.
     EXPECT_EQ(decodeGifFrames(QDir(output).filePath("cut.gif")).frames.size(), 2u);
+}
+
+TEST_F(PellucorBatch, SharesOverAFolderThatIsAlsoTheOutputWriteWhatOneRunWritesOrRefuse) {
+    makePhotos(6);
+    const QString tem = makeTemplate(); // renamed outputs land beside the photos as new files
+    const Result whole =
+        run({"--template", tem, "--output", output, "--jobs", "1", "--overwrite", "all", photos});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
+    std::map<QString, QByteArray> expected;
+    for (const QString& file : outputs())
+        expected[file] = digest(file);
+    ASSERT_EQ(expected.size(), 6u);
+
+    const QStringList before = QDir(photos).entryList(QDir::Files, QDir::Name);
+    output = photos;
+    int written = 0;
+    for (const char* share : {"1/3", "2/3", "3/3"}) {
+        const Result r = run({"--template", tem, "--output", output, "--shard", share, photos});
+        EXPECT_EQ(r.exitCode, 0) << share << r.err.toStdString();
+        written += r.out.section(' ', 0, 0).toInt();
+    }
+    EXPECT_EQ(written, 6) << "no output of an earlier share is taken as a photo";
+    std::map<QString, QByteArray> together;
+    for (const QString& file : outputs())
+        if (!before.contains(file)) together[file] = digest(file);
+    EXPECT_EQ(together, expected);
+    EXPECT_TRUE(QFileInfo::exists(photos + "/.pellucor.shard-plan"));
+
+    // A share that sees another list (a photo came after the first share started) refuses.
+    writePicture(dir, "photos/p99.jpg", photo(320, 240, 9), false);
+    const Result late = run({"--template", tem, "--output", output, "--shard", "2/3", photos});
+    EXPECT_EQ(late.exitCode, 2);
+    EXPECT_TRUE(
+        late.err.contains("--shard: this share sees other photos than the share that wrote the plan " +
+                          photos + "/.pellucor.shard-plan (7 photos here, 6 there"))
+        << late.err.toStdString();
+    EXPECT_TRUE(late.out.isEmpty()) << "nothing was done";
+
+    // A plan file of one's own choice, shared by the shares wherever they write.
+    const QString planFile = dir.filePath("plan.txt");
+    output = dir.filePath("elsewhere");
+    for (const char* share : {"1/2", "2/2"})
+        EXPECT_EQ(
+            run({"--template", tem, "--output", output, "--shard", share, "--shard-plan", planFile, photos})
+                .exitCode,
+            0)
+            << share;
+    EXPECT_TRUE(QFileInfo::exists(planFile));
+    EXPECT_FALSE(QFileInfo::exists(output + "/.pellucor.shard-plan"));
+    EXPECT_THROW(parseBatchArguments({"--template", "t.tem", "--shard-plan", "f", "p"}), UsageError);
+}
+
+TEST_F(PellucorBatch, FolderPhotosAreTakenInByteOrderOfTheirNames) {
+    // Created out of order, each its own width; the rename counter follows the listing.
+    const char* created[] = {"b.jpg", "C.jpg", "a.jpg", "_.jpg", "\xc3\xa9.jpg", "D.jpg"};
+    for (int i = 0; i < 6; ++i)
+        writePicture(dir, QString("photos/") + QString::fromUtf8(created[i]), photo(40 + 8 * i, 24, i),
+                     false);
+    ASSERT_EQ(run({"--template", makeTemplate(), "--output", output, "--jobs", "1", photos}).exitCode, 0);
+    const QStringList files = outputs();
+    ASSERT_EQ(files.size(), 6);
+    // The outputs sorted by their counters, against the photos in byte order: C D _ a b é.
+    QStringList byCounter = files;
+    std::sort(byCounter.begin(), byCounter.end(), [](const QString& x, const QString& y) {
+        return x.size() != y.size() ? x.size() < y.size() : x < y;
+    });
+    const int widths[] = {48, 80, 64, 56, 40, 72};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(decode(QDir(output).filePath(byCounter[i])).image.width(), widths[i])
+            << byCounter[i].toStdString();
+}
+
+TEST_F(PellucorBatch, ATextTooLargeToDrawFailsThePhotoWithTheReason) {
+    // Found by fuzzing: its text fractions ask for glyphs far past any that can be drawn on a photo
+    // of more than 50 pixels (on a 1600-pixel photo the font engine grew to gigabytes and crashed).
+    makePhotos(1);
+    const QString tem =
+        QStringLiteral(PELLUCOR_SOURCE_DIR) + "/fuzz/corpus/template/text_size_beyond_glyph_engine.tem";
+    ASSERT_TRUE(QFileInfo::exists(tem));
+    const Result r = run({"--template", tem, "--output", output, "--jobs", "1", photos});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    const QString line = r.err.section("failed: " + photos + "/p00.jpg: ", 1).section('\n', 0, 0);
+    EXPECT_TRUE(line.contains("the text is too large to draw: ")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("0 written, 0 skipped, 1 failed.")) << r.out.toStdString();
+    EXPECT_TRUE(outputs().isEmpty());
+}
+
+TEST_F(PellucorBatch, ATemplateBombIsRefusedFromItsHeadersInBoundedMemory) {
+    makePhotos(1);
+    // 10000 × 10000 pixels from about 400 KB of template.
+    const QString bomb = pellucor::test::bombTemplate(dir, "bomb.tem", 10000, 10000);
+    ASSERT_FALSE(bomb.isEmpty());
+    // Under an address-space limit of 3 GB the default budget is half of it; the pictures would
+    // need 1.9 GB. Neither the run nor --describe inflates them.
+    auto limited = [&](const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start("prlimit", QStringList{"--as=3221225472", PELLUCOR_BATCH_EXE} + arguments);
+        EXPECT_TRUE(process.waitForStarted());
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return Result{process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
+                      QString::fromLocal8Bit(process.readAllStandardError())};
+    };
+    const Result r = limited({"--template", bomb, "--output", output, photos});
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(bomb +
+                               ": Failed to load template! Its pictures need 1.9 GB, more than the memory "
+                               "budget of 1.5 GB; see --memory-limit."))
+        << r.err.toStdString();
+    EXPECT_TRUE(outputs().isEmpty());
+
+    const Result described = limited({"--describe", bomb});
+    EXPECT_EQ(described.exitCode, 0) << described.err.toStdString();
+    EXPECT_TRUE(described.out.contains("Image watermark 1")) << described.out.toStdString();
 }

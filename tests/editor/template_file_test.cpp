@@ -416,7 +416,11 @@ TEST_F(TemplateFile, EveryTruncationOfAFileLeavesTheCurrentDesignIntact) {
         ASSERT_EQ(b.design().effectId, 7) << n;
         ASSERT_FALSE(b.design().hasFrame()) << n;
     }
-    EXPECT_TRUE(b.prompts.messages.isEmpty());
+    // Each cut file said why it was not loaded.
+    EXPECT_EQ(b.prompts.messages.size(), whole.size());
+    for (const QString& message : std::as_const(b.prompts.messages))
+        ASSERT_TRUE(message.startsWith("Failed to load template!\nThe file is truncated or corrupted ("))
+            << message.toStdString();
     EXPECT_EQ(undoForgotten, 0);
     writeAll(dir.filePath("whole.tem"), whole);
     loadInto(b, dir.filePath("whole.tem"), true);
@@ -424,7 +428,7 @@ TEST_F(TemplateFile, EveryTruncationOfAFileLeavesTheCurrentDesignIntact) {
 }
 
 // Damage after the header: counts, lengths and pictures that promise more than the file holds.
-TEST_F(TemplateFile, DamagedCountsAndPicturesFailQuietly) {
+TEST_F(TemplateFile, DamagedCountsAndPicturesFailWithTheReason) {
     addImage(a, soft(3, 2));
     const QByteArray whole = readAll(save(a));
     const qsizetype layerCount = kReservedAt + kReservedSize;
@@ -451,8 +455,11 @@ TEST_F(TemplateFile, DamagedCountsAndPicturesFailQuietly) {
         EXPECT_FALSE(loadTemplate(b.engine, dir.filePath("bad.tem"))) << c.what;
         ASSERT_EQ(b.design().layers.size(), 1u) << c.what;
         EXPECT_EQ(b.design().layers[0].get(), &kept) << c.what;
+        EXPECT_TRUE(b.prompts.messages.value(b.prompts.messages.size() - 1)
+                        .startsWith("Failed to load template!\nThe file is truncated or corrupted (template"))
+            << c.what;
     }
-    EXPECT_TRUE(b.prompts.messages.isEmpty());
+    EXPECT_EQ(b.prompts.messages.size(), qsizetype(std::size(cases)));
 }
 
 TEST_F(TemplateFile, AFailedSaveKeepsTheTemplateThatWasThere) {

@@ -8,6 +8,7 @@
 #include "support/Pictures.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
+#include "support/TemplateBomb.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 using namespace pellucor;
 using pellucor::test::filled;
@@ -382,3 +384,56 @@ TEST_F(Library, InformationExportAndImport) {
 }
 
 } // namespace
+
+TEST_F(Library, AFailedLoadSaysWhyExceptForANewerVersion) {
+    editor.design().effectId = 7;
+    QFile good(templateFile("good.tem", 3));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray whole = good.readAll();
+    QByteArray nan = whole, newer = whole;
+    qToLittleEndian<float>(std::numeric_limits<float>::quiet_NaN(), nan.data() + kVersionAt);
+    qToLittleEndian<float>(1.2f, newer.data() + kVersionAt);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* message; // empty: none
+    } cases[] = {
+        {"empty.tem", "",
+         "Failed to load template!\nThe file is truncated or corrupted (template: the data ends too early)."},
+        {"cut.tem", whole.left(whole.size() - 3),
+         "Failed to load template!\nThe file is truncated or corrupted (template: the data ends too early)."},
+        {"nan.tem", nan,
+         "Failed to load template!\nThe file is truncated or corrupted (template: the version is not a "
+         "number)."},
+        {"newer.tem", newer, ""},
+    };
+    prompts.confirmAnswer = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write(QString("Template/") + c.name, c.bytes);
+        library.list();
+        prompts.messages.clear();
+        EXPECT_FALSE(library.apply(int(names().indexOf(QString(c.name).chopped(4)))));
+        EXPECT_EQ(prompts.messages, *c.message ? QStringList{c.message} : QStringList{});
+        EXPECT_EQ(editor.design().effectId, 7) << "the design stays as it was";
+    }
+}
+
+TEST_F(Library, ATemplateWhosePicturesExceedTheBudgetIsRefusedBeforeTheyAreInflated) {
+    // 4000 × 4000 pixels from about 70 KB: 305 MB of work, over a budget of 128 MB.
+    const QString bomb = pellucor::test::bombTemplate(dir, "Template/bomb.tem", 4000, 4000);
+    ASSERT_FALSE(bomb.isEmpty());
+    ASSERT_LT(QFileInfo(bomb).size(), 100 << 10);
+    QFile file(bomb);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(templatePicturesNeed(file.readAll()), 20ll * 4000 * 4000) << "measured, not inflated";
+
+    library.pictureBudget = 128ll << 20;
+    library.list();
+    prompts.confirmAnswer = true;
+    EXPECT_FALSE(library.apply(0));
+    EXPECT_EQ(prompts.messages.value(prompts.messages.size() - 1),
+              "Failed to load template!\nIt is too large to load: its pictures need 306 MB, more than the "
+              "memory budget of 128 MB.");
+    EXPECT_TRUE(editor.design().layers.empty());
+}

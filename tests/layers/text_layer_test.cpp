@@ -275,14 +275,66 @@ TEST_F(TextLayerLayout, AlignmentRightWinsOverCentreAndUsesTheUnstretchedWidth) 
 }
 
 TEST_F(TextLayerLayout, AFontTooLargeForTheRasterCapLeavesTheRasterAsItWas) {
-    auto layer = make({"ABCDEF"});
+    auto layer = make({"ABCDEFGHIJ"});
     layer->Draw();
     const QSize before = layer->Layer->Bitmap.size();
-    layer->SetTextFontSize(20000); // about 110,000 × 30,000 pixels
+    layer->SetTextFontSize(6000); // drawable, but about 55,000 × 6,000 pixels
+    EXPECT_TRUE(layer->Refusal().isEmpty());
     EXPECT_EQ(layer->Layer->Bitmap.size(), before);
     EXPECT_EQ(QSize(layer->LayerW, layer->LayerH), before);
     layer->SetTextFontSize(36);
-    EXPECT_EQ(layer->LayerW, measure(*layer, "ABCDEF").width() + 7 + 20);
+    EXPECT_EQ(layer->LayerW, measure(*layer, "ABCDEFGHIJ").width() + 7 + 20);
+}
+
+TEST_F(TextLayerLayout, FontSizesPastTheLargestDrawableEmAreRefusedWithTheReason) {
+    // The glyphs at the bound are real outlines that scale with the size, not a traced bitmap.
+    auto layer = make({"."});
+    layer->SetTextFontSize(60);
+    const TRect small = measure(*layer, ".");
+    ASSERT_GT(small.width(), 0);
+    const struct {
+        std::int32_t size;
+        const char* refusal; // empty: drawn
+    } cases[] = {
+        {kMaxTextPointSize - 1, ""},
+        {kMaxTextPointSize, ""},
+        {kMaxTextPointSize + 1, "the text is too large to draw: 8193 px"},
+        {1'000'000, "the text is too large to draw: 1333333 px"},
+        {INT_MAX, "the text is too large to draw: 2863311529 px"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        view.takeLayerRefusal();
+        layer->SetTextFontSize(c.size);
+        layer->Draw();
+        EXPECT_EQ(layer->Refusal(), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(view.takeLayerRefusal(), QString::fromUtf8(c.refusal));
+        if (*c.refusal) {
+            EXPECT_TRUE(layer->Layer->Bitmap.isNull()) << "nothing of the text is drawn";
+            EXPECT_EQ(layer->TextCount, 0);
+        } else {
+            const TRect big = measure(*layer, ".");
+            EXPECT_NEAR(double(big.width()) / small.width(), c.size / 60.0, c.size / 60.0 * 0.1);
+            EXPECT_FALSE(inkBounds(layer->Layer->Bitmap).empty());
+        }
+        // The font engine is never asked for glyphs past the bound, whoever asks.
+        TextFont font = layer->ttfc;
+        EXPECT_EQ(font.GlyphFor(U'.').font == nullptr, *c.refusal != 0);
+    }
+    // Back at a sane size the layer draws again.
+    layer->SetTextFontSize(36);
+    layer->Draw();
+    EXPECT_TRUE(layer->Refusal().isEmpty());
+    EXPECT_FALSE(inkBounds(layer->Layer->Bitmap).empty());
+
+    // A size derived from the stored fraction and the photo's width: 1000 px × 6.145 is one past.
+    layer->auto_size = 6.145f;
+    layer->ReSize();
+    EXPECT_EQ(layer->ttfc.Size, kMaxTextPointSize + 1);
+    EXPECT_EQ(layer->Refusal(), "the text is too large to draw: 8193 px");
+    layer->auto_size = 6.144f;
+    layer->ReSize();
+    EXPECT_TRUE(layer->Refusal().isEmpty());
 }
 
 TEST_F(TextLayerLayout, AbsurdSizesFromADamagedTemplateLeaveTheRasterAlone) {
@@ -299,7 +351,8 @@ TEST_F(TextLayerLayout, AbsurdSizesFromADamagedTemplateLeaveTheRasterAlone) {
     layer->LineSpace = 0;
     layer->auto_size = 1e6f; // a font size of a thousand million on this photo
     layer->ReSize();
-    EXPECT_EQ(layer->Layer->Bitmap.size(), before);
+    EXPECT_TRUE(layer->Layer->Bitmap.isNull()) << "refused, never measured";
+    EXPECT_TRUE(layer->Refusal().startsWith("the text is too large to draw: "));
 }
 
 TEST_F(TextLayerLayout, BaselinesOfASaturatedLineSpaceDoNotOverflow) {

@@ -1,10 +1,15 @@
 #include "platform/IniFile.h"
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 using pellucor::IniFile;
 using pellucor::test::TempDir;
@@ -84,4 +89,62 @@ TEST(IniFile, FailedWriteThrowsAndLeavesTheOldFile) {
         EXPECT_THROW(ini.writeString("Setup", "Date", "2026-12-15"), pellucor::Error);
     }
     EXPECT_EQ(IniFile(path).readString("Setup", "Date", ""), "2020-01-01");
+}
+
+TEST(IniFile, AFileThatIsNoSettingsFileIsNotReadAndSaysWhy) {
+    TempDir dir;
+    const QByteArray line = "[Setup]\nOutputDir=/kept\n";
+    // Exactly the largest size is still read; one byte more is refused unread.
+    const QByteArray largest = line + QByteArray(IniFile::kMaxBytes - line.size(), '\n');
+    const struct {
+        const char* name;
+        std::function<QString(const QString&)> make; // lays the file at path
+        const char* refusal;                         // empty: read
+    } cases[] = {
+        {"the largest", [&](const QString& p) { return dir.write(p, largest); }, ""},
+        {"a link to a settings file",
+         [&](const QString& p) {
+             const QString target = dir.write(p + ".real", line);
+             QFile::link(target, dir.filePath(p));
+             return dir.filePath(p);
+         },
+         ""},
+        {"one byte more", [&](const QString& p) { return dir.write(p, largest + "\n"); },
+         "is larger than 1 MB (1048577 bytes)"},
+        {"200 MB (sparse)",
+         [&](const QString& p) {
+             QFile f(dir.write(p, line));
+             EXPECT_TRUE(f.resize(200ll << 20));
+             return f.fileName();
+         },
+         "is larger than 1 MB (209715200 bytes)"},
+        {"a link to /dev/zero",
+         [&](const QString& p) {
+             QFile::link("/dev/zero", dir.filePath(p));
+             return dir.filePath(p);
+         },
+         "is not a regular file"},
+        {"a pipe nobody writes to",
+         [&](const QString& p) {
+             EXPECT_EQ(::mkfifo(QFile::encodeName(dir.filePath(p)).constData(), 0600), 0);
+             return dir.filePath(p);
+         },
+         "is not a regular file"},
+        {"a folder",
+         [&](const QString& p) {
+             QDir().mkpath(dir.filePath(p));
+             return dir.filePath(p);
+         },
+         "is not a regular file"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = QString("case%1").arg(++n);
+        QDir().mkpath(dir.filePath(folder));
+        const QString path = c.make(folder + "/Setup.ini");
+        const IniFile ini(path);
+        EXPECT_EQ(ini.refusal(), c.refusal);
+        EXPECT_EQ(ini.readString("Setup", "OutputDir", "default"), *c.refusal ? "default" : "/kept");
+    }
 }

@@ -5,6 +5,7 @@
 #include "adjustments/TForm_Rotate.h"
 #include "adjustments/TForm_crop.h"
 #include "adjustments/TForm_exif.h"
+#include "batch/MemoryBudget.h"
 #include "batch/TForm_Network.h"
 #include "batch/TRUN_FORM.h"
 #include "editor/EditingController.h"
@@ -15,6 +16,7 @@
 #include "periphery/TAboutForm.h"
 #include "periphery/THelpForm.h"
 #include "periphery/UpdateRunner.h"
+#include "platform/IniFile.h"
 #include "platform/SecretStore.h"
 #include "shell/AddPhotos.h"
 #include "shell/DailyUpdateTrigger.h"
@@ -37,6 +39,7 @@
 #include <QClipboard>
 #include <QDate>
 #include <QDesktopServices>
+#include <QDir>
 #include <QIcon>
 #include <QPixmap>
 #include <QRandomGenerator>
@@ -123,6 +126,8 @@ void AppStartup::create() {
     m_controller->followPhotoList(*m_list);
     m_templates =
         std::make_unique<TemplateLibrary>(*m_editor, m_folders.dataFolder + QStringLiteral("Template/"));
+    // A template whose pictures alone would take more than the batch may is refused at its click.
+    m_templates->pictureBudget = MemoryBudget::machineDefault();
     m_form2 = std::make_unique<TForm2>(*m_controller, *m_templates, *m_list);
     m_form2->setFrameLibrary(m_folders.programFolder);
     wireEditor();
@@ -369,6 +374,15 @@ void AppStartup::FormShow() {
     centreOnScreen(m_main.get());
     if (m_shownBefore) return;
     m_shownBefore = true;
+    // A settings file that is no settings file (a link to a device, a huge file) was not read: the
+    // program runs on the defaults, and the first setting saved replaces the file.
+    const QString settingsFile = settings::filePath(m_folders.dataFolder);
+    if (const QString why = IniFile(settingsFile).refusal(); !why.isEmpty())
+        m_prompts.message(
+            QStringLiteral("The settings file %1 %2, so it was not read: the program starts with "
+                           "the default settings.")
+                .arg(QDir::toNativeSeparators(settingsFile), why),
+            Prompts::Icon::Warning);
     runDailyUpdateTrigger(settings::filePath(m_folders.dataFolder), QDate::currentDate(),
                           [this] { m_update->CheckNew(true); });
 }
