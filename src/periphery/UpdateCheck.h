@@ -6,7 +6,6 @@
 #include "platform/HttpGet.h"
 #include "shell/Prompts.h"
 
-#include <QLocale>
 #include <QString>
 
 #include <functional>
@@ -20,15 +19,15 @@ inline constexpr const char* kUpdateNoData = "Can not updating, please check you
 inline constexpr const char* kUpdateLatest = "You have the latest version now.\nNo updates available now!";
 inline constexpr const char* kUpdateServerError = "Server is unavailable, please try again later!";
 
-// A version text converted with the locale's decimal separator (no group separators); 0 when
-// it is not a finite number.
-double versionNumber(const QString& text, const QLocale& locale);
+// A version text as the server writes it, a decimal point whatever the user's locale (no group
+// separators); 0 when it is not a finite number.
+double versionNumber(const QString& text);
 
 class UpdateCheck {
 public:
     // serverAddress: scheme and host of the update server (http or https; a bare host means
     // https); empty means none is configured, which reads like an unreachable server.
-    UpdateCheck(Prompts& prompts, QString serverAddress, QLocale locale = QLocale::system());
+    UpdateCheck(Prompts& prompts, QString serverAddress);
 
     // Short connect and total timeouts, a body of a few KB at most.
     void setHttpOptions(const HttpGetOptions& options) { m_http = options; }
@@ -46,7 +45,6 @@ public:
 private:
     Prompts& m_prompts;
     QString m_server;
-    QLocale m_locale;
     HttpGetOptions m_http;
 };
 
