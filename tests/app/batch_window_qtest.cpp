@@ -326,6 +326,34 @@ private slots:
         QVERIFY2(sizes[1] > sizes[0], qPrintable(QString("%1 vs %2").arg(sizes[0]).arg(sizes[1])));
     }
 
+    void theDpiBoxIsReadForEachPhotoWhileARunGoesOn() {
+        Scene s(5);
+        BoxAnswerer boxes;
+        s.window->setWorkers(1); // at most two photos are rendered ahead of their turn
+        s.chooseFormat(7);
+        s.click("newdpicheck");
+        auto* dpi = s.find<QSpinBox>("new_dpi");
+        auto typeDpi = [dpi](const QString& value) {
+            dpi->setFocus();
+            dpi->selectAll();
+            QTest::keyClicks(dpi, value);
+            QTest::keyClick(dpi, Qt::Key_Enter);
+        };
+        typeDpi("150");
+        QCOMPARE(dpi->value(), 150);
+        // Typed once the first photo is in: the photos from the fourth on were not yet begun.
+        connect(s.window.get(), &TRUN_FORM::photoCommitted, dpi, [&](int photo) {
+            if (photo != 0) return;
+            QVERIFY(dpi->isEnabled());
+            typeDpi("300");
+        });
+        s.run();
+        QCOMPARE(s.outputs().size(), 5);
+        QCOMPARE(qRound(probe(s.dir.filePath("out/p0.png")).dpiX), 150);
+        QCOMPARE(qRound(probe(s.dir.filePath("out/p3.png")).dpiX), 300);
+        QCOMPARE(qRound(probe(s.dir.filePath("out/p4.png")).dpiX), 300);
+    }
+
     void openFolderWhenDoneShowsTheLastOutputInsteadOfTheMessage() {
         Scene s(2);
         BoxAnswerer boxes;

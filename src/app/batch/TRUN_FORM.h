@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 class QButtonGroup;
@@ -33,8 +34,9 @@ class PhotoList;
 class Prompts;
 } // namespace pellucor
 
-// The batch window. The editor opens it with exec() (modal, centred on the screen) after hiding
-// itself, and shows itself again when exec() returns. Run renders the photo list with the
+// The batch window. Made once, so its options stay as chosen while the program runs; the editor
+// opens it with exec() (modal, centred on the screen) after hiding itself, and shows itself again
+// when exec() returns. Run renders the photo list with the
 // editor's current design on several workers while this window stays live (OrderedBatch); the
 // progress bar, the preview, the overwrite question and the completion message follow the photos
 // in list order, and a second click on Run stops after the photo in progress.
@@ -83,6 +85,7 @@ private:
     bool preview() const override;
     bool openFolder() const override;
     bool upload() const override;
+    int newDpi(int started) const override;
 
     void build();
     QGroupBox* group(pellucor::OptionGroup which);
@@ -110,6 +113,8 @@ private:
     int m_workers = 0;
     bool m_closeAfterRun = false;
     int m_barMaximum = 0;
+    // The DPI box's value for the workers, which save the photos off this thread.
+    std::atomic<int> m_dpiBox{96};
 
     class PreviewView;
     PreviewView* m_preview = nullptr;
