@@ -194,6 +194,8 @@ bool LayerCommands::resetDesign() {
     m_undo.setResetEnabled(false);
     m_panels.closePropertiesWindows();
     m_undo.forget();
+    // The panels show the design as it is now: no effect button stays down.
+    m_editor.notify(EditorChange::Panel);
     return true;
 }
 
