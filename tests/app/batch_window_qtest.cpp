@@ -209,6 +209,8 @@ private slots:
                 s.find<QWidget>("ComboBox1")->isEnabled(), s.find<QWidget>("Edit1")->isEnabled(),
                 s.find<QWidget>("jpeg_setup")->isEnabled(), s.find<QWidget>("PREVIEWcheck")->isEnabled(),
                 s.find<QWidget>("ISFTP")->isEnabled()};
+            // Past the double-click interval, so the press is a Stop of its own.
+            QTest::qWait(QApplication::doubleClickInterval());
             s.run(); // the photo in progress (the third) is written, nothing after it
         });
         s.run();
@@ -219,6 +221,23 @@ private slots:
                  QStringList{
                      "2 task(s) has been completed, please click the button below to open output folder."});
         QVERIFY(!s.window->running());
+    }
+
+    void aDoubleClickOnStartRunsToTheEnd() {
+        Scene s(5);
+        BoxAnswerer boxes;
+        s.chooseFormat(7);
+        // The double click's second press comes as soon as the run lets events through.
+        QTimer::singleShot(0, s.window.get(), [&] {
+            QVERIFY(s.window->running());
+            s.run();
+        });
+        s.run();
+        QVERIFY(!s.window->running());
+        QCOMPARE(s.outputs(), (QStringList{"p0.png", "p1.png", "p2.png", "p3.png", "p4.png"}));
+        QCOMPARE(boxes.texts,
+                 QStringList{
+                     "5 task(s) has been completed, please click the button below to open output folder."});
     }
 
     void closingDuringARunAsksThenStopsAndCloses() {

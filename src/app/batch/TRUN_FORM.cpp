@@ -466,10 +466,13 @@ OutputOptions TRUN_FORM::options() const {
 void TRUN_FORM::RunbuttonClick() {
     if (!Runbutton->isEnabled() || m_photos.count() == 0) return;
     if (m_batch.running()) {
+        // The second press of a double click on Start is no Stop.
+        if (!runPressStops(m_started.elapsed(), QApplication::doubleClickInterval())) return;
         showRunPicture(false);
         m_batch.requestStop();
         return;
     }
+    m_started.start();
     showRunPicture(true);
     OrderedBatchJob job;
     job.inputs.outputFolder = Edit1->text();

@@ -6,6 +6,7 @@
 #include "shell/Folders.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QImage>
 
 #include <array>
@@ -115,6 +116,7 @@ private:
     int m_barMaximum = 0;
     // The DPI box's value for the workers, which save the photos off this thread.
     std::atomic<int> m_dpiBox{96};
+    QElapsedTimer m_started; // since the press that started the run
 
     class PreviewView;
     PreviewView* m_preview = nullptr;
