@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -228,11 +229,17 @@ private slots:
         BoxAnswerer boxes;
         s.chooseFormat(7);
         // The double click's second press comes as soon as the run lets events through.
+        QElapsedTimer sinceFirst;
+        qint64 second = -1;
         QTimer::singleShot(0, s.window.get(), [&] {
             QVERIFY(s.window->running());
+            second = sinceFirst.elapsed();
             s.run();
         });
+        sinceFirst.start();
         s.run();
+        if (second >= QApplication::doubleClickInterval())
+            QSKIP("the run let events through only after the double-click interval");
         QVERIFY(!s.window->running());
         QCOMPARE(s.outputs(), (QStringList{"p0.png", "p1.png", "p2.png", "p3.png", "p4.png"}));
         QCOMPARE(boxes.texts,

@@ -37,10 +37,10 @@ class Prompts;
 
 // The batch window. Made once, so its options stay as chosen while the program runs; the editor
 // opens it with exec() (modal, centred on the screen) after hiding itself, and shows itself again
-// when exec() returns. Run renders the photo list with the
-// editor's current design on several workers while this window stays live (OrderedBatch); the
-// progress bar, the preview, the overwrite question and the completion message follow the photos
-// in list order, and a second click on Run stops after the photo in progress.
+// when exec() returns. Run renders the photo list with the editor's current design on several
+// workers while this window stays live (OrderedBatch); the progress bar, the preview, the
+// overwrite question and the completion message follow the photos in list order, and a second
+// click on Run (not the second press of a double click) stops after the photo in progress.
 //
 // Wiring: the FTP settings window (for "upload"), the EXIF window (its "Batch Mode" rows go into
 // JPEG outputs) and the file manager are optional; without them those parts do nothing.
