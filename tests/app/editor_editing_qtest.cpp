@@ -10,6 +10,7 @@
 #include "editor/PhotoStripView.h"
 #include "editor/PropertyKnobs.h"
 #include "editor/SidePanelHost.h"
+#include "editor/SwatchButton.h"
 #include "editor/TForm2.h"
 #include "editor/TForm_settext.h"
 #include "editor/TemplateFile.h"
@@ -263,10 +264,6 @@ void EditorEditingTest::outlinedTextKeepsItsFillAfterTheWidthKnobGoesUpAndBack()
     TTextLayer* t = currentText();
     QVERIFY(t);
     QTRY_VERIFY(m_form->textProperties()->isVisible());
-    auto* memo = inTextWindow<QPlainTextEdit>("Memo1");
-    memo->setFocus();
-    memo->selectAll();
-    QTest::keyClicks(memo, QStringLiteral("HIM"));
     click(m_form->textStyles()->button(2)); // Outline
     QCOMPARE(t->Effect_ID, 1);
     QTRY_VERIFY(inTextWindow<QWidget>("Effect_2")->isVisible());
@@ -280,15 +277,18 @@ void EditorEditingTest::outlinedTextKeepsItsFillAfterTheWidthKnobGoesUpAndBack()
     dragKnob(width, knobPosition(Knob::OutlineWidth, 4) - width->left());
     QCOMPARE(t->Line_Width, 4);
     // The letters' insides are white in the output: the photo is blue, so only the fill is white.
+    auto whitePixels = [](const QImage& picture) {
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+        int white = 0;
+        for (int y = 0; y < rgb.height(); ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+            for (int x = 0; x < rgb.width(); ++x)
+                white += qRed(row[x]) > 245 && qGreen(row[x]) > 245 && qBlue(row[x]) > 245;
+        }
+        return white;
+    };
     m_app->editor().DeselectAll();
-    const QImage out = m_app->editor().view().renderOutput().convertToFormat(QImage::Format_RGB32);
-    int white = 0;
-    for (int y = 0; y < out.height(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(out.constScanLine(y));
-        for (int x = 0; x < out.width(); ++x)
-            white += qRed(row[x]) > 245 && qGreen(row[x]) > 245 && qBlue(row[x]) > 245;
-    }
-    QVERIFY2(white > 300, qPrintable(QStringLiteral("%1 white pixels").arg(white)));
+    QVERIFY2(whitePixels(m_app->editor().view().renderOutput()) > 300, "the output has the letters hollow");
 }
 
 void EditorEditingTest::theBatchWindowKeepsItsOptionsFromRunToRun() {
