@@ -6,9 +6,9 @@
 // and the "open folder" button.
 
 #include <QImage>
-#include <QtGlobal>
 #include <QSize>
 #include <QString>
+#include <QtGlobal>
 
 namespace pellucor {
 
