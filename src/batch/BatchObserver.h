@@ -60,6 +60,9 @@ public:
     virtual bool preview() const = 0;    // "Show Preview"
     virtual bool openFolder() const = 0; // "Open output folder when the process is done"
     virtual bool upload() const = 0;     // upload every written file
+    // The "New DPI" box as each photo is saved (started: the value the run began with). Called
+    // from the workers that save the photos, so an answer must be safe to read from any thread.
+    virtual int newDpi(int started) const { return started; }
 };
 
 } // namespace pellucor

@@ -54,6 +54,10 @@ bool swatchOpensColourDialog(bool rightButton, bool transparentColourTicked) {
     return !rightButton && transparentColourTicked;
 }
 
+bool runPressStops(qint64 msSinceStartingPress, int doubleClickIntervalMs) {
+    return msSinceStartingPress < 0 || msSinceStartingPress >= doubleClickIntervalMs;
+}
+
 QImage firstPhotoPreview(const QString& path, QSize size) {
     try {
         QImage picture = decode(path, size).image;

@@ -2,11 +2,13 @@
 
 // The rules of the batch window that are not the run itself: what the boxes show when the window
 // opens, where the folder picker starts, which controls a run disables, when a transparent-colour
-// swatch opens the colour dialog, the preview of the first photo, and the "open folder" button.
+// swatch opens the colour dialog, which press on Run stops a run, the preview of the first photo,
+// and the "open folder" button.
 
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QtGlobal>
 
 namespace pellucor {
 
@@ -42,6 +44,10 @@ BatchControls batchControls(bool running, bool newDpiTicked);
 // A press on a transparent-colour swatch opens the colour dialog: any button but the right one,
 // while the group's "TranspColor " box is ticked.
 bool swatchOpensColourDialog(bool rightButton, bool transparentColourTicked);
+
+// A press on Run while a run goes on stops it, except the second press of a double click: one
+// that comes within the platform's double-click interval of the press that started the run.
+bool runPressStops(qint64 msSinceStartingPress, int doubleClickIntervalMs);
 
 // The first photo as the preview shows it when the window opens: a GIF's first frame, any other
 // photo read by its content; decoded near size (a JPEG at a reduced scale). Null when it cannot be

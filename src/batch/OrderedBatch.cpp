@@ -80,6 +80,7 @@ void OrderedBatch::worker(Shared& s) {
     options.stop = &s.quitting;
     options.preview = !s.job->previewSize.isEmpty();
     options.previewBox = s.job->previewSize;
+    if (toggles) options.newDpi = [toggles = toggles](int started) { return toggles->newDpi(started); };
     const int count = s.plan.count();
     for (;;) {
         int i = 0;

@@ -130,7 +130,9 @@ RenderedPhoto PhotoWorker::render(int i, const Options& options) {
         hooks.exifBatchEdits = m_plan.exifBatchEdits;
         hooks.gifProgress = options.gifProgress;
         hooks.encodeBuffer = &m_encodeBuffer;
-        saveInFormat(m_editor, photoPath, *file, m_plan.formatIndex, m_plan.options, hooks);
+        OutputOptions saveOptions = m_plan.options;
+        if (options.newDpi) saveOptions.new_dpi = options.newDpi(saveOptions.new_dpi);
+        saveInFormat(m_editor, photoPath, *file, m_plan.formatIndex, saveOptions, hooks);
         rendered.file = std::move(file);
     } catch (const std::exception& e) {
         rendered.file.reset();

@@ -87,6 +87,9 @@ public:
         GifAdjustProgress gifProgress;           // the frame loop of an animated GIF photo
         bool preview = false;                    // the output picture, for the window's preview
         QSize previewBox;                        // fitted into it; empty: the output picture itself
+        // The DPI as this photo is saved, from the one the run started with (the window's box,
+        // which may change during a run); empty: the run's own. Called on the worker's thread.
+        std::function<int(int started)> newDpi;
     };
     RenderedPhoto render(int photo, const Options& options);
 

@@ -55,6 +55,9 @@ TTextLayer* LayerCommands::addText(const QStringList& lines, bool fill) {
     append(std::move(layer));
     m_selection.set(added);
     if (fill && m_showProperties) m_showProperties();
+    // A layer that is not the window's subject closes the window: it would otherwise go on
+    // showing the previous layer while its controls edit this one.
+    if (!fill) m_panels.closePropertiesWindows();
     m_undo.UndoSave();
     return added;
 }
@@ -170,7 +173,7 @@ void LayerCommands::nudge(int dx, int dy) {
 
 bool LayerCommands::resetDesign() {
     Prompts* prompts = m_editor.prompts();
-    if (prompts && !prompts->confirm(kResetQuestion, Prompts::Icon::Warning)) return false;
+    if (prompts && !prompts->confirmOk(kResetQuestion, Prompts::Icon::Warning)) return false;
     Design& d = m_editor.design();
     d.layers.clear();
     d.frame.reset();
@@ -191,6 +194,8 @@ bool LayerCommands::resetDesign() {
     m_undo.setResetEnabled(false);
     m_panels.closePropertiesWindows();
     m_undo.forget();
+    // The panels show the design as it is now: no effect button stays down.
+    m_editor.notify(EditorChange::Panel);
     return true;
 }
 

@@ -105,7 +105,7 @@ bool TemplateNameBox::ok() {
         return false;
     }
     if (QFileInfo::exists(m_folder + m_text + kExtension) && m_prompts &&
-        !m_prompts->confirm(
+        !m_prompts->confirmOk(
             QStringLiteral(
                 "There is already a template with the same name, would you like to replace the old one?"),
             Prompts::Icon::Warning))
@@ -207,10 +207,20 @@ bool TemplateLibrary::rename(int index) {
     if (index < 0 || index >= int(m_tiles.size())) return false;
     const QString from = pathOf(index);
     const std::optional<QString> name = askName ? askName() : std::nullopt;
-    if (!name) return false;
-    // QFile::rename never replaces an existing file.
-    const bool moved =
-        TemplateNameBox::isValidName(*name) && QFile::rename(from, m_folder + *name + kExtension);
+    if (!name || !TemplateNameBox::isValidName(*name)) return false;
+    const QString to = m_folder + *name + kExtension;
+    if (to == from) return true;
+    // A rename never replaces another template (the name box's "replace?" is for saving): the
+    // person is told why nothing happened instead of being left guessing.
+    QFile file(from);
+    if (QFileInfo::exists(to)) {
+        message(QStringLiteral("A template named \"%1\" already exists.").arg(*name), Prompts::Icon::Warning);
+        return false;
+    }
+    const bool moved = file.rename(to);
+    if (!moved)
+        message(QStringLiteral("The template could not be renamed: %1").arg(file.errorString()),
+                Prompts::Icon::Warning);
     list();
     return moved;
 }
@@ -219,9 +229,9 @@ bool TemplateLibrary::remove(int index) {
     if (index < 0 || index >= int(m_tiles.size())) return false;
     Prompts* prompts = m_editor.prompts();
     if (prompts &&
-        !prompts->confirm(QStringLiteral("Are you sure delete the template? It can't be recovered after "
-                                         "template is deleted."),
-                          Prompts::Icon::Warning))
+        !prompts->confirmOk(QStringLiteral("Are you sure delete the template? It can't be recovered after "
+                                           "template is deleted."),
+                            Prompts::Icon::Warning))
         return false;
     const bool removed = QFile::remove(pathOf(index));
     list();

@@ -42,7 +42,7 @@ void replaceDesign(EditorEngine& editor, TemplateContent content) {
 bool loadTemplate(EditorEngine& editor, const QString& path, qint64 pictureBudget) {
     Prompts* prompts = editor.prompts();
     if (!editor.isEmpty() && prompts &&
-        !prompts->confirm(
+        !prompts->confirmOk(
             QStringLiteral("Please note:\nAfter the template is loaded, current setting will be  "
                            "cleared.\nAre you sure you want to keep loading?"),
             Prompts::Icon::Warning))

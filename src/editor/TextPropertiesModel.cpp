@@ -36,6 +36,8 @@ TextPropertiesModel::TextPropertiesModel(EditingController& controller)
     : randomColour(clockSeededColour), m_controller(controller) {}
 
 TTextLayer* TextPropertiesModel::layer() const {
+    // Only the layer the window shows: while the window is closed its controls edit nothing.
+    if (m_controller.propertiesWindow() != PropertiesWindow::Text) return nullptr;
     TLayer* current = m_controller.currentLayer();
     return current && current->isTextKind() ? static_cast<TTextLayer*>(current) : nullptr;
 }
@@ -217,6 +219,8 @@ bool TextPropertiesModel::setText(const QString& text) {
 }
 
 bool TextPropertiesModel::setFontFace(const QString& face, const QString& sizeText) {
+    // The face the list shows is the one new text layers are made with.
+    m_controller.textFontFace = face;
     return change([&](TTextLayer& t) {
         // A face that is no outline font here is refused and the previous one stays.
         t.ttfc.SetName(face);

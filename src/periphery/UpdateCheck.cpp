@@ -2,27 +2,30 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <cmath>
 #include <exception>
 
 namespace pellucor {
 
-double versionNumber(const QString& text, const QLocale& locale) {
-    QLocale strict = locale;
+double versionNumber(const QString& text) {
+    // The update file is the same for every user: read with the C locale, not the user's (a
+    // comma-decimal locale would read "9.0" as no number and never announce anything).
+    QLocale strict = QLocale::c();
     strict.setNumberOptions(strict.numberOptions() | QLocale::RejectGroupSeparator);
     bool ok = false;
     const double value = strict.toDouble(text, &ok);
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
-UpdateReply readUpdateReply(const QByteArray& body, const QLocale& locale) {
+UpdateReply readUpdateReply(const QByteArray& body) {
     UpdateReply reply;
     const QString text = QString::fromUtf8(body);
     const qsizetype lineFeed = text.indexOf(u'\n');
     const QString firstLine = lineFeed < 0 ? text : text.left(lineFeed);
-    const double announced = versionNumber(firstLine, locale);
-    const double own = versionNumber(QString::fromLatin1(kOwnVersion), locale);
+    const double announced = versionNumber(firstLine);
+    const double own = versionNumber(QString::fromLatin1(kOwnVersion));
     reply.newer = announced > own;
     if (!reply.newer) return reply;
     const QString rest = lineFeed < 0 ? QString() : text.mid(lineFeed + 1);
@@ -35,8 +38,8 @@ UpdateReply readUpdateReply(const QByteArray& body, const QLocale& locale) {
     return reply;
 }
 
-UpdateCheck::UpdateCheck(Prompts& prompts, QString serverAddress, QLocale locale)
-    : m_prompts(prompts), m_server(std::move(serverAddress).trimmed()), m_locale(std::move(locale)) {
+UpdateCheck::UpdateCheck(Prompts& prompts, QString serverAddress)
+    : m_prompts(prompts), m_server(std::move(serverAddress).trimmed()) {
     if (QCoreApplication::instance())
         m_http.userAgent = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
 }
@@ -58,7 +61,7 @@ void UpdateCheck::CheckNew(bool automatic) {
         return;
     }
     try {
-        const UpdateReply reply = readUpdateReply(*data, m_locale);
+        const UpdateReply reply = readUpdateReply(*data);
         if (!reply.newer) {
             if (!automatic) m_prompts.message(QString::fromLatin1(kUpdateLatest), Prompts::Icon::Information);
             return;

@@ -7,7 +7,6 @@
 #include "shell/Prompts.h"
 
 #include <QByteArray>
-#include <QLocale>
 #include <QString>
 
 #include <functional>
@@ -22,9 +21,9 @@ inline constexpr const char* kUpdateNoData = "Can not updating, please check you
 inline constexpr const char* kUpdateLatest = "You have the latest version now.\nNo updates available now!";
 inline constexpr const char* kUpdateServerError = "Server is unavailable, please try again later!";
 
-// A version text converted with the locale's decimal separator (no group separators); 0 when
-// it is not a finite number.
-double versionNumber(const QString& text, const QLocale& locale);
+// A version text as the server writes it, a decimal point whatever the user's locale (no group
+// separators); 0 when it is not a finite number.
+double versionNumber(const QString& text);
 
 // What an update server's reply says: whether its first line announces a version newer than this
 // one, and the announcement to show (the text after the first line up to "<download>", cut at
@@ -33,13 +32,13 @@ struct UpdateReply {
     bool newer = false;
     std::optional<QString> announcement;
 };
-UpdateReply readUpdateReply(const QByteArray& body, const QLocale& locale);
+UpdateReply readUpdateReply(const QByteArray& body);
 
 class UpdateCheck {
 public:
     // serverAddress: scheme and host of the update server (http or https; a bare host means
     // https); empty means none is configured, which reads like an unreachable server.
-    UpdateCheck(Prompts& prompts, QString serverAddress, QLocale locale = QLocale::system());
+    UpdateCheck(Prompts& prompts, QString serverAddress);
 
     // Short connect and total timeouts, a body of a few KB at most.
     void setHttpOptions(const HttpGetOptions& options) { m_http = options; }
@@ -57,7 +56,6 @@ public:
 private:
     Prompts& m_prompts;
     QString m_server;
-    QLocale m_locale;
     HttpGetOptions m_http;
 };
 

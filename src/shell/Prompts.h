@@ -23,6 +23,8 @@ public:
     }
     // A Yes/No question; true for Yes.
     virtual bool confirm(const QString& text, Icon icon) = 0;
+    // A question answered with OK or Cancel; true for OK. The default puts it as confirm().
+    virtual bool confirmOk(const QString& text, Icon icon) { return confirm(text, icon); }
     // The overwrite question of a batch: Yes, No, Yes to all, No to all, or Cancel.
     virtual Answer askOverwrite(const QString& text) = 0;
     // The default beep of a failed action.

@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -209,6 +210,8 @@ private slots:
                 s.find<QWidget>("ComboBox1")->isEnabled(), s.find<QWidget>("Edit1")->isEnabled(),
                 s.find<QWidget>("jpeg_setup")->isEnabled(), s.find<QWidget>("PREVIEWcheck")->isEnabled(),
                 s.find<QWidget>("ISFTP")->isEnabled()};
+            // Past the double-click interval, so the press is a Stop of its own.
+            QTest::qWait(QApplication::doubleClickInterval());
             s.run(); // the photo in progress (the third) is written, nothing after it
         });
         s.run();
@@ -219,6 +222,29 @@ private slots:
                  QStringList{
                      "2 task(s) has been completed, please click the button below to open output folder."});
         QVERIFY(!s.window->running());
+    }
+
+    void aDoubleClickOnStartRunsToTheEnd() {
+        Scene s(5);
+        BoxAnswerer boxes;
+        s.chooseFormat(7);
+        // The double click's second press comes as soon as the run lets events through.
+        QElapsedTimer sinceFirst;
+        qint64 second = -1;
+        QTimer::singleShot(0, s.window.get(), [&] {
+            QVERIFY(s.window->running());
+            second = sinceFirst.elapsed();
+            s.run();
+        });
+        sinceFirst.start();
+        s.run();
+        if (second >= QApplication::doubleClickInterval())
+            QSKIP("the run let events through only after the double-click interval");
+        QVERIFY(!s.window->running());
+        QCOMPARE(s.outputs(), (QStringList{"p0.png", "p1.png", "p2.png", "p3.png", "p4.png"}));
+        QCOMPARE(boxes.texts,
+                 QStringList{
+                     "5 task(s) has been completed, please click the button below to open output folder."});
     }
 
     void closingDuringARunAsksThenStopsAndCloses() {
@@ -324,6 +350,34 @@ private slots:
             sizes[k] = QFileInfo(s.dir.filePath("out/p0.jpg")).size();
         }
         QVERIFY2(sizes[1] > sizes[0], qPrintable(QString("%1 vs %2").arg(sizes[0]).arg(sizes[1])));
+    }
+
+    void theDpiBoxIsReadForEachPhotoWhileARunGoesOn() {
+        Scene s(5);
+        BoxAnswerer boxes;
+        s.window->setWorkers(1); // at most two photos are rendered ahead of their turn
+        s.chooseFormat(7);
+        s.click("newdpicheck");
+        auto* dpi = s.find<QSpinBox>("new_dpi");
+        auto typeDpi = [dpi](const QString& value) {
+            dpi->setFocus();
+            dpi->selectAll();
+            QTest::keyClicks(dpi, value);
+            QTest::keyClick(dpi, Qt::Key_Enter);
+        };
+        typeDpi("150");
+        QCOMPARE(dpi->value(), 150);
+        // Typed once the first photo is in: the photos from the fourth on were not yet begun.
+        connect(s.window.get(), &TRUN_FORM::photoCommitted, dpi, [&](int photo) {
+            if (photo != 0) return;
+            QVERIFY(dpi->isEnabled());
+            typeDpi("300");
+        });
+        s.run();
+        QCOMPARE(s.outputs().size(), 5);
+        QCOMPARE(qRound(probe(s.dir.filePath("out/p0.png")).dpiX), 150);
+        QCOMPARE(qRound(probe(s.dir.filePath("out/p3.png")).dpiX), 300);
+        QCOMPARE(qRound(probe(s.dir.filePath("out/p4.png")).dpiX), 300);
     }
 
     void openFolderWhenDoneShowsTheLastOutputInsteadOfTheMessage() {

@@ -5,6 +5,7 @@
 #include "editor/EditorEngine.h"
 #include "platform/IniFile.h"
 #include "platform/SecretStore.h"
+#include "shell/AppStartup.h"
 #include "shell/PhotoList.h"
 #include "shell/TQorButton.h"
 #include "support/LocalServers.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -210,6 +212,73 @@ private slots:
         QTest::mouseClick(upload, Qt::LeftButton, {}, upload->rect().center());
         QVERIFY(shown);
         QVERIFY(!upload->isChecked());
+    }
+
+    void thePasswordStoredInTheOlderFormIsReadWhenTheInstallationGivesItsKey() {
+        Scene s;
+        QVERIFY2(s.server->started(), qPrintable(s.server->diagnostics()));
+        const Folders folders{s.dir.filePath("program/"), s.dir.filePath("data/")};
+        QDir().mkpath(folders.programFolder);
+        QDir().mkpath(folders.dataFolder);
+        IniFile config(folders.programFolder + "pellucor.conf");
+        const QString key = "ABCDEFGH";
+        config.writeString("FtpLegacyPassword", "Key", key);
+        config.writeString("FtpLegacyPassword", "Fallback", "!");
+        // The older form: "P", then each character exclusive-or'ed with the key's character at its
+        // 1-based position while that is below the key's length, else with the fallback.
+        QString scrambled = "P";
+        const QString clear = kPassword;
+        for (int i = 0; i < clear.size(); ++i)
+            scrambled += QChar(clear[i].unicode() ^ (i + 1 < key.size() ? key[i] : QChar('!')).unicode());
+        IniFile ini(folders.dataFolder + "Setup.ini");
+        ini.writeString("Setup", "FtpHostname", "127.0.0.1");
+        ini.writeString("Setup", "FtpPort", s.server->portText());
+        ini.writeString("Setup", "Ftpusername", "alice");
+        ini.writeString("Setup", "FtpDir", "/photos");
+        ini.writeString("Setup", "Ftppassword", scrambled);
+        ini.writeString("Setup", "OutputDir", s.dir.filePath("out"));
+        ini.writeString("Setup", "OutputFormat", "7");
+
+        AppStartup app;
+        app.useFolders(folders);
+        app.create();
+        QDir().mkpath(s.dir.filePath("photos"));
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(app.photoList().admit(
+                test::writePicture(s.dir, QString("photos/p%1.png").arg(i), test::numbered(50, 40), false)));
+        app.photoList().waitForThumbnails();
+        QStringList messages;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                messages << box->text();
+                box->accept();
+            }
+        });
+        answer.start(20);
+        TRUN_FORM* run = app.batchWindow();
+        run->show();
+        QVERIFY(QTest::qWaitForWindowExposed(run));
+        // The FTP settings window, opened from the batch window, shows the password.
+        QString shown;
+        QTimer::singleShot(0, app.networkWindow(), [&] {
+            shown = app.networkWindow()->findChild<QLineEdit*>("LabeledEdit4")->text();
+            app.networkWindow()->reject();
+        });
+        auto* settings = run->findChild<QWidget*>("QorButton5");
+        QTest::mouseClick(settings, Qt::LeftButton, {}, settings->rect().center());
+        QCOMPARE(shown, clear);
+        // And a run uploads with it.
+        auto* upload = run->findChild<QCheckBox*>("ISFTP");
+        QTest::mouseClick(upload, Qt::LeftButton, {}, upload->rect().center());
+        QVERIFY(upload->isChecked());
+        run->RunbuttonClick();
+        QCOMPARE(QDir(s.home.filePath("photos")).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"p0.png", "p1.png"}));
+        QVERIFY2(!messages.isEmpty() && messages.last().endsWith(
+                                            "2 image(s) has been uploaded successfully, 0 image(s) failed."),
+                 qPrintable(messages.join(" | ")));
+        run->hide();
     }
 };
 

@@ -1,7 +1,10 @@
 #include "periphery/UpdateCheck.h"
 #include "periphery/UpdateRunner.h"
 #include "shell/AppStartup.h"
+#include "shell/MainWindowLayout.h"
 #include "shell/Settings.h"
+#include "shell/TQorButton.h"
+#include "shell/TWaterMark.h"
 #include "support/LocalServers.h"
 #include "support/ScriptedPrompts.h"
 
@@ -10,6 +13,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTimer>
 
@@ -17,6 +21,13 @@ using pellucor::test::LocalHttpServer;
 using pellucor::test::ScriptedPrompts;
 
 namespace {
+
+// The person at these windows writes decimals with a comma: set before Qt reads the user's locale.
+const bool kCommaDecimalUser = [] {
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    setenv("LANG", "de_DE.UTF-8", 1);
+    return true;
+}();
 
 QString serveUpdateFile(QTemporaryDir& root, const QByteArray& body) {
     QDir(root.path()).mkpath("update");
@@ -34,6 +45,7 @@ private slots:
     void newerSameAndUnreachable();
     void windowKeepsRunningDuringTheCheck();
     void dailyTriggerWritesOnlyTheTemporarySettings();
+    void aCommaDecimalUserIsToldOfANewerVersion();
 };
 
 void UpdateRunnerTest::newerSameAndUnreachable_data() {
@@ -103,6 +115,35 @@ void UpdateRunnerTest::dailyTriggerWritesOnlyTheTemporarySettings() {
     QVERIFY(QFile::exists(settings));
     QSettings ini(settings, QSettings::IniFormat);
     QCOMPARE(ini.value("Setup/Date").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+}
+
+void UpdateRunnerTest::aCommaDecimalUserIsToldOfANewerVersion() {
+    QVERIFY(kCommaDecimalUser);
+    QCOMPARE(QLocale::system().decimalPoint(), QStringLiteral(","));
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QTemporaryDir root;
+    LocalHttpServer server(serveUpdateFile(root, "9.0\nVersion 9.0 is out.<link>the page<download>"));
+    QVERIFY(server.started());
+    AppStartup app;
+    app.create();
+    app.updateRunner()->setServer(server.url());
+    app.mainWindow()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.mainWindow()));
+    QStringList shown;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown << box->text();
+            box->accept();
+        }
+    });
+    answer.start(20);
+    TQorButton* update = app.mainWindow()->topButton(pellucor::mainwin::TopButton::Update);
+    QTest::mouseClick(update, Qt::LeftButton, {}, update->rect().center());
+    QTRY_COMPARE(shown, QStringList{QStringLiteral("Version 9.0 is out.")});
+    app.updateRunner()->wait();
+    QLocale::setDefault(before);
 }
 
 PELLUCOR_APP_TEST_MAIN(UpdateRunnerTest)

@@ -48,6 +48,17 @@ TEST(BatchWindowRules, ARunDisablesTheOutputChoicesButNotTheLiveOnes) {
     EXPECT_FALSE(swatchOpensColourDialog(false, false));
 }
 
+TEST(BatchWindowRules, OnlyAPressPastTheDoubleClickIntervalStopsARun) {
+    struct Case {
+        qint64 since;
+        int interval;
+        bool stops;
+    };
+    for (const Case& c : {Case{0, 400, false}, Case{399, 400, false}, Case{400, 400, true},
+                          Case{5000, 400, true}, Case{-1, 400, true}, Case{10, 0, true}})
+        EXPECT_EQ(runPressStops(c.since, c.interval), c.stops) << c.since << " ms of " << c.interval;
+}
+
 TEST(BatchWindowRules, OpenFolderShowsTheLastOutputOrTheFolder) {
     struct Files : FileManager {
         QStringList items, folders;

@@ -269,6 +269,29 @@ TEST_F(PropertiesFixture, TypedTextShowsInThePhotoAndAnEmptyBoxLeavesThePromptTe
     EXPECT_EQ(t.texts, QStringList{"Please type text"});
 }
 
+TEST_F(PropertiesFixture, OutlinedWhiteTextStaysFilledAfterTheWidthGoesUpAndBack) {
+    TTextLayer& t = addText("HIM");
+    TextStyleButtons buttons(controller);
+    ASSERT_TRUE(buttons.press(2));    // Outline
+    ASSERT_TRUE(text.pickOutline(8)); // white letters, a black line
+    for (int width : {17, 4}) {
+        text.knobPressed();
+        ASSERT_TRUE(text.knobMoved(Knob::OutlineWidth, knobPosition(Knob::OutlineWidth, width)));
+        text.knobReleased();
+        ASSERT_EQ(t.Line_Width, width);
+    }
+    editor.DeselectAll();
+    // The photo is 0x406080: only the letters' fill is white.
+    const QImage out = rendered().convertToFormat(QImage::Format_RGB32);
+    int white = 0;
+    for (int y = 0; y < out.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(out.constScanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            white += qRed(row[x]) > 245 && qGreen(row[x]) > 245 && qBlue(row[x]) > 245;
+    }
+    EXPECT_GT(white, 300);
+}
+
 TEST_F(PropertiesFixture, WhileFillingNoHandlerTouchesTheLayerOrTheUndoSlots) {
     TTextLayer& t = addText();
     const QByteArray before = record(t);

@@ -321,6 +321,7 @@ TEST_F(Library, RenameNeverReplacesAndDeleteAsksFirst) {
     ASSERT_TRUE(box.ok());
     nextName = box.text();
     EXPECT_FALSE(library.rename(0));
+    EXPECT_EQ(prompts.messages.last(), "A template named \"b\" already exists.") << "says why";
     EXPECT_EQ(pellucor::test::readAll(a), aBytes);
     EXPECT_EQ(pellucor::test::readAll(b), bBytes);
     EXPECT_EQ(names(), (QStringList{"a", "b"}));

@@ -44,10 +44,10 @@ protected:
         server = std::make_unique<LocalHttpServer>(root.path());
         ASSERT_TRUE(server->started());
     }
-    QList<Shown> check(const QByteArray& file, bool automatic, const QLocale& locale = QLocale::c()) {
+    QList<Shown> check(const QByteArray& file, bool automatic) {
         root.write("update/pl.txt", file);
         RecordingPrompts prompts;
-        UpdateCheck update(prompts, server->url(), locale);
+        UpdateCheck update(prompts, server->url());
         update.setHttpOptions(shortTimeouts());
         update.CheckNew(automatic);
         return prompts.shown;
@@ -84,15 +84,19 @@ TEST_F(UpdateServer, AnnouncesOnlyANewerVersionAndSpeaksWhenAsked) {
     }
 }
 
-TEST_F(UpdateServer, ACommaDecimalSeparatorNeverAnnounces) {
-    const QLocale german(QLocale::German, QLocale::Germany);
-    EXPECT_EQ(check("9.0\nVersion 9.0 is out.<link>x<download>", false, german), QList<Shown>{kLatest});
-    EXPECT_TRUE(check("9.0\nVersion 9.0 is out.<link>x<download>", true, german).isEmpty());
+TEST_F(UpdateServer, AUserWithACommaDecimalSeparatorIsToldOfANewerVersion) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const Shown announced{"Version 9.0 is out.", Prompts::Icon::Information};
+    EXPECT_EQ(check("9.0\nVersion 9.0 is out.<link>x<download>", false), QList<Shown>{announced});
+    EXPECT_EQ(check("9.0\nVersion 9.0 is out.<link>x<download>", true), QList<Shown>{announced});
+    EXPECT_EQ(check("8,9\nA comma.<download>", false), QList<Shown>{kLatest}) << "no number: 0";
+    QLocale::setDefault(before);
 }
 
 TEST_F(UpdateServer, MissingOrOversizedFileCountsAsNoData) {
     RecordingPrompts prompts;
-    UpdateCheck update(prompts, server->url(), QLocale::c());
+    UpdateCheck update(prompts, server->url());
     update.setHttpOptions(shortTimeouts());
     update.CheckNew(false); // nothing at /update/pl.txt yet: 404
     root.write("update/pl.txt", "9.0\n" + QByteArray(64 * 1024, 'x') + "<download>");
@@ -105,7 +109,7 @@ TEST(UpdateCheck, UnreachableOrUnconfiguredServerIsSilentWhenAutomatic) {
     const QString unreachable = QStringLiteral("http://127.0.0.1:%1").arg(pellucor::test::closedPort());
     for (const QString& server : {unreachable, QString()}) {
         RecordingPrompts prompts;
-        UpdateCheck update(prompts, server, QLocale::c());
+        UpdateCheck update(prompts, server);
         update.setHttpOptions(shortTimeouts());
         update.CheckNew(true);
         EXPECT_TRUE(prompts.shown.isEmpty()) << server.toStdString();
@@ -118,28 +122,29 @@ TEST(UpdateCheck, OnlyHttpAndHttpsAreFetched) {
     TempDir dir;
     dir.write("update/pl.txt", "9.0\nLocal.<download>");
     RecordingPrompts prompts;
-    UpdateCheck update(prompts, "file://" + dir.path(), QLocale::c());
+    UpdateCheck update(prompts, "file://" + dir.path());
     update.CheckNew(false);
     EXPECT_EQ(prompts.shown, QList<Shown>{kNoData});
 }
 
-TEST(UpdateCheck, VersionTextsConvertWithTheLocalesSeparatorOnly) {
-    const QLocale c = QLocale::c();
-    const QLocale german(QLocale::German, QLocale::Germany);
-    EXPECT_DOUBLE_EQ(versionNumber("8.3", c), 8.3);
-    EXPECT_DOUBLE_EQ(versionNumber(" 9.0\r", c), 9.0);
-    EXPECT_DOUBLE_EQ(versionNumber("8,3", german), 8.3);
-    EXPECT_DOUBLE_EQ(versionNumber("8.3", german), 0.0);
-    EXPECT_DOUBLE_EQ(versionNumber("9.000", german), 0.0) << "no group separators";
-    EXPECT_DOUBLE_EQ(versionNumber("1,234", c), 0.0);
-    EXPECT_DOUBLE_EQ(versionNumber("inf", c), 0.0);
-    EXPECT_DOUBLE_EQ(versionNumber("", c), 0.0);
+TEST(UpdateCheck, VersionTextsConvertWithADecimalPointOnly) {
+    const QLocale before;
+    for (const QLocale& user : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(user);
+        EXPECT_DOUBLE_EQ(versionNumber("8.3"), 8.3);
+        EXPECT_DOUBLE_EQ(versionNumber(" 9.0\r"), 9.0);
+        EXPECT_DOUBLE_EQ(versionNumber("8,3"), 0.0);
+        EXPECT_DOUBLE_EQ(versionNumber("1,234"), 0.0) << "no group separators";
+        EXPECT_DOUBLE_EQ(versionNumber("inf"), 0.0);
+        EXPECT_DOUBLE_EQ(versionNumber(""), 0.0);
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(UpdateServer, TheDailyTriggerRunsTheSilentCheck) {
     root.write("update/pl.txt", "8.3\nnothing new<download>");
     RecordingPrompts prompts;
-    UpdateCheck update(prompts, server->url(), QLocale::c());
+    UpdateCheck update(prompts, server->url());
     update.setHttpOptions(shortTimeouts());
     TempDir data;
     EXPECT_TRUE(runDailyUpdateTrigger(data.filePath("Setup.ini"), QDate(2026, 12, 15), update.silentCheck()));

@@ -327,6 +327,10 @@ void TRUN_FORM::build() {
     dpiHelp->setToolTip(
         QStringLiteral("DPI (dots per inch): how many dots lie in a line within 1 inch (2.54 cm).\n"
                        "It sets the printed size; the pixels stay the same."));
+    // Read again for every photo a run saves: a new value counts from the next photo on, once it
+    // is entered (not at every digit typed).
+    new_dpi->setKeyboardTracking(false);
+    connect(new_dpi, &QSpinBox::valueChanged, this, [this](int dpi) { m_dpiBox = dpi; });
     connect(newdpicheck, &QCheckBox::toggled, this,
             [this](bool on) { new_dpi->setEnabled(batchControls(false, on).dpiBox); });
 
@@ -462,10 +466,13 @@ OutputOptions TRUN_FORM::options() const {
 void TRUN_FORM::RunbuttonClick() {
     if (!Runbutton->isEnabled() || m_photos.count() == 0) return;
     if (m_batch.running()) {
+        // The second press of a double click on Start is no Stop.
+        if (!runPressStops(m_started.elapsed(), QApplication::doubleClickInterval())) return;
         showRunPicture(false);
         m_batch.requestStop();
         return;
     }
+    m_started.start();
     showRunPicture(true);
     OrderedBatchJob job;
     job.inputs.outputFolder = Edit1->text();
@@ -563,6 +570,10 @@ bool TRUN_FORM::openFolder() const {
 
 bool TRUN_FORM::upload() const {
     return ISFTP->isChecked();
+}
+
+int TRUN_FORM::newDpi(int) const {
+    return m_dpiBox;
 }
 
 QImage TRUN_FORM::previewPicture() const {

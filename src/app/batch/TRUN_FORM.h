@@ -6,9 +6,11 @@
 #include "shell/Folders.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QImage>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 class QButtonGroup;
@@ -33,11 +35,12 @@ class PhotoList;
 class Prompts;
 } // namespace pellucor
 
-// The batch window. The editor opens it with exec() (modal, centred on the screen) after hiding
-// itself, and shows itself again when exec() returns. Run renders the photo list with the
-// editor's current design on several workers while this window stays live (OrderedBatch); the
-// progress bar, the preview, the overwrite question and the completion message follow the photos
-// in list order, and a second click on Run stops after the photo in progress.
+// The batch window. Made once, so its options stay as chosen while the program runs; the editor
+// opens it with exec() (modal, centred on the screen) after hiding itself, and shows itself again
+// when exec() returns. Run renders the photo list with the editor's current design on several
+// workers while this window stays live (OrderedBatch); the progress bar, the preview, the
+// overwrite question and the completion message follow the photos in list order, and a second
+// click on Run (not the second press of a double click) stops after the photo in progress.
 //
 // Wiring: the FTP settings window (for "upload"), the EXIF window (its "Batch Mode" rows go into
 // JPEG outputs) and the file manager are optional; without them those parts do nothing.
@@ -83,6 +86,7 @@ private:
     bool preview() const override;
     bool openFolder() const override;
     bool upload() const override;
+    int newDpi(int started) const override;
 
     void build();
     QGroupBox* group(pellucor::OptionGroup which);
@@ -110,6 +114,9 @@ private:
     int m_workers = 0;
     bool m_closeAfterRun = false;
     int m_barMaximum = 0;
+    // The DPI box's value for the workers, which save the photos off this thread.
+    std::atomic<int> m_dpiBox{96};
+    QElapsedTimer m_started; // since the press that started the run
 
     class PreviewView;
     PreviewView* m_preview = nullptr;

@@ -3,16 +3,19 @@
 #include "editor/EditingController.h"
 #include "shell/PhotoList.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWheelEvent>
 
 using namespace pellucor;
 
 namespace {
 
-constexpr int kThumbWidth = 46;
-constexpr int kThumbHeight = 34;
+// Thumbnails side by side, each as wide as the strip's spacing.
+constexpr int kThumbWidth = 50;
+constexpr int kThumbHeight = 39;
 
 } // namespace
 
@@ -73,6 +76,20 @@ void PhotoStripView::wheelEvent(QWheelEvent* e) {
         m_controller.photoStrip().scrollBy(EditingController::wheelScrollStep(notch));
     });
     e->accept();
+}
+
+bool PhotoStripView::event(QEvent* e) {
+    if (e->type() != QEvent::ToolTip) return QWidget::event(e);
+    // Each thumbnail's hint is its photo's path.
+    auto* help = static_cast<QHelpEvent*>(e);
+    const int index = thumbnailAt(help->pos());
+    if (index < 0) {
+        QToolTip::hideText();
+        e->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), m_list.at(index).path, this, thumbnailRect(index));
+    }
+    return true;
 }
 
 void PhotoStripView::resizeEvent(QResizeEvent*) {

@@ -9,9 +9,9 @@ class EditingController;
 class PhotoList;
 } // namespace pellucor
 
-// The editor's photo strip: the list's thumbnails 50 pixels apart at the opacities the photo strip
-// core gives them; a click shows that photo, the wheel scrolls 25 pixels per notch. Only the
-// thumbnails in view are painted.
+// The editor's photo strip: the list's thumbnails, 50 × 39 side by side, at the opacities the photo
+// strip core gives them; a click shows that photo, a thumbnail's hint is its photo's path, the
+// wheel scrolls 25 pixels per notch. Only the thumbnails in view are painted.
 class PhotoStripView : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +26,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:

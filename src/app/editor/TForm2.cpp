@@ -30,6 +30,7 @@
 #include "shell/TQorButton_trun.h"
 #include "ui/UiPictures.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -41,7 +42,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 using namespace pellucor;
 
@@ -555,6 +558,31 @@ void TForm2::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
 }
 
+bool TForm2::wheelOverPanelList(QWidget* under, int delta) {
+    // The side panels' lists (text styles, image watermarks, effects, frames) scroll by the same
+    // step per notch as the strips, whatever the list's own scroll area would take.
+    switch (m_controller.panel()) {
+    case SidePanel::Text:
+    case SidePanel::Image:
+    case SidePanel::Effect:
+    case SidePanel::Frame:
+        break;
+    default:
+        return false;
+    }
+    QAbstractScrollArea* list = nullptr;
+    for (QWidget* p = under; p && p != m_panels; p = p->parentWidget())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(p)) {
+            list = area;
+            break;
+        }
+    if (!list) return false;
+    QScrollBar* bar = list->verticalScrollBar();
+    m_panelNotches.addNotches(
+        delta, [bar](int notch) { bar->setValue(bar->value() + EditingController::wheelScrollStep(notch)); });
+    return true;
+}
+
 bool TForm2::eventFilter(QObject* watched, QEvent* e) {
     if (!isUserInput(e->type()) || !isVisible()) return false;
     auto* w = qobject_cast<QWidget*>(watched);
@@ -562,6 +590,8 @@ bool TForm2::eventFilter(QObject* watched, QEvent* e) {
     // While an effect is made the design must not change under it: input reaches only the effect
     // buttons, whose clicks are refused and only come up again.
     if (m_effects && m_effects->busy() && !m_effectView->isEffectButton(w)) return true;
+    if (e->type() == QEvent::Wheel && m_panels->isAncestorOf(w))
+        return wheelOverPanelList(w, static_cast<QWheelEvent*>(e)->angleDelta().y());
     // The editor sees keys before its controls: Ctrl+Z, Delete and the arrows act on the design
     // even while a field of a panel has the focus.
     if (e->type() != QEvent::KeyPress) return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorObserver.h"
+#include "shell/WheelNotches.h"
 
 #include <QWidget>
 
@@ -135,8 +136,11 @@ private:
     bool panelShown(pellucor::SidePanel panel) const;
     void syncResizeRename();
     void syncFramePanel();
+    // A wheel event over a side panel's list; answers whether it scrolled the list.
+    bool wheelOverPanelList(QWidget* under, int delta);
 
     pellucor::EditingController& m_controller;
+    pellucor::WheelNotches m_panelNotches;
     pellucor::TemplateLibrary& m_library;
     const pellucor::PhotoList& m_list;
     std::unique_ptr<pellucor::TemplateNameBox> m_nameBox;

@@ -541,6 +541,13 @@ void TForm_settext::FontSizeBack(int size) {
 }
 
 void TForm_settext::insertSymbol(const QString& symbol) {
+    // The symbol goes into the current layer's text: a text layer the window does not show yet
+    // (an info text) is shown first, with the cursor after its text.
+    const TLayer* current = controller().currentLayer();
+    if (!m_model.layer() && current && current->isTextKind()) {
+        controller().Value_Fill();
+        m_memo->moveCursor(QTextCursor::End);
+    }
     QString text = m_memo->toPlainText();
     int cursor = m_memo->textCursor().position();
     if (!controller().insertSymbol(symbol, text, cursor)) return;

@@ -80,6 +80,7 @@ AppStartup::~AppStartup() {
     m_loading.reset();
     m_splash.reset();
     // The editor's window, controller and library go before its core, all before the list.
+    m_run.reset();
     m_network.reset();
     m_form2.reset();
     m_controller.reset();
@@ -106,7 +107,7 @@ void AppStartup::setUpApplication() {
 
 void AppStartup::create() {
     if (m_main) return;
-    m_folders = resolveFolders();
+    if (!m_foldersGiven) m_folders = resolveFolders();
     m_links = readLinks(installationConfigPath(m_folders.programFolder));
     m_hook = std::make_unique<PointerHook>();
     m_list = std::make_unique<PhotoList>();
@@ -259,8 +260,13 @@ void AppStartup::wireEditor() {
     });
     m_exifView = std::make_unique<ExifView>(
         m_prompts, [](const QString& text) { QGuiApplication::clipboard()->setText(text); });
-    m_network = std::make_unique<TForm_Network>(settings::filePath(m_folders.dataFolder), SecretStore(),
-                                                std::nullopt, m_prompts, f);
+    // Passwords stored in the older scrambled form are read when the installation gives the key.
+    m_network = std::make_unique<TForm_Network>(
+        settings::filePath(m_folders.dataFolder), SecretStore(),
+        readLegacyPasswordKey(installationConfigPath(m_folders.programFolder)), m_prompts, f);
+    m_run = std::make_unique<TRUN_FORM>(*m_editor, *m_list, m_folders, m_prompts);
+    m_run->setNetworkForm(m_network.get());
+    m_run->setExifView(m_exifView.get());
 }
 
 void AppStartup::openTool(int tool) {
@@ -275,13 +281,10 @@ void AppStartup::openTool(int tool) {
     }
     case TForm2::Tool::Run: {
         // The batch window is modal with the editor hidden; the editor comes back afterwards.
-        TRUN_FORM run(*m_editor, *m_list, m_folders, m_prompts);
-        run.setNetworkForm(m_network.get());
-        run.setExifView(m_exifView.get());
-        m_network->setCentreOn(&run);
+        m_network->setCentreOn(m_run.get());
         const QRect place = m_form2->geometry();
         m_form2->hide();
-        run.exec();
+        m_run->exec();
         // The run's photos are gone; the heap keeps their memory (main() asks it to, for the
         // workers' sake) until it is handed back here.
         malloc_trim(0);

@@ -13,6 +13,7 @@
 class PhotoAdding;
 class TForm2;
 class TForm_Network;
+class TRUN_FORM;
 class PhotoListView;
 class PointerHook;
 class TAboutForm;
@@ -44,6 +45,12 @@ public:
     // The application's names, title "Pellucor" and icon; before any window.
     static void setUpApplication();
 
+    // The folders to use instead of the ones resolved from the user's documents and the
+    // executable's place; before create().
+    void useFolders(const pellucor::Folders& folders) {
+        m_folders = folders;
+        m_foldersGiven = true;
+    }
     // Creates the windows (without showing any).
     void create();
     // Creates the windows if needed and starts the start-up sequence. With paths (photos and
@@ -73,6 +80,9 @@ public:
     pellucor::EditingController& editing() { return *m_controller; }
     pellucor::TemplateLibrary& templates() { return *m_templates; }
     TForm2* editorWindow() const { return m_form2.get(); }
+    // The batch window (made once: its options stay as chosen) and its FTP settings window.
+    TRUN_FORM* batchWindow() const { return m_run.get(); }
+    TForm_Network* networkWindow() const { return m_network.get(); }
     // A navigation button (Text .. Rename): the editor opens on that panel with the selected
     // photo as its sample photo and takes the main window's place. Without a selection the
     // button only comes up again.
@@ -116,6 +126,7 @@ private:
     bool addPendingPaths();
 
     pellucor::Folders m_folders;
+    bool m_foldersGiven = false;
     pellucor::Links m_links;
     MessageBoxPrompts m_prompts;
     pellucor::WatermarkLibrary m_library;
@@ -128,6 +139,7 @@ private:
     std::unique_ptr<TForm2> m_form2;
     std::unique_ptr<pellucor::ExifView> m_exifView;
     std::unique_ptr<TForm_Network> m_network;
+    std::unique_ptr<TRUN_FORM> m_run;
     PhotoListView* m_view = nullptr;
     PhotoAdding* m_adding = nullptr;
     UpdateRunner* m_update = nullptr;

@@ -41,6 +41,13 @@ bool MessageBoxPrompts::confirm(const QString& text, Icon icon) {
     return box.exec() == QMessageBox::Yes;
 }
 
+bool MessageBoxPrompts::confirmOk(const QString& text, Icon icon) {
+    QMessageBox box(boxIcon(icon), QApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok | QMessageBox::Cancel, parent());
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok;
+}
+
 pellucor::Prompts::Answer MessageBoxPrompts::askOverwrite(const QString& text) {
     return overwriteQuestion(parent(), text, true);
 }

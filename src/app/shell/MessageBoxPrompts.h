@@ -14,6 +14,7 @@ public:
     void message(const QString& text, Icon icon) override;
     void titledMessage(const QString& title, const QString& text, Icon icon) override;
     bool confirm(const QString& text, Icon icon) override;
+    bool confirmOk(const QString& text, Icon icon) override;
     Answer askOverwrite(const QString& text) override;
     // The overwrite question as a modal box over parent: Yes, No, Yes to All, Cancel, and No to
     // All when offered.

@@ -147,6 +147,20 @@ void addEditorStops(TourStops& stops, AppStartup& app) {
         box->hide();
         grabNextMessageBox("editor-template-information");
         library.showInformation(0);
+        // The questions with their OK and Cancel (each dismissed, so nothing changes).
+        grabNextMessageBox("editor-delete-template-question");
+        library.remove(0);
+        pellucor::TemplateNameBox name(library.folder(), &app.prompts());
+        name.setText(QStringLiteral("Holiday"));
+        grabNextMessageBox("editor-replace-template-question");
+        name.ok();
+        const auto askName = library.askName;
+        library.askName = [] { return std::optional<QString>(QStringLiteral("Night")); };
+        grabNextMessageBox("editor-rename-template-exists");
+        library.rename(0);
+        library.askName = askName;
+        grabNextMessageBox("editor-reset-question");
+        app.editing().resetDesign();
         f->hide();
     });
 }
