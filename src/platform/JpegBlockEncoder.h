@@ -29,7 +29,7 @@ private:
 class BlockEncoder {
 public:
     // upright: Format_ARGB32 or RGB32 of the frame's upright size (alpha is not read).
-    // maxH, maxV: the largest sampling factors of the frame.
+    // maxH, maxV: the largest sampling factors of the frame (1 or 2).
     BlockEncoder(const QImage& upright, const StoredFrame& frame, int maxH, int maxV);
     // Block (bx, by) of the component with sampling factors (h, v) holding channel 0 (Y), 1 (Cb)
     // or 2 (Cr): coefficients in natural order, divided by quant (natural order) and rounded.
@@ -37,9 +37,16 @@ public:
                 std::int16_t* out) const;
 
 private:
+    // The colour planes of one MCU, converted once for all its blocks.
+    void convertMcu(int mx, int my) const;
+
     const QImage& m_picture;
     StoredFrame m_frame;
     int m_maxH, m_maxV;
+    mutable int m_mcuX = -1, m_mcuY = -1;
+    mutable float m_planes[3][16 * 16];
+    mutable const std::uint16_t* m_quant = nullptr; // the table m_reciprocal was made for
+    mutable float m_reciprocal[64];
 };
 
 } // namespace pellucor::codec::jpeg
