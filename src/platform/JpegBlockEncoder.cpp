@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace pellucor::codec::jpeg {
@@ -145,8 +146,8 @@ void BlockEncoder::encode(int channel, int h, int v, int bx, int by, const std::
         for (int vv = 0; vv < 8; ++vv)
             for (int u = 0; u < 8; ++u)
                 f[vv][u] += kDct.m[size_t(vv)][size_t(y)] * t[y][u];
-    if (quant != m_quant) {
-        m_quant = quant;
+    if (std::memcmp(quant, m_quant, sizeof m_quant) != 0) {
+        std::memcpy(m_quant, quant, sizeof m_quant);
         for (int k = 0; k < 64; ++k)
             m_reciprocal[k] = 1.0f / float(std::max<std::uint16_t>(quant[k], 1));
     }

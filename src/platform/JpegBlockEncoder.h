@@ -45,7 +45,7 @@ private:
     int m_maxH, m_maxV;
     mutable int m_mcuX = -1, m_mcuY = -1;
     mutable float m_planes[3][16 * 16];
-    mutable const std::uint16_t* m_quant = nullptr; // the table m_reciprocal was made for
+    mutable std::uint16_t m_quant[64] = {}; // the table m_reciprocal was made for
     mutable float m_reciprocal[64];
 };
 
