@@ -43,6 +43,8 @@ struct BatchInputs {
     bool upload = false;     // upload every written file by FTP
     // The EXIF editor's rows for JPEG outputs (ExifView::applyBatchExifEdits); empty: none.
     ExifBatchEdits exifBatchEdits;
+    // Counts the photos that could not keep their JPEG compression; null: not counted.
+    std::shared_ptr<KeepJpegFallbacks> keepJpegFallbacks;
 };
 
 // The rename table: row 0 is the header, row i + 1 holds photo i's old and new file name.

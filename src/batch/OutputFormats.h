@@ -42,6 +42,9 @@ int outputFormatIndexFromSetting(const QString& value);
 struct OutputOptions {
     // JPEG
     int jpeg_quality = 98; // 1..100
+    // A JPEG photo written as JPEG keeps its own compression outside the marks; the quality does
+    // not apply then.
+    bool keepJpegCompression = false;
     // GIF
     enum class GifColors { Monochrome, Color16, Color256 };
     bool GIF_TC = false;     // "TranspColor "
@@ -77,6 +80,8 @@ struct OutputOptions {
 // Captions of the option controls, for the batch window and the headless batch's help.
 namespace option_texts {
 inline constexpr const char* kQualityLabel = "Quality : ";
+inline constexpr const char* kKeepJpegCompression =
+    "Keep the photo's own compression (only the watermarked area is encoded again)";
 inline constexpr const char* kTranspColor = "TranspColor ";
 inline constexpr std::array<const char*, 3> kGifColors = {"Monochrome", "16 Color", "256 Color"};
 inline constexpr std::array<const char*, 2> kBmpReduction = {"B/W", "B/W_Dithering"};

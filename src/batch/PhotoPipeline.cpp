@@ -72,6 +72,7 @@ BatchPlan planBatch(const PhotoList& photos, const BatchInputs& inputs, const Ba
     plan.formatIndex = inputs.formatIndex;
     plan.options = inputs.options;
     plan.exifBatchEdits = inputs.exifBatchEdits;
+    plan.keepJpegFallbacks = inputs.keepJpegFallbacks;
     return plan;
 }
 
@@ -128,6 +129,7 @@ RenderedPhoto PhotoWorker::render(int i, const Options& options) {
         auto file = std::make_unique<AtomicFile>(outputPath);
         SaveHooks hooks;
         hooks.exifBatchEdits = m_plan.exifBatchEdits;
+        hooks.keepJpegFallbacks = m_plan.keepJpegFallbacks.get();
         hooks.gifProgress = options.gifProgress;
         hooks.encodeBuffer = &m_encodeBuffer;
         OutputOptions saveOptions = m_plan.options;

@@ -43,6 +43,7 @@ struct BatchPlan {
     int formatIndex = kDefaultOutputFormat;
     OutputOptions options;
     ExifBatchEdits exifBatchEdits; // called on the workers: a snapshot of the EXIF editor's rows
+    std::shared_ptr<KeepJpegFallbacks> keepJpegFallbacks; // counts photos that could not keep theirs
 
     int count() const { return int(photoPaths.size()); }
     QString outputPath(int photo) const { return folder + names[size_t(photo)].name; }

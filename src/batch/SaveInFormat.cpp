@@ -1,6 +1,7 @@
 #include "batch/SaveInFormat.h"
 
 #include "batch/GifAdjust.h"
+#include "batch/KeepJpegCompression.h"
 #include "editor/EditorEngine.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
@@ -121,6 +122,12 @@ void saveInFormat(EditorEngine& editor, const QString& sourcePath, AtomicFile& o
                               .arg(outputPath)
                         : QStringLiteral("%1: %2 photos can be read but not written; choose an output format")
                               .arg(sourcePath, ext.toUpper()));
+
+    if (options.keepJpegCompression && (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))) {
+        const KeepJpegOutcome kept = keepJpegCompression(editor, sourcePath, output, options, hooks);
+        if (kept.written) return;
+        if (hooks.keepJpegFallbacks) hooks.keepJpegFallbacks->add(kept.reason);
+    }
 
     // A GIF photo of several frames becomes an animated GIF again; no new DPI for GIF outputs.
     if (ext == QLatin1String("gif") && lowerExtension(sourcePath) == QLatin1String("gif")) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/GifAdjust.h"
+#include "batch/KeepJpegFallbacks.h"
 #include "batch/OutputFormats.h"
 
 #include <QByteArray>
@@ -24,6 +25,8 @@ struct SaveHooks {
     GifAdjustProgress gifProgress; // the frame loop of an animated GIF photo
     // Memory the JPEG writer encodes into, kept by the caller from photo to photo; null: its own.
     QByteArray* encodeBuffer = nullptr;
+    // Where photos that could not keep their JPEG compression are counted; null: nowhere.
+    KeepJpegFallbacks* keepJpegFallbacks = nullptr;
 };
 
 // Writes the editor's output picture (after SavePicRead) to outputPath in the format of the
@@ -37,6 +40,9 @@ struct SaveHooks {
 // or get a new block when it had none, with the batch rows written in and a new thumbnail made
 // from the output picture. Quality is the slider's, except that a ".jpeg" kept in its original
 // format keeps the quality of the source.
+// With options.keepJpegCompression, a JPEG photo written as JPEG keeps every block its marks
+// leave alone (keepJpegCompression); a photo that cannot is written as above and counted in
+// hooks.keepJpegFallbacks with the reason.
 void saveInFormat(EditorEngine& editor, const QString& sourcePath, const QString& outputPath, int formatIndex,
                   const OutputOptions& options, const SaveHooks& hooks = {});
 // The same into a file not yet in place (its target is the output path); the caller commits it.

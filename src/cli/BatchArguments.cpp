@@ -47,7 +47,8 @@ QString batchUsage() {
         "Usage:\n"
         "  pellucor-batch --template FILE.tem [--output DIR] [--format "
         "keep|jpg|gif|bmp|tga|tif|pcx|png|ico]\n"
-        "                 [--quality 1-100] [--dpi N] [--jobs N] [--overwrite ask|all|skip] [--upload]\n"
+        "                 [--quality 1-100] [--keep-jpeg-compression] [--dpi N] [--jobs N]\n"
+        "                 [--overwrite ask|all|skip] [--upload]\n"
         "                 [--memory-limit SIZE] [--shard K/N [--shard-plan FILE]] [--quiet] INPUT...\n"
         "  pellucor-batch --watch IN_DIR --template FILE.tem [--output DIR] [options as above]\n"
         "  pellucor-batch --describe FILE.tem\n"
@@ -55,7 +56,10 @@ QString batchUsage() {
         "\n"
         "Applies the template to every INPUT (a photo, or a folder whose photos are taken) and writes\n"
         "the results to DIR (default: the data folder's OutputPic). JPEG at quality 98 unless told\n"
-        "otherwise; --jobs defaults to the number of cores. Without a terminal, existing files are\n"
+        "otherwise; --keep-jpeg-compression keeps a JPEG photo's own compression outside its marks\n"
+        "(only the blocks under the marks are encoded again; photos the design changes elsewhere are\n"
+        "encoded the usual way, and the run says why). --jobs defaults to the number of cores.\n"
+        "Without a terminal, existing files are\n"
         "skipped unless --overwrite all is given. --upload sends every written file to the FTP\n"
         "account of the program's settings. --memory-limit (e.g. 4G, 800M; default half the memory the\n"
         "process may have) bounds what all workers take together: larger photos wait their turn, and a "
@@ -109,6 +113,8 @@ BatchArguments parseBatchArguments(const QStringList& arguments) {
             a.formatIndex = int(index);
         } else if (arg == QLatin1String("--quality")) {
             a.quality = number(arg, value(i), 1, 100);
+        } else if (arg == QLatin1String("--keep-jpeg-compression")) {
+            a.keepJpegCompression = true;
         } else if (arg == QLatin1String("--dpi")) {
             a.dpi = number(arg, value(i), 1, 10000);
         } else if (arg == QLatin1String("--jobs")) {

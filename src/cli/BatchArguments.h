@@ -18,6 +18,7 @@ struct BatchArguments {
     QString outputFolder; // empty: the data folder's "OutputPic/"
     int formatIndex = 1;  // index into the output format list; JPEG by default
     int quality = 98;
+    bool keepJpegCompression = false; // --keep-jpeg-compression
     std::optional<int> dpi;
     int jobs = 0; // 0: one per core
     // Nothing given: ask on a terminal, skip without one.

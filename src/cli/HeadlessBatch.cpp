@@ -138,6 +138,7 @@ private:
 OutputOptions outputOptions(const BatchArguments& job) {
     OutputOptions options;
     options.jpeg_quality = job.quality;
+    options.keepJpegCompression = job.keepJpegCompression;
     if (job.dpi) {
         options.newdpicheck = true;
         options.new_dpi = *job.dpi;
@@ -335,6 +336,7 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
     work.inputs.preview = false;
     work.inputs.openFolder = false;
     work.inputs.upload = job.upload;
+    if (job.keepJpegCompression) work.inputs.keepJpegFallbacks = std::make_shared<KeepJpegFallbacks>();
     work.workers = job.jobs;
     work.stopFlag = &stop;
     work.memoryLimit = budget;
@@ -362,6 +364,9 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
     if (tally.designFailures > 0)
         terminal.line(QStringLiteral("pellucor-batch: the template could not be loaded"));
     if (!tally.refusal.isEmpty()) terminal.line(QStringLiteral("pellucor-batch: FTP: ") + tally.refusal);
+    if (work.inputs.keepJpegFallbacks)
+        for (const QString& line : work.inputs.keepJpegFallbacks->lines())
+            terminal.line(line);
 
     // Photos no worker reached (a stop, or a cancelled question) were not written either.
     const int skipped = rejected + tally.skipped + tally.notReached;

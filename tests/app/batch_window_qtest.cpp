@@ -380,6 +380,41 @@ private slots:
         QCOMPARE(qRound(probe(s.dir.filePath("out/p4.png")).dpiX), 300);
     }
 
+    void keepingTheJpegCompressionGreysTheQualityAndKeepsThePhotosTables() {
+        auto tables = [](const QByteArray& jpeg) { // the DQT segments before the first scan
+            QByteArray out;
+            for (qsizetype at = 2;
+                 at + 4 <= jpeg.size() && uchar(jpeg[at]) == 0xFF && uchar(jpeg[at + 1]) != 0xDA;) {
+                const int length = uchar(jpeg[at + 2]) << 8 | uchar(jpeg[at + 3]);
+                if (uchar(jpeg[at + 1]) == 0xDB) out += jpeg.mid(at, length + 2);
+                at += length + 2;
+            }
+            return out;
+        };
+        Scene s(1);
+        BoxAnswerer boxes;
+        s.chooseFormat(1);
+        auto* keep = s.find<QCheckBox>("keepJpegCompression");
+        auto* slider = s.find<QSlider>("jpeg_quality");
+        QVERIFY(keep && !keep->isChecked() && slider->isEnabled());
+        QCOMPARE(keep->toolTip(),
+                 QString("Keep the photo's own compression (only the watermarked area is encoded again)"));
+        s.click("keepJpegCompression");
+        QVERIFY(keep->isChecked());
+        QVERIFY(!slider->isEnabled());
+        s.run();
+        const QByteArray source = test::readAll(s.photos.at(0).path);
+        QVERIFY(!tables(source).isEmpty());
+        QCOMPARE(tables(s.bytes("p0.jpg")), tables(source)); // not the slider's quality 98
+        // The choice stays with the window, as the other options do.
+        s.window->hide();
+        s.window->show();
+        QVERIFY(keep->isChecked());
+        QVERIFY(!slider->isEnabled());
+        s.click("keepJpegCompression");
+        QVERIFY(slider->isEnabled());
+    }
+
     void openFolderWhenDoneShowsTheLastOutputInsteadOfTheMessage() {
         Scene s(2);
         BoxAnswerer boxes;

@@ -726,3 +726,37 @@ TEST_F(PellucorBatch, ATemplateBombIsRefusedFromItsHeadersInBoundedMemory) {
     EXPECT_EQ(described.exitCode, 0) << described.err.toStdString();
     EXPECT_TRUE(described.out.contains("Image watermark 1")) << described.out.toStdString();
 }
+
+TEST_F(PellucorBatch, KeepJpegCompressionSaysOncePerRunWhyPhotosWereEncodedAgain) {
+    makePhotos(3);
+    // The plain design keeps each photo's own tables; the one with an effect and a resize cannot.
+    auto tables = [](const QString& path) { // the DQT segments before the first scan
+        QFile f(path);
+        const QByteArray jpeg = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        QByteArray out;
+        for (qsizetype at = 2;
+             at + 4 <= jpeg.size() && uchar(jpeg[at]) == 0xFF && uchar(jpeg[at + 1]) != 0xDA;) {
+            const int length = uchar(jpeg[at + 2]) << 8 | uchar(jpeg[at + 3]);
+            if (uchar(jpeg[at + 1]) == 0xDB) out += jpeg.mid(at, length + 2);
+            at += length + 2;
+        }
+        return out;
+    };
+    const QByteArray sourceTables = tables(dir.filePath("photos/p00.jpg"));
+    ASSERT_FALSE(sourceTables.isEmpty());
+    const Result kept = run({"--template", makeTemplate("k.tem"), "--output", output + "/kept",
+                             "--keep-jpeg-compression", "--jobs", "2", photos});
+    EXPECT_EQ(kept.exitCode, 0) << kept.err.toStdString();
+    EXPECT_FALSE(kept.err.contains("--keep-jpeg-compression")) << kept.err.toStdString();
+    const QStringList written = QDir(output + "/kept").entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 3);
+    for (const QString& name : written)
+        EXPECT_EQ(tables(output + "/kept/" + name), sourceTables) << name.toStdString();
+    const Result changed = run({"--template", makeTemplate("e.tem", true), "--output", output + "/changed",
+                                "--keep-jpeg-compression", "--jobs", "2", photos});
+    EXPECT_EQ(changed.exitCode, 0) << changed.err.toStdString();
+    EXPECT_EQ(changed.err.count("--keep-jpeg-compression"), 1) << changed.err.toStdString();
+    EXPECT_TRUE(changed.err.contains(
+        "--keep-jpeg-compression: 3 photos re-encoded: the design applies a photo effect to them"))
+        << changed.err.toStdString();
+}

@@ -259,6 +259,18 @@ void TRUN_FORM::build() {
             {{"Low", {12, 54}}, {"High", {310, 54}}, {"1", {42, 78}}, {"100", {282, 78}}}};
         for (const auto& [text, at] : captions)
             (new QLabel(QString::fromLatin1(text), g))->move(at);
+        // The caption broken after its first part, so it fits the group's width.
+        QString keep = QString::fromUtf8(kKeepJpegCompression);
+        keep.replace(QStringLiteral(" ("), QStringLiteral("\n("));
+        keepJpegCompression = new QCheckBox(keep, g);
+        keepJpegCompression->setObjectName(QStringLiteral("keepJpegCompression"));
+        keepJpegCompression->setToolTip(QString::fromUtf8(kKeepJpegCompression));
+        keepJpegCompression->setGeometry(12, 94, 330, 34);
+        // The quality does not apply while the photo keeps its own compression.
+        connect(keepJpegCompression, &QCheckBox::toggled, this, [this](bool on) {
+            jpeg_quality->setEnabled(!on);
+            m_qualityLabel->setEnabled(!on);
+        });
     }
     {
         QGroupBox* g = makeGroup(OptionGroup::gif_setup, "gif_setup", QStringLiteral("GIF"));
@@ -443,6 +455,7 @@ void TRUN_FORM::QorButton5Click() {
 OutputOptions TRUN_FORM::options() const {
     OutputOptions o;
     o.jpeg_quality = jpeg_quality->value();
+    o.keepJpegCompression = keepJpegCompression->isChecked();
     o.GIF_TC = GIF_TC->isChecked();
     o.GIF_C = GIF_C->colour;
     o.gifColors = OutputOptions::GifColors(m_gifColors->checkedId());

@@ -135,6 +135,7 @@ private:
     std::array<QGroupBox*, 6> m_groups{};
     // Option controls.
     QSlider* jpeg_quality = nullptr;
+    QCheckBox* keepJpegCompression = nullptr;
     QLabel* m_qualityLabel = nullptr;
     QCheckBox* GIF_TC = nullptr;
     QCheckBox* tga_comession = nullptr;
