@@ -21,6 +21,10 @@ _pellucor_batch() {
             COMPREPLY=($(compgen -W 'ask all skip' -- "$cur"))
             return
             ;;
+        --shard-plan)
+            _filedir
+            return
+            ;;
         --quality | --dpi | --jobs | --memory-limit | --shard)
             # a value of the user's choosing
             return
@@ -28,9 +32,9 @@ _pellucor_batch() {
     esac
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--template --output --format --quality --dpi --jobs
-            --overwrite --upload --memory-limit --shard --watch --quiet --describe --help
-            --version' -- "$cur"))
+        COMPREPLY=($(compgen -W '--template --output --format --quality --keep-jpeg-compression
+            --dpi --jobs --overwrite --upload --memory-limit --shard --shard-plan --watch --quiet
+            --describe --help --version' -- "$cur"))
         return
     fi
     # Inputs: folders and the photo types the photo list admits.
