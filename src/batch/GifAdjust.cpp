@@ -5,6 +5,7 @@
 #include "platform/GifCodec.h"
 
 #include "platform/Error.h"
+#include "platform/SinkDevice.h"
 #include <QIODevice>
 
 #include <algorithm>
@@ -122,34 +123,10 @@ bool keepsFrames(const GifAnimation& source, QRect marks) {
 // wherever the marks are not; the marks' pixels that the screen does not show already go into
 // the frame (its table widened with the colours they need, as far as there is room, else their
 // nearest). Only the frame's rectangle widened by those pixels is written.
-// The GIF writer's bytes into the output file not yet in place; a failed write keeps its reason.
-class OutputDevice final : public QIODevice {
-public:
-    explicit OutputDevice(AtomicFile& file) : m_file(file) {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    }
-    QString failure;
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override {
-        try {
-            m_file.put(data, qsizetype(size));
-        } catch (const Error& e) {
-            failure = e.message();
-            return -1;
-        }
-        return size;
-    }
-
-private:
-    AtomicFile& m_file;
-};
-
 void writeKeptFrames(EditorEngine& editor, const GifAnimation& source, AtomicFile& output, QSize screen,
                      const std::vector<uint8_t>& marks, const GifAdjustProgress& progress) {
     const QString& outputPath = output.targetPath();
-    OutputDevice device(output);
+    SinkDevice device(output);
     std::optional<codec::gif::AnimationWriter> writer;
     auto written = [&](auto&& step) {
         try {

@@ -19,6 +19,7 @@
 #include "platform/PngCodec.h"
 #include "platform/PnmCodec.h"
 #include "platform/RawCodec.h"
+#include "platform/SinkDevice.h"
 #include "platform/TgaWriter.h"
 #include "platform/TiffWriter.h"
 
@@ -441,34 +442,6 @@ void encode(const QImage& picture, bool alpha, const EncodingParams& params, con
 void encodeGifAnimation(const GifAnimation& animation, const QString& path) {
     guarded(path, [&] { writeAtomically(path, codec::gif::encodeAnimation(animation)); });
 }
-
-namespace {
-
-// The GIF writer's bytes into a file not yet in place.
-class SinkDevice final : public QIODevice {
-public:
-    explicit SinkDevice(ByteSink& sink) : m_sink(sink) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override {
-        try {
-            m_sink.put(data, qsizetype(size));
-        } catch (const Error& e) {
-            failure = e.message();
-            return -1;
-        }
-        return size;
-    }
-
-public:
-    QString failure; // why the last write failed
-
-private:
-    ByteSink& m_sink;
-};
-
-} // namespace
 
 struct GifAnimationWriter::State {
     QString path;
