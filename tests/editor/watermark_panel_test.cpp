@@ -12,7 +12,7 @@ using namespace pellucor;
 
 namespace {
 
-struct Panel : ::testing::Test {
+struct WatermarkPanelFixture : ::testing::Test {
     test::TempDir dir;
     EditorEngine editor{nullptr};
     EditingController controller{editor};
@@ -67,7 +67,7 @@ TEST(WatermarkBlend, WeighsThePictureByTheMaskAtTheStrength) {
     EXPECT_EQ(target.pixelColor(1, 0), QColor(20 + 90, 0 + 90, 25 + 90));
 }
 
-TEST_F(Panel, GridGeometryAndTheListHeight) {
+TEST_F(WatermarkPanelFixture, GridGeometryAndTheListHeight) {
     WatermarkPanel panel(controller, library);
     EXPECT_EQ(LibraryGrid::tilePosition(0), QPoint(5, 5));
     EXPECT_EQ(LibraryGrid::tilePosition(4), QPoint(76, 76));
@@ -75,7 +75,7 @@ TEST_F(Panel, GridGeometryAndTheListHeight) {
     EXPECT_EQ(panel.listHeight(500), 500);
 }
 
-TEST_F(Panel, AWideLogoIsCentredAndItsTransparentPartShowsTheTile) {
+TEST_F(WatermarkPanelFixture, AWideLogoIsCentredAndItsTransparentPartShowsTheTile) {
     WatermarkPanel panel(controller, library);
     QImage plain(66, 66, QImage::Format_RGB888);
     plain.fill(QColor(240, 240, 240));
@@ -87,7 +87,7 @@ TEST_F(Panel, AWideLogoIsCentredAndItsTransparentPartShowsTheTile) {
     EXPECT_EQ(tile.pixelColor(10, 10), QColor(240, 240, 240));
 }
 
-TEST_F(Panel, EveryPressAddsALayerAndAPressPastTheEntriesOnlyHighlightsNothing) {
+TEST_F(WatermarkPanelFixture, EveryPressAddsALayerAndAPressPastTheEntriesOnlyHighlightsNothing) {
     WatermarkPanel panel(controller, library);
     const QPoint square = LibraryGrid::tilePosition(indexOf("b_square0.png")) + QPoint(10, 10);
     for (int k = 1; k <= 3; ++k) {
