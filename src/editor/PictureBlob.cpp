@@ -255,6 +255,19 @@ QByteArray inflateExactly(const char* stream, qsizetype count, qsizetype total) 
     return out;
 }
 
+// A zlib stream over a picture's compressed bytes, ended however its reader leaves.
+struct Inflater {
+    z_stream z{};
+    Inflater(const char* stream, qint32 count) {
+        if (inflateInit(&z) != Z_OK) throw Error(QStringLiteral("template picture: zlib"));
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream));
+        z.avail_in = uInt(count);
+    }
+    ~Inflater() { inflateEnd(&z); }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+};
+
 } // namespace
 
 void appendPictureBlob(QByteArray& out, const QImage& picture) {
@@ -273,14 +286,8 @@ QSize readPictureBlobSize(const QByteArray& data, qsizetype& pos) {
         throw Error(QStringLiteral("template picture: its size passes the end of the data"));
     const char* stream = data.constData() + pos + 4;
     pos += 4 + count;
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) throw Error(QStringLiteral("template picture: zlib"));
-    struct End {
-        z_stream& z;
-        ~End() { inflateEnd(&z); }
-    } end{z};
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream));
-    z.avail_in = uInt(count);
+    Inflater inflater(stream, count);
+    z_stream& z = inflater.z;
     // Enough for the header of any format the general decoder reads; a BMP needs 54 bytes.
     QByteArray head(kHeaderSize, '\0');
     qsizetype got = 0;
@@ -327,14 +334,8 @@ QImage readPictureBlob(const QByteArray& data, qsizetype& pos) {
         return known->picture;
     }
 
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) throw Error(QStringLiteral("template picture: zlib"));
-    struct End {
-        z_stream& z;
-        ~End() { inflateEnd(&z); }
-    } end{z};
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream));
-    z.avail_in = uInt(count);
+    Inflater inflater(stream, count);
+    z_stream& z = inflater.z;
     // The header first: it says how much may follow.
     QByteArray header(kHeaderSize, '\0');
     z.next_out = reinterpret_cast<Bytef*>(header.data());
