@@ -4,10 +4,10 @@
 // pellucor-batch uses) with the same number of workers. Runs offscreen in a temporary folder.
 #include "AppBenchmarkMain.h"
 #include "BenchPictures.h"
+#include "app/batch/TRUN_FORM.h"
 #include "batch/DesignSnapshot.h"
 #include "batch/OrderedBatch.h"
 #include "batch/ParallelBatch.h"
-#include "batch/TRUN_FORM.h"
 #include "editor/EditorEngine.h"
 #include "layers/TTextLayer.h"
 #include "platform/ImageCodec.h"

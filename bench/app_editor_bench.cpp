@@ -4,9 +4,9 @@
 // frame category. Runs offscreen in a temporary HOME, XDG_CONFIG_HOME and Documents folder.
 #include "AppBenchmarkMain.h"
 #include "BenchPictures.h"
+#include "app/editor/EditorPhotoView.h"
 #include "editor/EditingController.h"
 #include "editor/EditorEngine.h"
-#include "editor/EditorPhotoView.h"
 #include "editor/FramePanel.h"
 #include "layers/TImageLayer.h"
 #include "layers/TTextLayer.h"

@@ -5,17 +5,17 @@
 // because the photo is made on a worker). Runs offscreen in a temporary folder.
 #include "AppBenchmarkMain.h"
 #include "BenchPictures.h"
+#include "app/AppStartup.h"
+#include "app/editor/EditorPhotoView.h"
+#include "app/editor/EffectPanelView.h"
+#include "app/editor/TForm2.h"
+#include "app/shell/TWaterMark.h"
+#include "app/widgets/TQorButton_trun.h"
 #include "editor/EditingController.h"
 #include "editor/EditorEngine.h"
-#include "editor/EditorPhotoView.h"
 #include "editor/EffectPanel.h"
-#include "editor/EffectPanelView.h"
-#include "editor/TForm2.h"
 #include "platform/ImageCodec.h"
-#include "shell/AppStartup.h"
 #include "shell/PhotoList.h"
-#include "shell/TQorButton_trun.h"
-#include "shell/TWaterMark.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,8 +5,8 @@
 #include "AppBenchmarkMain.h"
 #include "BenchPictures.h"
 
-#include "adjustments/BrushView.h"
-#include "adjustments/TForm_Effect.h"
+#include "app/adjustments/BrushView.h"
+#include "app/adjustments/TForm_Effect.h"
 #include "editor/EditorEngine.h"
 #include "platform/ImageCodec.h"
 #include "shell/PhotoList.h"

@@ -5,10 +5,10 @@
 #include "AppBenchmarkMain.h"
 #include "BenchPictures.h"
 
-#include "adjustments/CropView.h"
-#include "adjustments/TForm_Rotate.h"
-#include "adjustments/TForm_crop.h"
-#include "adjustments/ToolKnob.h"
+#include "app/adjustments/CropView.h"
+#include "app/adjustments/TForm_Rotate.h"
+#include "app/adjustments/TForm_crop.h"
+#include "app/widgets/ToolKnob.h"
 #include "editor/EditorEngine.h"
 #include "platform/ImageCodec.h"
 

@@ -4,16 +4,16 @@
 // Runs offscreen in a temporary HOME, XDG_CONFIG_HOME and Documents folder.
 #include "AppBenchmarkMain.h"
 #include "BenchPictures.h"
-#include "periphery/UpdateRunner.h"
+#include "app/AppStartup.h"
+#include "app/periphery/UpdateRunner.h"
+#include "app/shell/PhotoAdding.h"
+#include "app/shell/PhotoListView.h"
+#include "app/shell/TLoadingForm.h"
+#include "app/shell/TSplashForm.h"
+#include "app/shell/TWaterMark.h"
 #include "platform/ImageCodec.h"
-#include "shell/AppStartup.h"
-#include "shell/PhotoAdding.h"
 #include "shell/PhotoList.h"
-#include "shell/PhotoListView.h"
 #include "shell/SplashFade.h"
-#include "shell/TLoadingForm.h"
-#include "shell/TSplashForm.h"
-#include "shell/TWaterMark.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // pellucor: the desktop program.
 
+#include "app/AppStartup.h"
 #include "periphery/UpdateCheck.h"
-#include "shell/AppStartup.h"
 #include "shell/InstanceChannel.h"
 #include "shell/StartArguments.h"
 

@@ -2,15 +2,15 @@
 // window adds the demo photos, the editor opens on the text panel, a text watermark is added, the
 // batch window runs, and every written photo carries the text. ctest runs it offscreen and, under
 // xvfb-run, on the X11 platform.
+#include "app/AppStartup.h"
+#include "app/editor/TForm2.h"
+#include "app/shell/TWelcomeForm.h"
+#include "app/widgets/SidePanelHost.h"
+#include "app/widgets/TQorButton.h"
 #include "editor/EditingController.h"
 #include "editor/EditorEngine.h"
-#include "editor/SidePanelHost.h"
-#include "editor/TForm2.h"
 #include "layers/TTextLayer.h"
-#include "shell/AppStartup.h"
 #include "shell/PhotoList.h"
-#include "shell/TQorButton.h"
-#include "shell/TWelcomeForm.h"
 
 #include "AppTestMain.h"
 #include "FileDialogAnswer.h"

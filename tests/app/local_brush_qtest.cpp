@@ -1,5 +1,5 @@
-#include "adjustments/BrushView.h"
-#include "adjustments/TForm_Effect.h"
+#include "app/adjustments/BrushView.h"
+#include "app/adjustments/TForm_Effect.h"
 #include "editor/EditorEngine.h"
 #include "platform/ImageCodec.h"
 #include "shell/PhotoList.h"

@@ -1,6 +1,6 @@
-#include "shell/TQorButton.h"
-#include "shell/TQorButton_trun.h"
-#include "shell/TQorImage.h"
+#include "app/widgets/TQorButton.h"
+#include "app/widgets/TQorButton_trun.h"
+#include "app/widgets/TQorImage.h"
 
 #include "AppTestMain.h"
 

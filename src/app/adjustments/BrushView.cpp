@@ -1,4 +1,4 @@
-#include "adjustments/BrushView.h"
+#include "app/adjustments/BrushView.h"
 
 #include <QMouseEvent>
 #include <QPainter>

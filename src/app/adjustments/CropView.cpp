@@ -1,4 +1,4 @@
-#include "adjustments/CropView.h"
+#include "app/adjustments/CropView.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "adjustments/RenameGrid.h"
+#include "app/adjustments/RenameGrid.h"
 
 #include "adjustments/RenameRule.h"
 

@@ -1,10 +1,10 @@
-#include "adjustments/RenamePanelView.h"
+#include "app/adjustments/RenamePanelView.h"
 
-#include "adjustments/RenameGrid.h"
 #include "adjustments/RenameRuleEditor.h"
-#include "adjustments/TForm_setname.h"
+#include "app/adjustments/RenameGrid.h"
+#include "app/adjustments/TForm_setname.h"
+#include "app/widgets/SidePanelHost.h"
 #include "editor/EditorEngine.h"
-#include "editor/SidePanelHost.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,9 +1,9 @@
-#include "adjustments/ResizePanelView.h"
+#include "app/adjustments/ResizePanelView.h"
 
 #include "adjustments/ResizeDialogModel.h"
-#include "adjustments/TForm_resize.h"
+#include "app/adjustments/TForm_resize.h"
+#include "app/widgets/SidePanelHost.h"
 #include "editor/EditorEngine.h"
-#include "editor/SidePanelHost.h"
 
 #include <QGridLayout>
 #include <QLabel>

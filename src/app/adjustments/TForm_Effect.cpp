@@ -1,7 +1,7 @@
-#include "adjustments/TForm_Effect.h"
+#include "app/adjustments/TForm_Effect.h"
 
-#include "adjustments/BrushView.h"
-#include "adjustments/ToolKnob.h"
+#include "app/adjustments/BrushView.h"
+#include "app/widgets/ToolKnob.h"
 #include "editor/AlphaChannel.h"
 #include "editor/EditorEngine.h"
 #include "platform/ImageCodec.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "adjustments/LocalBrush.h"
-#include "adjustments/ToolHost.h"
+#include "app/adjustments/ToolHost.h"
 #include "platform/ImageCodec.h"
 
 #include <QDialog>

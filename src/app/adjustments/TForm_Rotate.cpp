@@ -1,6 +1,6 @@
-#include "adjustments/TForm_Rotate.h"
+#include "app/adjustments/TForm_Rotate.h"
 
-#include "adjustments/ToolKnob.h"
+#include "app/widgets/ToolKnob.h"
 #include "editor/EditorEngine.h"
 #include "shell/Prompts.h"
 

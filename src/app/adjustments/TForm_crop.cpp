@@ -1,7 +1,7 @@
-#include "adjustments/TForm_crop.h"
+#include "app/adjustments/TForm_crop.h"
 
-#include "adjustments/CropView.h"
 #include "adjustments/RotateTool.h"
+#include "app/adjustments/CropView.h"
 #include "editor/EditorEngine.h"
 #include "shell/Prompts.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "adjustments/CropTool.h"
-#include "adjustments/ToolHost.h"
+#include "app/adjustments/ToolHost.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
-#include "adjustments/TForm_exif.h"
+#include "app/adjustments/TForm_exif.h"
 
 #include "adjustments/ExifRows.h"
 #include "adjustments/ExifView.h"
-#include "shell/TQorButton.h"
+#include "app/widgets/TQorButton.h"
 #include "ui/UiPictures.h"
 
 #include <QCheckBox>

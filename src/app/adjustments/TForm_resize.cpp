@@ -1,8 +1,8 @@
-#include "adjustments/TForm_resize.h"
+#include "app/adjustments/TForm_resize.h"
 
 #include "adjustments/ResizeDialogModel.h"
+#include "app/widgets/TQorButton.h"
 #include "editor/EditorEngine.h"
-#include "shell/TQorButton.h"
 #include "ui/UiPictures.h"
 
 #include <QCheckBox>

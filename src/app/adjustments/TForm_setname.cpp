@@ -1,8 +1,8 @@
-#include "adjustments/TForm_setname.h"
+#include "app/adjustments/TForm_setname.h"
 
-#include "adjustments/RenameGrid.h"
 #include "adjustments/RenameRuleEditor.h"
-#include "shell/TQorButton.h"
+#include "app/adjustments/RenameGrid.h"
+#include "app/widgets/TQorButton.h"
 #include "ui/UiPictures.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adjustments/RoundedDialog.h"
+#include "app/widgets/RoundedDialog.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "adjustments/ToolHost.h"
+#include "app/adjustments/ToolHost.h"
 
 #include "editor/AlphaChannel.h"
 #include "editor/EditorEngine.h"

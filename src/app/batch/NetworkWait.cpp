@@ -1,4 +1,4 @@
-#include "batch/NetworkWait.h"
+#include "app/batch/NetworkWait.h"
 
 #include "shell/EventPump.h"
 

@@ -1,9 +1,9 @@
-#include "batch/TForm_Network.h"
+#include "app/batch/TForm_Network.h"
 
-#include "batch/NetworkWait.h"
+#include "app/batch/NetworkWait.h"
+#include "app/widgets/TQorButton.h"
 #include "platform/Error.h"
 #include "shell/EventPump.h"
-#include "shell/TQorButton.h"
 #include "ui/UiPictures.h"
 
 #include <QApplication>

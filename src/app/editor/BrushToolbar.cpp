@@ -1,7 +1,7 @@
-#include "editor/BrushToolbar.h"
+#include "app/editor/BrushToolbar.h"
 
+#include "app/widgets/TQorButton.h"
 #include "editor/EffectPanel.h"
-#include "shell/TQorButton.h"
 
 #include <QMouseEvent>
 #include <QPainter>

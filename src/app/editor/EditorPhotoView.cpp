@@ -1,4 +1,4 @@
-#include "editor/EditorPhotoView.h"
+#include "app/editor/EditorPhotoView.h"
 
 #include "editor/EditingController.h"
 #include "editor/EditorEngine.h"

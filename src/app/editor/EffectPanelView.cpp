@@ -1,11 +1,11 @@
-#include "editor/EffectPanelView.h"
+#include "app/editor/EffectPanelView.h"
 
-#include "adjustments/ToolKnob.h"
+#include "app/widgets/TQorButton_trun.h"
+#include "app/widgets/ToolKnob.h"
 #include "editor/EditorEngine.h"
 #include "editor/EffectPanel.h"
 #include "shell/EventPump.h"
 #include "shell/PhotoList.h"
-#include "shell/TQorButton_trun.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

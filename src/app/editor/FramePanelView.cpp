@@ -1,8 +1,8 @@
-#include "editor/FramePanelView.h"
+#include "app/editor/FramePanelView.h"
 
+#include "app/editor/LibraryTiles.h"
+#include "app/widgets/TQorButton.h"
 #include "editor/FramePanel.h"
-#include "editor/LibraryTiles.h"
-#include "shell/TQorButton.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

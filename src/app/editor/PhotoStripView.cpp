@@ -1,4 +1,4 @@
-#include "editor/PhotoStripView.h"
+#include "app/editor/PhotoStripView.h"
 
 #include "editor/EditingController.h"
 #include "shell/PhotoList.h"

@@ -1,8 +1,8 @@
-#include "editor/PropertiesWindowFrame.h"
+#include "app/editor/PropertiesWindowFrame.h"
 
+#include "app/widgets/TQorButton.h"
 #include "editor/EditingController.h"
 #include "editor/PropertiesWindowPlace.h"
-#include "shell/TQorButton.h"
 #include "ui/UiPictures.h"
 
 #include <QKeyEvent>

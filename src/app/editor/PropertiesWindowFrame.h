@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/FramelessLook.h"
+#include "app/widgets/FramelessLook.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/editor/PropertiesWindowFrame.h"
 #include "editor/ImagePropertiesModel.h"
-#include "editor/PropertiesWindowFrame.h"
 
 #include <QColor>
 

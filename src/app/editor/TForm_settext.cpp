@@ -1,9 +1,9 @@
-#include "editor/TForm_settext.h"
+#include "app/editor/TForm_settext.h"
 
+#include "app/widgets/KnobSlider.h"
+#include "app/widgets/SwatchButton.h"
 #include "editor/EditingController.h"
-#include "editor/KnobSlider.h"
 #include "editor/PropertiesPresets.h"
-#include "editor/SwatchButton.h"
 #include "layers/BlendModes.h"
 #include "layers/TTextLayer.h"
 #include "textures/BuiltinTextures.h"

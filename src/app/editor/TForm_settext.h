@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/editor/PropertiesWindowFrame.h"
 #include "editor/PropertiesPresets.h"
-#include "editor/PropertiesWindowFrame.h"
 #include "editor/TextPropertiesModel.h"
 
 #include <QColor>

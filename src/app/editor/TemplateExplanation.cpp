@@ -1,4 +1,4 @@
-#include "editor/TemplateExplanation.h"
+#include "app/editor/TemplateExplanation.h"
 
 #include "editor/TemplateLibrary.h"
 

@@ -1,4 +1,4 @@
-#include "editor/TemplateNameDialog.h"
+#include "app/editor/TemplateNameDialog.h"
 
 #include "editor/TemplateLibrary.h"
 

@@ -1,4 +1,4 @@
-#include "editor/TemplateStripView.h"
+#include "app/editor/TemplateStripView.h"
 
 #include "editor/EditingController.h"
 #include "editor/TemplateLibrary.h"

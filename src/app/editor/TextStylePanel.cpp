@@ -1,6 +1,6 @@
-#include "editor/TextStylePanel.h"
+#include "app/editor/TextStylePanel.h"
 
-#include "editor/SwatchButton.h"
+#include "app/widgets/SwatchButton.h"
 #include "layers/PhotoView.h"
 #include "layers/TTextLayer.h"
 

@@ -1,6 +1,6 @@
-#include "editor/WatermarkPanelView.h"
+#include "app/editor/WatermarkPanelView.h"
 
-#include "editor/LibraryTiles.h"
+#include "app/editor/LibraryTiles.h"
 #include "editor/WatermarkPanel.h"
 
 #include <QMouseEvent>

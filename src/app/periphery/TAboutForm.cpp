@@ -1,7 +1,7 @@
-#include "periphery/TAboutForm.h"
+#include "app/periphery/TAboutForm.h"
 
+#include "app/widgets/TQorButton.h"
 #include "periphery/UpdateCheck.h"
-#include "shell/TQorButton.h"
 #include "ui/UiPictures.h"
 
 #include <QDesktopServices>

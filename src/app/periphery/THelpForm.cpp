@@ -1,6 +1,6 @@
-#include "periphery/THelpForm.h"
+#include "app/periphery/THelpForm.h"
 
-#include "shell/TQorButton.h"
+#include "app/widgets/TQorButton.h"
 #include "ui/UiPictures.h"
 
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "periphery/UpdateRunner.h"
+#include "app/periphery/UpdateRunner.h"
 
 #include "periphery/UpdateCheck.h"
 

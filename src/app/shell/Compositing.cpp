@@ -1,4 +1,4 @@
-#include "shell/Compositing.h"
+#include "app/shell/Compositing.h"
 
 #include <QGuiApplication>
 

@@ -1,4 +1,4 @@
-#include "shell/FileProperties.h"
+#include "app/shell/FileProperties.h"
 
 #include "batch/FileManager.h"
 

@@ -1,4 +1,4 @@
-#include "shell/MessageBoxPrompts.h"
+#include "app/shell/MessageBoxPrompts.h"
 
 #include <QApplication>
 #include <QMessageBox>

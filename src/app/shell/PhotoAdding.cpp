@@ -1,13 +1,13 @@
-#include "shell/PhotoAdding.h"
+#include "app/shell/PhotoAdding.h"
 
+#include "app/shell/PhotoListView.h"
+#include "app/shell/ProgressWindow.h"
+#include "app/shell/TWaterMark.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "shell/AddPhotos.h"
 #include "shell/PhotoList.h"
-#include "shell/PhotoListView.h"
-#include "shell/ProgressWindow.h"
 #include "shell/Settings.h"
-#include "shell/TWaterMark.h"
 
 #include <QApplication>
 #include <QFileDialog>

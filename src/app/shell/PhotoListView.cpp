@@ -1,4 +1,4 @@
-#include "shell/PhotoListView.h"
+#include "app/shell/PhotoListView.h"
 
 #include "shell/MainWindowLayout.h"
 #include "shell/PhotoGrid.h"

@@ -1,4 +1,4 @@
-#include "shell/PointerHook.h"
+#include "app/shell/PointerHook.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

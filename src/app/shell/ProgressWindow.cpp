@@ -1,4 +1,4 @@
-#include "shell/ProgressWindow.h"
+#include "app/shell/ProgressWindow.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,4 +1,4 @@
-#include "shell/TLoadingForm.h"
+#include "app/shell/TLoadingForm.h"
 
 #include "shell/WatermarkLibrary.h"
 #include "ui/UiPictures.h"

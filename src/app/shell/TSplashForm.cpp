@@ -1,6 +1,6 @@
-#include "shell/TSplashForm.h"
+#include "app/shell/TSplashForm.h"
 
-#include "shell/Compositing.h"
+#include "app/shell/Compositing.h"
 
 #include <QApplication>
 #include <QBitmap>

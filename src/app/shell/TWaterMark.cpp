@@ -1,8 +1,8 @@
-#include "shell/TWaterMark.h"
+#include "app/shell/TWaterMark.h"
 
-#include "shell/TQorButton.h"
-#include "shell/TQorButton_trun.h"
-#include "shell/TQorImage.h"
+#include "app/widgets/TQorButton.h"
+#include "app/widgets/TQorButton_trun.h"
+#include "app/widgets/TQorImage.h"
 #include "ui/UiPictures.h"
 
 #include "shell/AddPhotos.h"

@@ -1,7 +1,7 @@
-#include "shell/TWelcomeForm.h"
+#include "app/shell/TWelcomeForm.h"
 
+#include "app/widgets/TQorButton.h"
 #include "shell/AddPhotos.h"
-#include "shell/TQorButton.h"
 #include "ui/UiPictures.h"
 
 #include <QDragEnterEvent>

@@ -1,11 +1,11 @@
 #include "Tour.h"
 #include "TourKit.h"
 
-#include "periphery/UpdateRunner.h"
-#include "shell/AppStartup.h"
+#include "app/AppStartup.h"
+#include "app/periphery/UpdateRunner.h"
+#include "app/widgets/TQorButton_trun.h"
 #include "shell/ButtonFade.h"
 #include "shell/MainWindowLayout.h"
-#include "shell/TQorButton_trun.h"
 #include "ui/UiPictures.h"
 
 #include <QApplication>

@@ -1,13 +1,13 @@
 #include "TourKit.h"
 
-#include "adjustments/BrushView.h"
-#include "adjustments/CropView.h"
-#include "adjustments/TForm_Effect.h"
-#include "adjustments/TForm_Rotate.h"
-#include "adjustments/TForm_crop.h"
-#include "adjustments/ToolKnob.h"
+#include "app/AppStartup.h"
+#include "app/adjustments/BrushView.h"
+#include "app/adjustments/CropView.h"
+#include "app/adjustments/TForm_Effect.h"
+#include "app/adjustments/TForm_Rotate.h"
+#include "app/adjustments/TForm_crop.h"
+#include "app/widgets/ToolKnob.h"
 #include "editor/EditorEngine.h"
-#include "shell/AppStartup.h"
 #include "shell/PhotoList.h"
 
 #include <QCheckBox>

@@ -3,14 +3,14 @@
 #include "adjustments/ExifRows.h"
 #include "adjustments/ExifView.h"
 #include "adjustments/ExifWriter.h"
-#include "adjustments/TForm_exif.h"
-#include "batch/TForm_Network.h"
-#include "batch/TRUN_FORM.h"
+#include "app/AppStartup.h"
+#include "app/adjustments/TForm_exif.h"
+#include "app/batch/TForm_Network.h"
+#include "app/batch/TRUN_FORM.h"
 #include "editor/EditorEngine.h"
 #include "editor/TemplateLoad.h"
 #include "platform/IniFile.h"
 #include "platform/SecretStore.h"
-#include "shell/AppStartup.h"
 #include "shell/PhotoList.h"
 
 #include <QAbstractButton>

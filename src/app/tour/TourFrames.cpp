@@ -1,13 +1,13 @@
 #include "TourKit.h"
 
+#include "app/AppStartup.h"
+#include "app/editor/FramePanelView.h"
+#include "app/editor/TForm2.h"
+#include "app/shell/TWaterMark.h"
+#include "app/widgets/TQorButton.h"
 #include "editor/EditorEngine.h"
 #include "editor/FramePanel.h"
-#include "editor/FramePanelView.h"
-#include "editor/TForm2.h"
-#include "shell/AppStartup.h"
 #include "shell/PhotoList.h"
-#include "shell/TQorButton.h"
-#include "shell/TWaterMark.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "TourKit.h"
 
-#include "shell/AppStartup.h"
+#include "app/AppStartup.h"
 #include "shell/PhotoList.h"
 
 #include <QApplication>

@@ -1,13 +1,13 @@
 #include "TourKit.h"
 
+#include "app/AppStartup.h"
+#include "app/editor/TForm_setimage.h"
+#include "app/editor/TForm_settext.h"
+#include "app/editor/TextStylePanel.h"
 #include "editor/EditingController.h"
 #include "editor/EditorEngine.h"
-#include "editor/TForm_setimage.h"
-#include "editor/TForm_settext.h"
-#include "editor/TextStylePanel.h"
 #include "layers/TImageLayer.h"
 #include "layers/TTextLayer.h"
-#include "shell/AppStartup.h"
 
 #include <QDir>
 #include <QPainter>

@@ -1,15 +1,15 @@
 #include "TourKit.h"
 
-#include "adjustments/RenameGrid.h"
-#include "adjustments/RenamePanelView.h"
-#include "adjustments/ResizePanelView.h"
-#include "adjustments/TForm_resize.h"
-#include "adjustments/TForm_setname.h"
+#include "app/AppStartup.h"
+#include "app/adjustments/RenameGrid.h"
+#include "app/adjustments/RenamePanelView.h"
+#include "app/adjustments/ResizePanelView.h"
+#include "app/adjustments/TForm_resize.h"
+#include "app/adjustments/TForm_setname.h"
+#include "app/editor/TForm2.h"
+#include "app/shell/TWaterMark.h"
 #include "editor/EditorEngine.h"
-#include "editor/TForm2.h"
-#include "shell/AppStartup.h"
 #include "shell/PhotoList.h"
-#include "shell/TWaterMark.h"
 
 #include <QCheckBox>
 #include <QComboBox>

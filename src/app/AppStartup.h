@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/shell/MessageBoxPrompts.h"
 #include "periphery/Links.h"
 #include "shell/Folders.h"
-#include "shell/MessageBoxPrompts.h"
 #include "shell/WatermarkLibrary.h"
 
 #include <QObject>

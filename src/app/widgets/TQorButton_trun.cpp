@@ -1,4 +1,4 @@
-#include "shell/TQorButton_trun.h"
+#include "app/widgets/TQorButton_trun.h"
 
 #include "shell/MainWindowLayout.h"
 #include "ui/UiPictures.h"

@@ -1,6 +1,6 @@
-#include "editor/SidePanelHost.h"
+#include "app/widgets/SidePanelHost.h"
 
-#include "shell/TQorButton.h"
+#include "app/widgets/TQorButton.h"
 #include "ui/UiPictures.h"
 
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "adjustments/ToolKnob.h"
+#include "app/widgets/ToolKnob.h"
 
 #include <QMouseEvent>
 #include <QPainter>

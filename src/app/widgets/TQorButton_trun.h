@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/TQorButton.h"
+#include "app/widgets/TQorButton.h"
 
 #include <array>
 

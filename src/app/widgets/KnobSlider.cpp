@@ -1,4 +1,4 @@
-#include "editor/KnobSlider.h"
+#include "app/widgets/KnobSlider.h"
 
 #include "ui/UiPictures.h"
 

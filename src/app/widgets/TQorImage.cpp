@@ -1,4 +1,4 @@
-#include "shell/TQorImage.h"
+#include "app/widgets/TQorImage.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "shell/FramelessLook.h"
+#include "app/widgets/FramelessLook.h"
 
-#include "shell/TQorButton.h"
+#include "app/widgets/TQorButton.h"
 #include "ui/UiPictures.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "adjustments/RoundedDialog.h"
+#include "app/widgets/RoundedDialog.h"
 
+#include "app/widgets/TQorButton.h"
 #include "editor/PropertiesWindowPlace.h"
-#include "shell/TQorButton.h"
 #include "ui/UiPictures.h"
 
 #include <QLabel>

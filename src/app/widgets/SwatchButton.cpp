@@ -1,4 +1,4 @@
-#include "editor/SwatchButton.h"
+#include "app/widgets/SwatchButton.h"
 
 #include "ui/UiPictures.h"
 

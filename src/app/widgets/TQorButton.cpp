@@ -1,4 +1,4 @@
-#include "shell/TQorButton.h"
+#include "app/widgets/TQorButton.h"
 
 #include "ui/UiPictures.h"
 
