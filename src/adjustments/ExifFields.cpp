@@ -1,7 +1,7 @@
 #include "adjustments/ExifFields.h"
 
 #include "platform/ImageCodec.h"
-#include "shell/MyExif.h"
+#include "shell/TMyExif.h"
 
 #include <QDateTime>
 #include <QFile>

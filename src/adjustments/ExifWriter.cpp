@@ -3,7 +3,7 @@
 #include "adjustments/ExifFields.h"
 #include "platform/Error.h"
 #include "platform/ExifEncoding.h"
-#include "shell/MyExif.h"
+#include "shell/TMyExif.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -22,67 +23,21 @@ QString lowerExtension(const QString& path) {
     return dot < 0 ? QString() : name.mid(dot + 1).toLower();
 }
 
-int gifBits(OutputOptions::GifColors c) {
-    switch (c) {
-    case OutputOptions::GifColors::Monochrome:
-        return 1;
-    case OutputOptions::GifColors::Color16:
-        return 4;
-    case OutputOptions::GifColors::Color256:
-        break;
-    }
-    return 8;
+// What each choice of the option groups asks of the writer, in the order of its enumerators (the
+// order of the radio buttons). A value outside the list (a damaged setting) gets `outside`.
+template <class Choice, class Value, std::size_t N>
+Value chosenFrom(const std::array<Value, N>& rows, Choice choice, Value outside) {
+    const auto k = std::size_t(choice);
+    return k < N ? rows[k] : outside;
 }
 
-int bmpBits(OutputOptions::BmpColors c) {
-    switch (c) {
-    case OutputOptions::BmpColors::Color16:
-        return 4;
-    case OutputOptions::BmpColors::Color256:
-        return 8;
-    case OutputOptions::BmpColors::TrueColor24:
-        break;
-    }
-    return 24;
-}
-
-int depthBits(OutputOptions::Depth d) {
-    switch (d) {
-    case OutputOptions::Depth::Monochrome:
-        return 1;
-    case OutputOptions::Depth::Color256:
-        return 8;
-    case OutputOptions::Depth::TrueColor24:
-        break;
-    }
-    return 24;
-}
-
-int icoBits(OutputOptions::IcoColors c) {
-    switch (c) {
-    case OutputOptions::IcoColors::Color16:
-        return 4;
-    case OutputOptions::IcoColors::Color256:
-        return 8;
-    case OutputOptions::IcoColors::Color16M:
-        break;
-    }
-    return 32;
-}
-
-EncodeOptions::TiffCompression tiffCompression(OutputOptions::TifCompression c) {
-    switch (c) {
-    case OutputOptions::TifCompression::Uncompressed:
-        break;
-    case OutputOptions::TifCompression::LZW:
-        return EncodeOptions::TiffCompression::Lzw;
-    case OutputOptions::TifCompression::JPEG:
-        return EncodeOptions::TiffCompression::Jpeg;
-    case OutputOptions::TifCompression::ZIP:
-        return EncodeOptions::TiffCompression::Zip;
-    }
-    return EncodeOptions::TiffCompression::None;
-}
+constexpr std::array<int, 3> kGifBits = {1, 4, 8};    // Monochrome, 16, 256 colours
+constexpr std::array<int, 3> kBmpBits = {4, 8, 24};   // 16, 256 colours, true colour
+constexpr std::array<int, 3> kDepthBits = {1, 8, 24}; // TGA and TIFF: monochrome, 256, true colour
+constexpr std::array<int, 3> kIcoBits = {4, 8, 32};   // 16, 256, 16M colours
+constexpr std::array<EncodeOptions::TiffCompression, 4> kTiffCompressions = {
+    EncodeOptions::TiffCompression::None, EncodeOptions::TiffCompression::Lzw,
+    EncodeOptions::TiffCompression::Jpeg, EncodeOptions::TiffCompression::Zip};
 
 } // namespace
 
@@ -160,7 +115,7 @@ void saveInFormat(EditorEngine& editor, const QString& sourcePath, AtomicFile& o
     }
     // The GIF group applies to every GIF output, "Keep Original Format" of a GIF photo included.
     if (ext == QLatin1String("gif")) {
-        encodeOptions.bitsPerPixel = gifBits(options.gifColors);
+        encodeOptions.bitsPerPixel = chosenFrom(kGifBits, options.gifColors, 8);
         encodeOptions.transparentColourOn = options.GIF_TC;
         encodeOptions.transparentColour = options.GIF_C;
     }
@@ -180,15 +135,16 @@ void saveInFormat(EditorEngine& editor, const QString& sourcePath, AtomicFile& o
             encodeOptions.monochrome = EncodeOptions::Monochrome::Nearest;
         else if (options.bmpReduction == OutputOptions::BmpReduction::BWDithering)
             encodeOptions.monochrome = EncodeOptions::Monochrome::Stucki;
-        encodeOptions.bitsPerPixel = bmpBits(options.bmpColors);
+        encodeOptions.bitsPerPixel = chosenFrom(kBmpBits, options.bmpColors, 24);
         break;
     case ImageFormat::Tga:
-        encodeOptions.bitsPerPixel = depthBits(options.tgaDepth);
+        encodeOptions.bitsPerPixel = chosenFrom(kDepthBits, options.tgaDepth, 24);
         encodeOptions.tgaRle = options.tga_comession;
         break;
     case ImageFormat::Tiff:
-        encodeOptions.bitsPerPixel = depthBits(options.tifDepth);
-        encodeOptions.tiffCompression = tiffCompression(options.tifCompression);
+        encodeOptions.bitsPerPixel = chosenFrom(kDepthBits, options.tifDepth, 24);
+        encodeOptions.tiffCompression =
+            chosenFrom(kTiffCompressions, options.tifCompression, EncodeOptions::TiffCompression::None);
         encodeOptions.tiffJpegQuality = 90;
         break;
     case ImageFormat::Pcx:
@@ -199,7 +155,7 @@ void saveInFormat(EditorEngine& editor, const QString& sourcePath, AtomicFile& o
         break;
     case ImageFormat::Ico:
         encodeOptions.icoSize = options.icoSize == 16 || options.icoSize == 64 ? options.icoSize : 32;
-        encodeOptions.bitsPerPixel = icoBits(options.icoColors);
+        encodeOptions.bitsPerPixel = chosenFrom(kIcoBits, options.icoColors, 32);
         encodeOptions.transparentColourOn = options.ico_tc;
         encodeOptions.transparentColour = options.ico_c;
         break;

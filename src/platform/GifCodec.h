@@ -16,13 +16,14 @@ namespace pellucor::codec::gif {
 
 ImageInfo probe(const ByteView& in);
 
-// Files that break the rules are read as browsers show them (bytes that start no block skipped,
-// a missing trailer, a later frame cut short: see walk() in the source); notes, when given, receives a
-// sentence per such break for a warning.
+// The readers take a file that breaks the rules as browsers show it (bytes that start no block
+// skipped, a missing trailer, a later frame cut short); notes, when given, receives a sentence per
+// such break for a warning.
 
 // The first frame composed on the logical screen (transparent where the frame leaves it empty).
 DecodedImage decode(const ByteView& in, QStringList* notes = nullptr);
 
+// Every frame with its palette, position, delay and disposal.
 GifAnimation decodeFrames(const ByteView& in, QStringList* notes = nullptr);
 
 // One frame, the picture reduced to at most 256 colours; with alpha, pixels of alpha < 128 get

@@ -97,65 +97,135 @@ ImageFormat sniff(const QByteArray& bytes, const QString& name) {
     fail(QStringLiteral("the file is not a picture in a format Pellucor reads"));
 }
 
-ImageInfo probeView(const ByteView& in, ImageFormat format) {
-    switch (format) {
-    case ImageFormat::Jpeg:
-        return codec::jpeg::probe(in);
-    case ImageFormat::Png:
-        return codec::png::probe(in);
-    case ImageFormat::Unknown:
-        failUnknown();
-    default:
-        break;
-    }
-    if (!in.complete) throw NeedMoreData{};
-    switch (format) {
-    case ImageFormat::Gif:
-        return codec::gif::probe(in);
-    case ImageFormat::CameraRaw:
-        return codec::raw::probe(in);
-    case ImageFormat::Pnm:
-        return codec::pnm::probe(in);
-    case ImageFormat::Bmp:
-        if (codec::bmp::isPlain32(in)) return codec::bmp::probe(in);
-        return codec::magick::probe(in, format);
-    default:
-        return codec::magick::probe(in, format);
-    }
-}
-
 // A file read all the same although it breaks its format's rules says so in a warning.
 void warnAbout(const QString& name, const QStringList& notes) {
     for (const QString& note : notes)
         codecWarning(QStringLiteral("%1: %2").arg(name, note));
 }
 
+struct DecodeCall {
+    const ByteView& in;
+    ImageFormat format;
+    QSize sizeHint;
+    QImage* reuse;
+    const QString& name;
+};
+
+struct EncodeCall {
+    const QImage& picture;
+    bool alpha;
+    const EncodingParams& params;
+    ImageFormat format;
+    const EncodeOptions& options;
+    const QString& name;
+    ByteSink& out;
+    QByteArray* keptBuffer;
+};
+
+// Where a written file keeps an alpha channel (or, for GIF, a transparent index).
+enum class AlphaKept { Never, AtFullDepth, Always };
+
+// How one format is read and written. Formats without a reader of their own go to ImageMagick.
+struct CodecRow {
+    ImageFormat format;
+    // The header can be read from the file's first bytes; other formats are probed whole.
+    bool probesFromHead;
+    // The decoder fills the caller's raster; for the others it is let go before they allocate.
+    bool fillsRaster;
+    ImageInfo (*probe)(const ByteView& in, ImageFormat format);
+    DecodedImage (*decode)(const DecodeCall& call);
+    AlphaKept alpha;
+    void (*encode)(const EncodeCall& call); // null: the format is only read
+};
+
+ImageInfo probeByMagick(const ByteView& in, ImageFormat format) {
+    return codec::magick::probe(in, format);
+}
+DecodedImage decodeByMagick(const DecodeCall& c) {
+    return codec::magick::decode(c.in, c.format);
+}
+void encodeByMagick(const EncodeCall& c) {
+    c.out.put(codec::magick::encode(c.picture, c.alpha, c.params, c.format, c.options));
+}
+void encodeJpeg(const EncodeCall& c);
+
+constexpr CodecRow kCodecs[] = {
+    {ImageFormat::Bmp, false, false,
+     [](const ByteView& in, ImageFormat f) {
+         return codec::bmp::isPlain32(in) ? codec::bmp::probe(in) : codec::magick::probe(in, f);
+     },
+     [](const DecodeCall& c) {
+         return codec::bmp::isPlain32(c.in) ? codec::bmp::decode(c.in)
+                                            : codec::magick::decode(c.in, c.format);
+     },
+     AlphaKept::AtFullDepth,
+     [](const EncodeCall& c) {
+         codec::bmp::encode(c.picture, c.alpha, c.params, c.options.bitsPerPixel, c.out);
+     }},
+    {ImageFormat::Jpeg, true, true, [](const ByteView& in, ImageFormat) { return codec::jpeg::probe(in); },
+     [](const DecodeCall& c) { return codec::jpeg::decode(c.in, c.sizeHint, c.reuse); }, AlphaKept::Never,
+     encodeJpeg},
+    {ImageFormat::Jpeg2000, false, false, probeByMagick, decodeByMagick, AlphaKept::Always, encodeByMagick},
+    {ImageFormat::Gif, false, false, [](const ByteView& in, ImageFormat) { return codec::gif::probe(in); },
+     [](const DecodeCall& c) {
+         QStringList notes;
+         DecodedImage decoded = codec::gif::decode(c.in, &notes);
+         warnAbout(c.name, notes);
+         return decoded;
+     },
+     AlphaKept::Always,
+     [](const EncodeCall& c) { c.out.put(codec::gif::encode(c.picture, c.alpha, c.options)); }},
+    {ImageFormat::Tga, false, false, probeByMagick, decodeByMagick, AlphaKept::AtFullDepth,
+     [](const EncodeCall& c) {
+         codec::tga::encode(c.picture, c.alpha, c.options.bitsPerPixel, c.options.tgaRle, c.out);
+     }},
+    {ImageFormat::Png, true, false, [](const ByteView& in, ImageFormat) { return codec::png::probe(in); },
+     [](const DecodeCall& c) { return codec::png::decode(c.in); }, AlphaKept::Always,
+     [](const EncodeCall& c) { c.out.put(codec::png::encode(c.picture, c.alpha, c.params, c.options)); }},
+    {ImageFormat::Tiff, false, false, probeByMagick, decodeByMagick, AlphaKept::AtFullDepth,
+     [](const EncodeCall& c) {
+         codec::tiff::encode(c.picture, c.alpha, c.params, c.options.bitsPerPixel, c.options.tiffCompression,
+                             c.options.tiffJpegQuality, c.out);
+     }},
+    {ImageFormat::Psd, false, false, probeByMagick, decodeByMagick, AlphaKept::Always, encodeByMagick},
+    {ImageFormat::Pcx, false, false, probeByMagick, decodeByMagick, AlphaKept::Never,
+     [](const EncodeCall& c) { c.out.put(codec::pcx::encode(c.picture, c.params, c.options.bitsPerPixel)); }},
+    {ImageFormat::Ico, false, false, probeByMagick, decodeByMagick, AlphaKept::Always, encodeByMagick},
+    {ImageFormat::Cur, false, false, probeByMagick, decodeByMagick, AlphaKept::Always, encodeByMagick},
+    {ImageFormat::Pnm, false, false, [](const ByteView& in, ImageFormat) { return codec::pnm::probe(in); },
+     [](const DecodeCall& c) { return codec::pnm::decode(c.in); }, AlphaKept::Always, nullptr},
+    {ImageFormat::Wbmp, false, false, probeByMagick, decodeByMagick, AlphaKept::Always, nullptr},
+    {ImageFormat::CameraRaw, false, false,
+     [](const ByteView& in, ImageFormat) { return codec::raw::probe(in); },
+     [](const DecodeCall& c) { return codec::raw::decode(c.in); }, AlphaKept::Always, nullptr},
+};
+
+// The rows follow the enumeration, so a format finds its row by its value.
+constexpr bool rowsFollowTheEnumeration() {
+    int value = int(ImageFormat::Unknown) + 1;
+    for (const CodecRow& row : kCodecs)
+        if (int(row.format) != value++) return false;
+    return true;
+}
+static_assert(rowsFollowTheEnumeration() && std::size(kCodecs) == size_t(ImageFormat::CameraRaw),
+              "one codec row per format, in the order of ImageFormat");
+
+const CodecRow& codecFor(ImageFormat format) {
+    if (format == ImageFormat::Unknown) failUnknown();
+    return kCodecs[size_t(format) - 1];
+}
+
+ImageInfo probeView(const ByteView& in, ImageFormat format) {
+    const CodecRow& row = codecFor(format);
+    if (!row.probesFromHead && !in.complete) throw NeedMoreData{};
+    return row.probe(in, format);
+}
+
 DecodedImage decodeView(const ByteView& in, ImageFormat format, QSize sizeHint, QImage* reuse,
                         const QString& name) {
-    if (reuse && format != ImageFormat::Jpeg) *reuse = QImage(); // let go before the decode allocates
-    switch (format) {
-    case ImageFormat::Jpeg:
-        return codec::jpeg::decode(in, sizeHint, reuse);
-    case ImageFormat::Png:
-        return codec::png::decode(in);
-    case ImageFormat::Gif: {
-        QStringList notes;
-        DecodedImage decoded = codec::gif::decode(in, &notes);
-        warnAbout(name, notes);
-        return decoded;
-    }
-    case ImageFormat::CameraRaw:
-        return codec::raw::decode(in);
-    case ImageFormat::Pnm:
-        return codec::pnm::decode(in);
-    case ImageFormat::Bmp:
-        if (codec::bmp::isPlain32(in)) return codec::bmp::decode(in);
-        return codec::magick::decode(in, format);
-    case ImageFormat::Unknown:
-        failUnknown();
-    default:
-        return codec::magick::decode(in, format);
-    }
+    const CodecRow& row = codecFor(format);
+    if (reuse && !row.fillsRaster) *reuse = QImage(); // let go before the decode allocates
+    return row.decode(DecodeCall{in, format, sizeHint, reuse, name});
 }
 
 ImageInfo probeBytes(const QByteArray& bytes, bool complete, const QString& name) {
@@ -231,17 +301,15 @@ EncodingParams fittedToJpeg(EncodingParams params, const QString& name) {
 
 // Whether the written file keeps an alpha channel (or, for GIF, a transparent index).
 bool carriesAlpha(ImageFormat format, const EncodeOptions& options) {
-    switch (format) {
-    case ImageFormat::Jpeg:
-    case ImageFormat::Pcx:
+    switch (codecFor(format).alpha) {
+    case AlphaKept::Never:
         return false;
-    case ImageFormat::Bmp:
-    case ImageFormat::Tga:
-    case ImageFormat::Tiff:
+    case AlphaKept::AtFullDepth:
         return options.bitsPerPixel == 0 || options.bitsPerPixel == 32;
-    default:
-        return true;
+    case AlphaKept::Always:
+        break;
     }
+    return true;
 }
 
 // The file's bytes go to `out` in order; BMP and TGA rows are handed on as they are made.
@@ -262,37 +330,19 @@ void encodeIn(const QImage& picture, bool alpha, const EncodingParams& params, I
             codec::reduceToBlackWhite(picture, options.monochrome == EncodeOptions::Monochrome::Stucki),
             alpha, params, format, rest, name, out, keptBuffer);
     }
-    switch (format) {
-    case ImageFormat::Jpeg: {
-        EncodingParams fitted = params;
-        if (options.jpegExifThumbnail)
-            fitted.exif = codec::exifWithFreshThumbnail(params.exif, picture, params.dpiX, params.dpiY);
-        if (!keptBuffer)
-            return out.put(codec::jpeg::encode(picture, fittedToJpeg(std::move(fitted), name), options));
-        codec::jpeg::encode(picture, fittedToJpeg(std::move(fitted), name), options, *keptBuffer);
-        return out.put(*keptBuffer);
-    }
-    case ImageFormat::Png:
-        return out.put(codec::png::encode(picture, alpha, params, options));
-    case ImageFormat::Gif:
-        return out.put(codec::gif::encode(picture, alpha, options));
-    case ImageFormat::Bmp:
-        return codec::bmp::encode(picture, alpha, params, options.bitsPerPixel, out);
-    case ImageFormat::Tga:
-        return codec::tga::encode(picture, alpha, options.bitsPerPixel, options.tgaRle, out);
-    case ImageFormat::Tiff:
-        return codec::tiff::encode(picture, alpha, params, options.bitsPerPixel, options.tiffCompression,
-                                   options.tiffJpegQuality, out);
-    case ImageFormat::Pcx:
-        return out.put(codec::pcx::encode(picture, params, options.bitsPerPixel));
-    case ImageFormat::Ico:
-    case ImageFormat::Cur:
-    case ImageFormat::Psd:
-    case ImageFormat::Jpeg2000:
-        return out.put(codec::magick::encode(picture, alpha, params, format, options));
-    default:
-        fail(QStringLiteral("Pellucor does not write %1 files").arg(formatName(format)));
-    }
+    const CodecRow& row = codecFor(format);
+    if (!row.encode) fail(QStringLiteral("Pellucor does not write %1 files").arg(formatName(format)));
+    row.encode(EncodeCall{picture, alpha, params, format, options, name, out, keptBuffer});
+}
+
+void encodeJpeg(const EncodeCall& c) {
+    EncodingParams fitted = c.params;
+    if (c.options.jpegExifThumbnail)
+        fitted.exif = codec::exifWithFreshThumbnail(c.params.exif, c.picture, c.params.dpiX, c.params.dpiY);
+    fitted = fittedToJpeg(std::move(fitted), c.name);
+    if (!c.keptBuffer) return c.out.put(codec::jpeg::encode(c.picture, fitted, c.options));
+    codec::jpeg::encode(c.picture, fitted, c.options, *c.keptBuffer);
+    c.out.put(*c.keptBuffer);
 }
 
 } // namespace

@@ -1,61 +1,51 @@
 // Format names, the extension table of the writers, and content sniffing.
 #include "platform/ImageCodec.h"
 
+#include <array>
 #include <cstring>
 
 namespace pellucor {
 
+namespace {
+
+struct FormatNames {
+    ImageFormat format;
+    const char* name;                   // for messages and the EXIF viewer
+    std::array<const char*, 2> written; // extensions an output path asks the format with
+};
+
+// Photos kept in their own format are written as PSD, CUR and JPEG 2000 too (through ImageMagick).
+constexpr FormatNames kFormatNames[] = {
+    {ImageFormat::Bmp, "BMP", {"bmp", nullptr}},
+    {ImageFormat::Jpeg, "JPEG", {"jpg", "jpeg"}},
+    {ImageFormat::Jpeg2000, "JPEG 2000", {"jp2", nullptr}},
+    {ImageFormat::Gif, "GIF", {"gif", nullptr}},
+    {ImageFormat::Tga, "TGA", {"tga", nullptr}},
+    {ImageFormat::Png, "PNG", {"png", nullptr}},
+    {ImageFormat::Tiff, "TIFF", {"tif", "tiff"}},
+    {ImageFormat::Psd, "PSD", {"psd", nullptr}},
+    {ImageFormat::Pcx, "PCX", {"pcx", nullptr}},
+    {ImageFormat::Ico, "ICO", {"ico", nullptr}},
+    {ImageFormat::Cur, "CUR", {"cur", nullptr}},
+    {ImageFormat::Pnm, "PNM", {nullptr, nullptr}},
+    {ImageFormat::Wbmp, "WBMP", {nullptr, nullptr}},
+    {ImageFormat::CameraRaw, "RAW", {nullptr, nullptr}},
+};
+
+} // namespace
+
 QString formatName(ImageFormat format) {
-    switch (format) {
-    case ImageFormat::Bmp:
-        return QStringLiteral("BMP");
-    case ImageFormat::Jpeg:
-        return QStringLiteral("JPEG");
-    case ImageFormat::Jpeg2000:
-        return QStringLiteral("JPEG 2000");
-    case ImageFormat::Gif:
-        return QStringLiteral("GIF");
-    case ImageFormat::Tga:
-        return QStringLiteral("TGA");
-    case ImageFormat::Png:
-        return QStringLiteral("PNG");
-    case ImageFormat::Tiff:
-        return QStringLiteral("TIFF");
-    case ImageFormat::Psd:
-        return QStringLiteral("PSD");
-    case ImageFormat::Pcx:
-        return QStringLiteral("PCX");
-    case ImageFormat::Ico:
-        return QStringLiteral("ICO");
-    case ImageFormat::Cur:
-        return QStringLiteral("CUR");
-    case ImageFormat::Pnm:
-        return QStringLiteral("PNM");
-    case ImageFormat::Wbmp:
-        return QStringLiteral("WBMP");
-    case ImageFormat::CameraRaw:
-        return QStringLiteral("RAW");
-    case ImageFormat::Unknown:
-        break;
-    }
+    for (const FormatNames& row : kFormatNames)
+        if (row.format == format) return QLatin1String(row.name);
     return QStringLiteral("UNKNOWN");
 }
 
 ImageFormat formatForExtension(const QString& extension) {
     QString ext = extension.toLower();
     if (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
-    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) return ImageFormat::Jpeg;
-    if (ext == QLatin1String("gif")) return ImageFormat::Gif;
-    if (ext == QLatin1String("bmp")) return ImageFormat::Bmp;
-    if (ext == QLatin1String("tga")) return ImageFormat::Tga;
-    if (ext == QLatin1String("tif") || ext == QLatin1String("tiff")) return ImageFormat::Tiff;
-    if (ext == QLatin1String("pcx")) return ImageFormat::Pcx;
-    if (ext == QLatin1String("png")) return ImageFormat::Png;
-    if (ext == QLatin1String("ico")) return ImageFormat::Ico;
-    // Photos kept in their own format: written through ImageMagick's encoders.
-    if (ext == QLatin1String("psd")) return ImageFormat::Psd;
-    if (ext == QLatin1String("cur")) return ImageFormat::Cur;
-    if (ext == QLatin1String("jp2")) return ImageFormat::Jpeg2000;
+    for (const FormatNames& row : kFormatNames)
+        for (const char* written : row.written)
+            if (written && ext == QLatin1String(written)) return row.format;
     return ImageFormat::Unknown;
 }
 

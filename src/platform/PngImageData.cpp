@@ -1,6 +1,7 @@
 #include "platform/PngImageData.h"
 
 #include "platform/CodecSupport.h"
+#include "platform/RgbRowPacker.h"
 
 #include <QThread>
 
@@ -138,24 +139,8 @@ public:
     }
 
 private:
-    // The row in PNG byte order: R, G, B and, with alpha, A.
     void pack(int y, uchar* dst) const {
-        const uchar* src = picture_.constScanLine(y);
-        const int w = picture_.width();
-        if (alpha_) {
-            for (int x = 0; x < w; ++x, src += 4, dst += 4) {
-                dst[0] = src[2];
-                dst[1] = src[1];
-                dst[2] = src[0];
-                dst[3] = src[3];
-            }
-        } else {
-            for (int x = 0; x < w; ++x, src += 4, dst += 3) {
-                dst[0] = src[2];
-                dst[1] = src[1];
-                dst[2] = src[0];
-            }
-        }
+        packRgbRow(picture_.constScanLine(y), picture_.width(), alpha_, dst);
     }
 
     // The filter that leaves the smallest sum of absolute differences (the usual adaptive choice).

@@ -2,6 +2,7 @@
 
 #include "platform/CodecSupport.h"
 #include "platform/ColorQuantizer.h"
+#include "platform/RgbRowPacker.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -214,19 +215,8 @@ void encode(const QImage& source, bool alpha, const EncodingParams& params, int 
                 for (int x = 0; x < w; ++x)
                     dst[x >> 1] = uchar(dst[x >> 1] | (idx[x] << ((x & 1) ? 0 : 4)));
             }
-        } else if (samples == 4) {
-            for (int x = 0; x < w; ++x, src += 4, dst += 4) {
-                dst[0] = src[2];
-                dst[1] = src[1];
-                dst[2] = src[0];
-                dst[3] = src[3];
-            }
         } else {
-            for (int x = 0; x < w; ++x, src += 4, dst += 3) {
-                dst[0] = src[2];
-                dst[1] = src[1];
-                dst[2] = src[0];
-            }
+            packRgbRow(src, w, samples == 4, dst);
         }
         check(TIFFWriteScanline(t, row.data(), uint32_t(y), 0) == 1);
     }

@@ -1,4 +1,4 @@
-#include "shell/MyExif.h"
+#include "shell/TMyExif.h"
 
 #include <QFile>
 

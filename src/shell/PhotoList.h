@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/MyExif.h"
+#include "shell/TMyExif.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "adjustments/ExifView.h"
 #include "adjustments/ExifWriter.h"
 #include "platform/ImageCodec.h"
-#include "shell/MyExif.h"
+#include "shell/TMyExif.h"
 
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
