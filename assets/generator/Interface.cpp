@@ -149,15 +149,14 @@ const std::map<QString, Glyph>& glyphs() {
             p.setBrush(c);
             p.drawPath(gear.simplified().subtracted(hole));
         };
+        // An arrow coming down into a tray: something new to fetch (two circling arrows would read
+        // as "refresh" or "reset").
         m["update"] = [](QPainter& p, const QColor& c) {
             p.setPen(glyphPen(c, 2.2));
             p.setBrush(Qt::NoBrush);
-            p.drawArc(QRectF(4, 4, 16, 16), 30 * 16, 150 * 16);
-            p.drawArc(QRectF(4, 4, 16, 16), 210 * 16, 150 * 16);
-            p.setPen(Qt::NoPen);
-            p.setBrush(c);
-            p.drawPolygon(QPolygonF({{19.9, 3.8}, {20.6, 10.2}, {14.6, 8.4}}));
-            p.drawPolygon(QPolygonF({{4.1, 20.2}, {3.4, 13.8}, {9.4, 15.6}}));
+            p.drawLine(QPointF(12, 2.5), QPointF(12, 14));
+            p.drawPolyline(QPolygonF({{7, 9.5}, {12, 14.5}, {17, 9.5}}));
+            p.drawPolyline(QPolygonF({{3.5, 13}, {3.5, 20.5}, {20.5, 20.5}, {20.5, 13}}));
         };
         m["add_images"] = [](QPainter& p, const QColor& c) {
             glyphs().at("image")(p, c);
@@ -1143,9 +1142,10 @@ std::vector<Entry> entries() {
     e.push_back({"btn_ok", [] { return pillStrip("ok", "OK", {96, 32}, true); }});
     e.push_back({"btn_cancel", [] { return pillStrip("cancel", "Cancel", {96, 32}, false); }});
     e.push_back({"btn_run", [] { return pillStrip("run", "Run", {150, 44}, true); }});
-    e.push_back({"btn_stop", [] { return pillStrip("cancel", "Stop", {150, 44}, false); }});
-    e.push_back({"btn_start", [] { return pillStrip("start", "Start", {150, 44}, true); }});
-    e.push_back({"btn_upload", [] { return pillStrip("upload", "Upload", {110, 32}, false); }});
+    e.push_back({"btn_save", [] { return pillStrip("save", "Save", {96, 32}, true); }});
+    e.push_back({"main_run", [] { return pillStrip("start", "Run", {150, 44}, true); }});
+    e.push_back({"main_cancel", [] { return pillStrip("cancel", "Cancel", {150, 44}, false); }});
+    e.push_back({"btn_ftp_settings", [] { return pillStrip("option", "FTP settings", {132, 32}, false); }});
     e.push_back({"btn_template", [] { return pillStrip("template", "Templates", {120, 32}, false); }});
     const struct {
         const char* glyph;

@@ -213,6 +213,8 @@ void OrderedBatch::run(const OrderedBatchJob& job) {
     }
     m_lastOutputPath = lastOutput;
     m_openFolderFlag = toggles ? toggles->openFolder() : job.inputs.openFolder;
+    // The bar is back at rest before the message: no "Uploading..." behind it or after it.
+    if (observer) observer->progress(0, count);
     // Photos that failed are named even when none was written or the folder opens instead.
     if ((m_completed > 0 && !m_openFolderFlag) || !m_failures.empty()) {
         QString text = m_completed > 0 ? BatchRun::completionMessage(m_completed) : QString();
@@ -223,10 +225,7 @@ void OrderedBatch::run(const OrderedBatchJob& job) {
         m_prompts.message(text, m_failures.empty() ? Prompts::Icon::Information : Prompts::Icon::Warning);
     }
     m_upload->end();
-    if (observer) {
-        observer->progress(0, count);
-        observer->busy(false);
-    }
+    if (observer) observer->busy(false);
     letEventsRun();
     if (!settingsPath.isEmpty()) {
         try {

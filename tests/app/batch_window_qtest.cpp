@@ -136,6 +136,9 @@ private slots:
     void aRunWritesWhatASingleRunWritesAndStoresTheChoices() {
         Scene s;
         BoxAnswerer boxes;
+        // The sample photo is the list's third photo.
+        s.editor.currentPhotoIndex = 2;
+        QVERIFY(s.editor.showpic(s.photos.at(2).path));
         s.chooseFormat(7);
         QVERIFY(s.find<QGroupBox>("jpeg_setup")->isHidden()); // PNG has no options
         s.run();
@@ -143,6 +146,11 @@ private slots:
         QCOMPARE(boxes.texts,
                  QStringList{
                      "4 task(s) has been completed, please click the button below to open output folder."});
+        // The editor still shows its sample photo, the one its current photo index names (what
+        // the path label and the EXIF window follow), not the run's last photo.
+        QCOMPARE(s.editor.loadedPath(), s.photos.at(2).path);
+        QCOMPARE(s.editor.currentPhotoIndex, 2);
+        QCOMPARE(s.editor.shownPhoto().size(), QSize(140, 90));
         // The same photos through one sequential run give the same bytes.
         BatchRun single(s.editor, s.photos, s.prompts);
         BatchInputs inputs;
@@ -159,8 +167,6 @@ private slots:
         // The preview shows the last photo: not all black.
         const QImage shown = s.window->previewPicture();
         QVERIFY(shown.pixel(shown.width() / 2, shown.height() / 2) != qRgb(0, 0, 0));
-        // The editor's sample photo is the last one of the run.
-        QCOMPARE(s.editor.loadedPath(), s.photos.at(3).path);
         QVERIFY(s.find<QComboBox>("ComboBox1")->isEnabled());
     }
 

@@ -176,7 +176,14 @@ private slots:
         connect(bar, &QProgressBar::valueChanged, bar, [&] {
             if (bar->isTextVisible()) uploadTexts << bar->text();
         });
+        // What the bar says while the completion message is up: nothing of the upload.
+        QString barAtMessage = "no message";
+        runPrompts.onMessage = [&](const QString&) {
+            barAtMessage = bar->isTextVisible() ? bar->text() : QString();
+            if (bar->value() != 0) barAtMessage += QString(" at %1").arg(bar->value());
+        };
         run.RunbuttonClick();
+        QCOMPARE(barAtMessage, QString());
         QVERIFY(!uploadTexts.isEmpty());
         QVERIFY2(uploadTexts.last().startsWith("Uploading... ") &&
                      uploadTexts.last().endsWith(" % completed"),

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace pellucor::test {
@@ -20,7 +21,10 @@ public:
     QStringList questions;
     int beeps = 0;
 
+    std::function<void(const QString&)> onMessage; // runs while the message would be up
+
     void message(const QString& text, Icon icon) override {
+        if (onMessage) onMessage(text);
         messages << text;
         icons.push_back(icon);
     }

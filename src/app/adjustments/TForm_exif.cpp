@@ -107,7 +107,7 @@ TForm_exif::TForm_exif(ExifView& view, QWidget* parent)
     help->setToolTipDuration(kHintMilliseconds);
     auto* save = new TQorButton(this);
     save->setObjectName(QStringLiteral("Save"));
-    save->setPicture(uiPicture(QStringLiteral("btn_ok")));
+    save->setPicture(uiPicture(QStringLiteral("btn_save")));
     save->setHint(QStringLiteral("Save"));
     save->move(158, 392);
     connect(save, &TQorButton::clicked, this, &TForm_exif::SaveClick);

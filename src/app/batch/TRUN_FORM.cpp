@@ -360,7 +360,7 @@ void TRUN_FORM::build() {
     connect(ISFTP, &QCheckBox::clicked, this, &TRUN_FORM::ISFTPClick);
     QorButton5 = new TQorButton(this);
     QorButton5->setObjectName(QStringLiteral("QorButton5"));
-    QorButton5->setPicture(uiPicture(QStringLiteral("btn_upload")));
+    QorButton5->setPicture(uiPicture(QStringLiteral("btn_ftp_settings")));
     QorButton5->setHint(QStringLiteral("FTP settings"));
     QorButton5->move(16, 344);
     connect(QorButton5, &TQorButton::clicked, this, &TRUN_FORM::QorButton5Click);
@@ -387,8 +387,8 @@ QGroupBox* TRUN_FORM::group(OptionGroup which) {
 }
 
 void TRUN_FORM::showRunPicture(bool running) {
-    Runbutton->setPicture(uiPicture(running ? QStringLiteral("btn_stop") : QStringLiteral("btn_start")));
-    Runbutton->setHint(running ? QStringLiteral("Stop") : QStringLiteral("Run"));
+    Runbutton->setPicture(uiPicture(running ? QStringLiteral("main_cancel") : QStringLiteral("main_run")));
+    Runbutton->setHint(running ? QStringLiteral("Cancel") : QStringLiteral("Run"));
     Runbutton->repaint();
 }
 
@@ -528,9 +528,8 @@ void TRUN_FORM::RunbuttonClick() {
     m_batch.run(job);
     m_batch.uploader = nullptr;
     Gauge1->setTextVisible(false);
-    // The editor shows the last photo the run reached; its current photo index stays.
-    if (const int last = m_batch.lastCommittedPhoto(); last >= 0 && last < m_photos.count())
-        m_editor.showpic(m_photos.at(last).path);
+    // The run renders on editors of its own: the editor keeps its sample photo, and with it the
+    // path label and the current photo that the EXIF window reads agree with what it shows.
     showRunPicture(false);
     if (m_closeAfterRun) {
         m_closeAfterRun = false;
@@ -553,6 +552,7 @@ void TRUN_FORM::applyControls(bool running) {
 void TRUN_FORM::progress(int value, int maximum) {
     m_barMaximum = maximum;
     Gauge1->setTextVisible(false);
+    Gauge1->setFormat(QStringLiteral("%p%"));
     Gauge1->setRange(0, std::max(1, maximum));
     Gauge1->setValue(value);
 }
