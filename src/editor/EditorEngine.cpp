@@ -6,6 +6,7 @@
 #include "layers/Compositor.h"
 #include "platform/Error.h"
 #include "platform/FlattenOverWhite.h"
+#include "shell/PhotoList.h"
 #include "shell/Prompts.h"
 #include "textures/BuiltinTextures.h"
 
@@ -156,10 +157,22 @@ RenderResult EditorEngine::showpic(const QString& path, RenderPurpose purpose) {
         setProgress(0, false);
         return result;
     }
-    if (m_purpose == RenderPurpose::Preview && onMarkSamplePhoto) onMarkSamplePhoto(currentPhotoIndex);
+    // A photo that could not be decoded leaves the previous one on screen: its name and index stay
+    // with it, so the path label and the EXIF window name what is shown.
+    bool marks = true;
+    if (!decoded && m_purpose == RenderPurpose::Preview) {
+        const int shown = photoList && !m_loadedPath.isEmpty() ? photoList->indexOfPath(m_loadedPath) : -1;
+        if (shown >= 0) currentPhotoIndex = shown;
+        marks = shown >= 0;
+        setPathLabel(m_loadedPath);
+    }
+    if (m_purpose == RenderPurpose::Preview && onMarkSamplePhoto && marks)
+        onMarkSamplePhoto(currentPhotoIndex);
     FitToView();
     setZoomButtons(true, false);
     setProgress(0, false);
+    if (!decoded && m_purpose == RenderPurpose::Preview && m_prompts)
+        m_prompts->message(kCannotRecognise + QStringLiteral("\n\n") + result.reason, Prompts::Icon::Error);
     return result;
 }
 

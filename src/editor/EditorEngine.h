@@ -82,8 +82,9 @@ public:
 
     // Renders the photo at path with the design; without a path, the loaded photo again. Answers
     // whether the photo was decoded and rendered, with the reason when not. A photo that cannot be
-    // decoded leaves the editor on its previous photo (no message); a failure after decoding shows
-    // "The image can not be recognized, please add another image.".
+    // decoded leaves the editor on its previous photo, with that photo's path label and current
+    // index; for a preview the message "The image can not be recognized, please add another
+    // image." then says why. A failure after decoding shows the message alone.
     RenderResult showpic(const QString& path = QString(), RenderPurpose purpose = RenderPurpose::Preview);
     // A picture that comes from no file (animated GIF frames): it becomes the unresized and shown
     // photo and the resize rule is applied; effect, crop, rotation and layers stay as they are.

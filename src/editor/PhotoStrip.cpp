@@ -36,6 +36,8 @@ void PhotoStrip::scrollBy(int pixels) {
 }
 
 void PhotoStrip::markSamplePhoto(int index) {
+    // One thumbnail is lit: a clicked one that could not be shown goes dim again.
+    if (m_selected >= 0 && m_selected != index) m_opacity[m_selected] = kDimmed;
     m_opacity[index] = kShown;
     m_selected = index;
     if (m_editor.photoList && index >= 0 && index < m_editor.photoList->count())

@@ -21,6 +21,7 @@
 #include "FileDialogAnswer.h"
 #include "MessageBoxAnswer.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -67,6 +68,7 @@ private slots:
     void saveThisPhotoWritesTheChosenFormat();
     void anEffectIsMadeWhileTheWindowStaysLive();
     void theBrushToolbarIsDraggedWithinThePhotoView();
+    void aPhotoThatCannotBeDecodedSaysWhyAndKeepsTheShownPhotosName();
 
 private:
     TImageLayer* addLogo();
@@ -375,6 +377,38 @@ void EditorWindowTest::theBrushToolbarIsDraggedWithinThePhotoView() {
     QTest::mouseMove(bar, QPoint(-300, -300));
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(-300, -300));
     QCOMPARE(bar->pos(), QPoint(view.width() - 50, view.height() - 181));
+}
+
+void EditorWindowTest::aPhotoThatCannotBeDecodedSaysWhyAndKeepsTheShownPhotosName() {
+    // A photo that was fine when added and is broken on disk by the time it is clicked.
+    const QString broken = writePhoto(m_dir->path(), "d.png", {300, 200}, Qt::gray);
+    QVERIFY(m_app->photoList().admit(broken));
+    m_app->photoList().waitForThumbnails();
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("\x89PNG\r\n\x1a\n and then nothing of a picture");
+    file.close();
+    const QImage before = m_app->editor().shownPhoto();
+    QStringList texts;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            texts << box->text();
+            box->accept();
+        }
+    });
+    answer.start(20);
+    PhotoStripView* strip = m_form->photoStrip();
+    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->thumbnailRect(3).center());
+    QTRY_COMPARE(texts.size(), 1);
+    const QString cannot = "The image can not be recognized, please add another image.\n\n";
+    QVERIFY2(texts[0].startsWith(cannot) && texts[0].size() > cannot.size(), qPrintable(texts[0]));
+    // The first photo is still shown, under its own name and as the current photo.
+    QCOMPARE(m_app->editor().shownPhoto(), before);
+    QCOMPARE(m_app->editor().loadedPath(), m_photos[0]);
+    QCOMPARE(m_form->findChild<QLabel*>("pathLabel")->text(), m_photos[0]);
+    QCOMPARE(m_app->editor().currentPhotoIndex, 0);
+    QCOMPARE(m_app->editing().selectedThumbnail(), 0);
 }
 
 PELLUCOR_APP_TEST_MAIN(EditorWindowTest)

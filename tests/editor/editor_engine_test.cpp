@@ -215,7 +215,13 @@ TEST_F(Pipeline, UndecodablePhotoLeavesThePreviousPhotoAndReportsIt) {
     EXPECT_FALSE(editor.showpic(dir.filePath("missing.png")));
     EXPECT_EQ(editor.shownPhoto(), before);
     EXPECT_EQ(editor.loadedPath(), good);
-    EXPECT_TRUE(prompts.messages.isEmpty());
+    // The name over the photo stays the shown one's, and each failure says why.
+    EXPECT_EQ(editor.viewState().pathLabel, good);
+    ASSERT_EQ(prompts.messages.size(), 2);
+    for (const QString& m : prompts.messages)
+        EXPECT_TRUE(m.startsWith(kCannotRecognise + "\n\n") && m.size() > kCannotRecognise.size() + 2)
+            << m.toStdString();
+    EXPECT_TRUE(prompts.messages[1].contains("missing.png")) << prompts.messages[1].toStdString();
     // The shown photo is still rebuilt from the previous unresized one with the current rules.
     editor.design().resize.active = true;
     editor.design().resize.newWidth = "15";
