@@ -224,10 +224,12 @@ void AppStartup::welcomeAdd(TWelcomeForm* w, bool folder) {
 
 void AppStartup::welcomeAdded(TWelcomeForm* w) {
     if (m_list->count() == 0) return; // cancelled, or nothing could be added: the welcome stays
-    // Every thumbnail first, so the editor opens on a complete strip.
+    // Every thumbnail first, so the editor opens on a complete strip. The welcome window stays
+    // where it is while they are made, with the wait cursor over it, and goes once the editor is
+    // up: the main window has no part in this and never flashes up.
     FormShow();
-    m_main->show(); // before the welcome goes, so the program always has a window
-    w->close();
+    w->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     // Every photo has its thumbnail (a failed one holds its frame): checked every 10 ms while the
     // window keeps painting; clicks wait.
     auto allMade = [this] {
@@ -239,9 +241,12 @@ void AppStartup::welcomeAdded(TWelcomeForm* w) {
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
         QThread::msleep(10);
     }
+    QApplication::restoreOverrideCursor();
     // Straight from a welcome window nothing is selected yet: the first photo is the sample.
     if (m_list->selection().isEmpty()) m_list->setSelection({0});
     openEditor(int(TWaterMark::Panel::Text));
+    w->close();
+    w->setEnabled(true);
 }
 
 void AppStartup::wireEditor() {

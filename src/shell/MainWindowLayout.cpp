@@ -2,6 +2,8 @@
 
 #include "shell/PhotoGrid.h"
 
+#include <algorithm>
+
 namespace pellucor::mainwin {
 
 Layout layout(QSize client, QSize logoSize) {
@@ -10,7 +12,8 @@ Layout layout(QSize client, QSize logoSize) {
     l.topBar = QRect(0, 0, w, kTopBarHeight);
     l.statusBar = QRect(0, h - kStatusBarHeight, w, kStatusBarHeight);
     l.bottomBar = QRect(0, l.statusBar.top() - kBottomBarHeight, w, kBottomBarHeight);
-    l.listArea = QRect(0, grid::kListTop, w, grid::listAreaHeight(h)); // ends on the bottom bar
+    // Ends on the bottom bar and beside the scroll bar: the grid's last column is never under it.
+    l.listArea = QRect(0, grid::kListTop, std::max(0, w - grid::kScrollBarWidth), grid::listAreaHeight(h));
     l.scrollBar =
         QRect(w - grid::kScrollBarWidth, l.listArea.top(), grid::kScrollBarWidth, l.listArea.height());
     l.logo = QRect(QPoint((w - logoSize.width()) / 2, (h - logoSize.height()) / 2), logoSize);

@@ -32,8 +32,8 @@ struct Layout {
     QRect topBar;
     QRect bottomBar; // only shown while the list holds photos
     QRect statusBar;
-    QRect listArea;  // the whole client width, from below the top bar to above the bottom bar
-    QRect scrollBar; // over the list area's right edge, as high as the area
+    QRect listArea;  // from the left edge to the scroll bar, from below the top bar to above the bottom bar
+    QRect scrollBar; // at the client area's right edge, as high as the list area
     QRect logo;
     QPoint addImages; // the two large add buttons, relative to the logo
     QPoint addFolder;

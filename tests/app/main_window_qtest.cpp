@@ -1,6 +1,7 @@
 #include "app/AppStartup.h"
 #include "app/editor/TForm2.h"
 #include "app/periphery/UpdateRunner.h"
+#include "app/shell/AddImagesDialog.h"
 #include "app/shell/PhotoAdding.h"
 #include "app/shell/PhotoListView.h"
 #include "app/shell/TWaterMark.h"
@@ -17,7 +18,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
@@ -52,6 +55,16 @@ QString writePng(const QString& dir, const QString& name, QColor c) {
     return path;
 }
 
+// Counts the times a window is shown.
+struct ShowCounter : QObject {
+    int shows = 0;
+    explicit ShowCounter(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show) ++shows;
+        return false;
+    }
+};
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -60,6 +73,8 @@ private slots:
     void init();
     void cleanup();
     void columnsAndScrollingAt978x664();
+    void theLastColumnStaysClearOfTheScrollBar_data();
+    void theLastColumnStaysClearOfTheScrollBar();
     void oneWheelNotchMovesOneRowAndOnlyInsideTheList();
     void dropOfAUriListAddsTheFiles();
     void emptyAndWithPhotosStates();
@@ -68,6 +83,7 @@ private slots:
     void addingFromAWelcomeWindowClosesIt();
     void openedWithPhotosShowsTheMainWindowInsteadOfAWelcome();
     void handedOverPhotosLandInTheOpenWindow();
+    void addImagesPreviewsThePictureUnderTheCursor();
 
 private:
     std::unique_ptr<AppStartup> m_app;
@@ -92,15 +108,46 @@ void MainWindowTest::columnsAndScrollingAt978x664() {
     fill(list, 13);
     m_app->adding()->showListState();
     PhotoListView* view = m_app->listView();
-    QCOMPARE(view->columns(), 6);
+    // The grid ends where the 19-pixel scroll bar begins: 959 pixels hold 5 columns (a sixth
+    // would end at 960, its edge under the bar).
+    QCOMPARE(view->width(), 978 - 19);
+    QCOMPARE(view->columns(), 5);
     QCOMPARE(view->height(), 539);
     QCOMPARE(view->scrollBar()->maximum(), 0); // three rows fit: nothing scrolls
     QCOMPARE(view->scrollBar()->width(), 19);
+    QCOMPARE(view->scrollBar()->x(), 978 - 19);
     for (int i = 13; i < 30; ++i)
         list.appendAdmitted(fakePhoto(i));
     m_app->adding()->showListState();
-    QCOMPARE(view->gridHeight(), 735);
-    QCOMPARE(view->scrollBar()->maximum(), 735 - 539);
+    QCOMPARE(view->gridHeight(), 880); // 6 rows
+    QCOMPARE(view->scrollBar()->maximum(), 880 - 539);
+}
+
+void MainWindowTest::theLastColumnStaysClearOfTheScrollBar_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("1280") << 1280 << 7;
+    QTest::newRow("1920") << 1920 << 11;
+}
+
+void MainWindowTest::theLastColumnStaysClearOfTheScrollBar() {
+    QFETCH(int, width);
+    QFETCH(int, columns);
+    m_app->mainWindow()->resize(width, 800);
+    fill(m_app->photoList(), 40);
+    m_app->adding()->showListState();
+    PhotoListView* view = m_app->listView();
+    QCOMPARE(view->columns(), columns);
+    // Drawn as shown: the last tile of the first row ends left of the bar, and the grid's
+    // background shows between them.
+    const QImage shown = view->grab().toImage();
+    const int lastTileEnd = 10 + (columns - 1) * 160 + 150;
+    QVERIFY(lastTileEnd <= view->scrollBar()->x());
+    QCOMPARE(QColor(shown.pixel(lastTileEnd + 2, 60)), QColor(106, 111, 123));
+    QVERIFY(QColor(shown.pixel(lastTileEnd - 4, 60)) != QColor(106, 111, 123));
+    // A press on that tile selects it.
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(lastTileEnd - 20, 60));
+    QCOMPARE(m_app->photoList().selection(), QList<int>{columns - 1});
 }
 
 void MainWindowTest::oneWheelNotchMovesOneRowAndOnlyInsideTheList() {
@@ -207,7 +254,10 @@ void MainWindowTest::addingFromAWelcomeWindowClosesIt() {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     answerDialog(a);
+    // The main window stays hidden on the way to the editor: no flash of it in between.
+    ShowCounter mainShown(m_app->mainWindow());
     QTest::mouseClick(w->addImagesButton(), Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(mainShown.shows, 0);
     QVERIFY(!w->isVisible());
     QCOMPARE(m_app->photoList().count(), 1);
     QVERIFY(!m_app->photoList().at(0).thumbnail.isNull()); // waited for every thumbnail
@@ -268,6 +318,51 @@ void MainWindowTest::handedOverPhotosLandInTheOpenWindow() {
     QCOMPARE(m_app->photoList().count(), 2);
     QCOMPARE(m_app->photoList().at(1).path, b);
     QVERIFY(m_app->mainWindow()->isVisible());
+}
+
+void MainWindowTest::addImagesPreviewsThePictureUnderTheCursor() {
+    QTemporaryDir dir;
+    writePng(dir.path(), "red.png", QColor(200, 30, 30));
+    writePng(dir.path(), "blue.png", QColor(30, 30, 200));
+    // A person opens the dialog, goes to the folder and clicks one file, then the other.
+    QList<QColor> seen;
+    bool paneBesideList = false;
+    int ticks = 0;
+    QTimer person;
+    connect(&person, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<AddImagesDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        if (++ticks > 300) return dialog->reject(); // never found: the test fails below
+        if (QDir(dialog->directory()) != QDir(dir.path())) return dialog->setDirectory(dir.path());
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        const QString next = seen.isEmpty() ? "red.png" : "blue.png";
+        QModelIndex item;
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+            const QModelIndex i = list->model()->index(row, 0, list->rootIndex());
+            if (i.data().toString() == next) item = i;
+        }
+        if (!item.isValid()) return; // the folder is still being read
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+        const QImage shown = dialog->preview();
+        if (shown.isNull()) return;
+        seen << shown.pixelColor(shown.width() / 2, shown.height() / 2);
+        auto* pane = dialog->findChild<QLabel*>(QStringLiteral("previewPane"));
+        // Right of the folder and file lists (the dialog's splitter).
+        auto* lists = dialog->findChild<QWidget*>(QStringLiteral("splitter"));
+        paneBesideList = pane->isVisible() && lists->isAncestorOf(list) &&
+                         pane->mapTo(dialog, QPoint()).x() >= lists->geometry().right();
+        if (seen.size() == 2) dialog->reject();
+    });
+    person.start(30);
+    m_app->mainWindow()->hide();
+    TWelcomeForm* w = m_app->welcome(3);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTest::mouseClick(w->addImagesButton(), Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(seen, (QList<QColor>{QColor(200, 30, 30), QColor(30, 30, 200)}));
+    QVERIFY(paneBesideList);
+    QCOMPARE(m_app->photoList().count(), 0); // cancelled: nothing added
+    w->hide();
 }
 
 PELLUCOR_APP_TEST_MAIN(MainWindowTest)

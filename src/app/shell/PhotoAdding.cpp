@@ -1,5 +1,7 @@
 #include "app/shell/PhotoAdding.h"
 
+#include "app/shell/AddImagesDialog.h"
+
 #include "app/shell/PhotoListView.h"
 #include "app/shell/ProgressWindow.h"
 #include "app/shell/TWaterMark.h"
@@ -49,17 +51,12 @@ int PhotoAdding::ADD_IMAGEClick(QWidget* dialogParent) {
     if (m_busy) return 0;
     const QString start = addphotos::imagesStartFolder(readSetting(settingsPath(), settings::kOpenPicDir),
                                                        m_folders.dataFolder);
-    QFileDialog dialog(dialogParent, QString(), start);
-    dialog.setObjectName(QStringLiteral("AddImagesDialog"));
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilters(addphotos::imageFilters());
-    dialog.selectNameFilter(addphotos::imageFilters().first());
+    AddImagesDialog dialog(dialogParent, start);
     if (dialog.exec() != QDialog::Accepted) return 0;
     const QStringList picked = dialog.selectedFiles();
     if (picked.isEmpty()) return 0;
     writeSetting(settingsPath(), settings::kOpenPicDir, addphotos::folderOfFirst(picked));
-    return runFrame(addphotos::existingFiles(picked), false);
+    return runFrame(addphotos::existingFiles(picked), false, dialogParent);
 }
 
 int PhotoAdding::ADD_FOLDERClick(QWidget* dialogParent) {
@@ -74,7 +71,7 @@ int PhotoAdding::ADD_FOLDERClick(QWidget* dialogParent) {
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
     writeSetting(settingsPath(), settings::kDirectory, folder);
-    return runFrame(PhotoList::folderCandidates(folder + QLatin1Char('/')), true);
+    return runFrame(PhotoList::folderCandidates(folder + QLatin1Char('/')), true, dialogParent);
 }
 
 int PhotoAdding::addDropped(const QStringList& candidates) {
@@ -82,11 +79,11 @@ int PhotoAdding::addDropped(const QStringList& candidates) {
     return runFrame(candidates, false);
 }
 
-int PhotoAdding::runFrame(const QStringList& candidates, bool enableAddButtonsAfter) {
+int PhotoAdding::runFrame(const QStringList& candidates, bool enableAddButtonsAfter, const QWidget* over) {
     m_busy = true;
     m_main.setAcceptDrops(false);
     m_main.setAddButtonsEnabled(false);
-    m_progress->begin(PhotoList::kProgressTitle, int(candidates.size()));
+    m_progress->begin(PhotoList::kProgressTitle, int(candidates.size()), over);
     const int added = m_list.addCandidates(candidates, [this](const AddProgress& p) {
         // Keeps the window painted while the headers are read; a click cannot start a second
         // adding meanwhile (user input waits).

@@ -34,7 +34,8 @@ public:
     void showListState();
 
 private:
-    int runFrame(const QStringList& candidates, bool enableAddButtonsAfter);
+    // over: the window the adding came from; the wait is shown over it.
+    int runFrame(const QStringList& candidates, bool enableAddButtonsAfter, const QWidget* over = nullptr);
     QString settingsPath() const;
 
     pellucor::PhotoList& m_list;

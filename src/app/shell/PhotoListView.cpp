@@ -129,7 +129,9 @@ void PhotoListView::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 bool PhotoListView::wheelAt(QPoint globalPointer, int delta) {
-    const QRect area(mapToGlobal(QPoint(0, 0)), size());
+    // The list area with its scroll bar beside it.
+    QRect area(mapToGlobal(QPoint(0, 0)), size());
+    if (m_bar->isVisible()) area = area.united(QRect(m_bar->mapToGlobal(QPoint(0, 0)), m_bar->size()));
     // Strictly inside: the area's edges do not count.
     if (globalPointer.x() <= area.left() || globalPointer.x() >= area.right() ||
         globalPointer.y() <= area.top() || globalPointer.y() >= area.bottom())

@@ -17,13 +17,13 @@ ProgressWindow::ProgressWindow(QWidget* owner) : QWidget(owner, Qt::Dialog | Qt:
     layout->addWidget(m_bar);
 }
 
-void ProgressWindow::begin(const QString& title, int maximum) {
+void ProgressWindow::begin(const QString& title, int maximum, const QWidget* over) {
     setWindowTitle(title);
     m_text->clear();
     m_bar->setRange(0, std::max(0, maximum));
     m_bar->setValue(0);
-    if (QWidget* owner = parentWidget(); owner && owner->isVisible())
-        move(owner->geometry().center() - rect().center());
+    if (!over || !over->isVisible()) over = parentWidget();
+    if (over && over->isVisible()) move(over->geometry().center() - rect().center());
     show();
     raise();
 }

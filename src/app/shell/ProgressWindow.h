@@ -12,7 +12,9 @@ class ProgressWindow : public QWidget {
 public:
     explicit ProgressWindow(QWidget* owner);
 
-    void begin(const QString& title, int maximum);
+    // Shown centred over `over` when it is visible (the window the adding was started from), else
+    // over the owner.
+    void begin(const QString& title, int maximum, const QWidget* over = nullptr);
     void step(const QString& text, int value);
     QString text() const;
     int value() const;
