@@ -28,14 +28,20 @@ void runAtOnce(EffectPanel::MakePhoto make, std::function<void(QImage)> done) {
 EffectPanel::EffectPanel(EditorEngine& editor, Undo& undo, PanelState& panels)
     : m_editor(editor), m_undo(undo), m_panels(panels), m_runner(runAtOnce) {}
 
-QImage EffectPanel::previewSource(const QImage& listThumbnail) {
-    if (listThumbnail.isNull()) {
-        QImage grey(kButtonSize, 55, QImage::Format_RGB888);
+QImage EffectPanel::previewSource(const QImage& samplePhoto) {
+    if (samplePhoto.isNull()) {
+        QImage grey(kButtonSize, kPictureHeight, QImage::Format_RGB888);
         grey.fill(QColor(128, 128, 128));
         return grey;
     }
-    QImage rgb = listThumbnail.convertToFormat(QImage::Format_RGB888);
-    return resampleHermite(rgb, kButtonSize, 55);
+    const QSize fitted =
+        samplePhoto.size().scaled(kButtonSize, kPictureHeight, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    // A large photo is first brought near the size by Qt's area averaging, so the filter's cost
+    // does not grow with the photo.
+    QImage rgb = samplePhoto.width() > 4 * fitted.width() || samplePhoto.height() > 4 * fitted.height()
+                     ? samplePhoto.scaled(fitted * 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                     : samplePhoto;
+    return resampleHermite(rgb.convertToFormat(QImage::Format_RGB888), fitted.width(), fitted.height());
 }
 
 QImage EffectPanel::previewStrip(const QImage& source, int id) {
@@ -46,8 +52,9 @@ QImage EffectPanel::previewStrip(const QImage& source, int id) {
     QImage strip(4 * kButtonSize, kButtonSize, QImage::Format_RGB32);
     strip.fill(Qt::white);
     QPainter p(&strip);
+    const QPoint inset((kButtonSize - picture.width()) / 2, (kPictureHeight - picture.height()) / 2);
     for (int k = 0; k < 4; ++k)
-        p.drawImage(k * kButtonSize, 0, picture);
+        p.drawImage(QPoint(k * kButtonSize, 0) + inset, picture);
     p.setPen(Qt::black);
     p.setBrush(QColor(100, 150, 255));
     p.drawRect(0, 54, 4 * kButtonSize - 1, 19);
@@ -76,9 +83,9 @@ QImage EffectPanel::previewStrip(const QImage& source, int id) {
 }
 
 std::array<QImage, EffectPanel::kEffects>
-EffectPanel::buildPreviews(const QImage& listThumbnail, const std::function<void(int)>& progress) {
+EffectPanel::buildPreviews(const QImage& samplePhoto, const std::function<void(int)>& progress) {
     std::array<QImage, kEffects> strips;
-    const QImage source = previewSource(listThumbnail);
+    const QImage source = previewSource(samplePhoto);
     for (int id = 0; id < kEffects; ++id) {
         if (progress) progress(id);
         strips[std::size_t(id)] = previewStrip(source, id);

@@ -30,15 +30,20 @@ public:
 
     static constexpr int kEffects = 31;
     static constexpr int kButtonSize = 74;
+    static constexpr int kPictureHeight = 55; // above the name band
     static constexpr int kKnobLeftMin = 8;
     static constexpr int kKnobLeftMax = 205;
 
     EffectPanel(EditorEngine& editor, Undo& undo, PanelState& panels);
 
     // --- Preview strips (296 × 74: normal, under the mouse, pressed, spare) ---
-    // The sample photo's list thumbnail as the previews start from: 24-bit, 74 × 55, Hermite.
-    static QImage previewSource(const QImage& listThumbnail);
-    // The strip of effect id over a previewSource picture.
+    // The sample photo as the previews start from: 24-bit, fitted into 74 × 55 keeping its shape
+    // (Hermite). The photo itself rather than its list thumbnail, whose white bands and black
+    // frame would count in effects that look at the whole picture (B/W's threshold, white
+    // balance, equalising).
+    static QImage previewSource(const QImage& samplePhoto);
+    // The strip of effect id over a previewSource picture: the picture with the effect, centred
+    // on white in each frame's 74 × 55 picture part.
     static QImage previewStrip(const QImage& source, int id);
     // Where button id sits in the panel's scrolling box.
     static QPoint buttonPosition(int id) { return {2 + 76 * (id % 3), 2 + 76 * (id / 3)}; }
@@ -46,7 +51,7 @@ public:
     // Another sample photo, or the editor opened from the effect or frame button.
     void markOutdated() { m_built = false; }
     // All 31 strips; progress(id) before each.
-    std::array<QImage, kEffects> buildPreviews(const QImage& listThumbnail,
+    std::array<QImage, kEffects> buildPreviews(const QImage& samplePhoto,
                                                const std::function<void(int id)>& progress = {});
 
     // --- Buttons ---

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -148,8 +150,27 @@ TEST(EffectBrushToolbar, StaysWithinThePhotoViewWhileDragged) {
     EXPECT_EQ(EffectPanel::brushToolbarMoved({5, 5}, {10, 10}, QSize(30, 100)), QPoint(1, 0));
 }
 
+TEST_F(Panel, PreviewsOfATallPhotoWorkOnThePhotoAlone) {
+    // A portrait photo of two dark greys: its B/W preview splits them (the photo's own threshold),
+    // and the bands beside it stay white.
+    QImage photo(300, 400, QImage::Format_RGB888);
+    photo.fill(QColor(100, 100, 100));
+    for (int y = 200; y < 400; ++y)
+        std::fill_n(photo.scanLine(y), 3 * 300, std::uint8_t(60));
+    const QImage source = EffectPanel::previewSource(photo);
+    EXPECT_EQ(source.size(), QSize(41, 55));
+    const QImage bw = EffectPanel::previewStrip(source, 3);
+    const int left = (74 - 41) / 2;
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(QColor(bw.pixel(k * 74 + 37, 10)), QColor(Qt::white)) << k; // the lighter half
+        EXPECT_EQ(QColor(bw.pixel(k * 74 + 37, 45)), QColor(Qt::black)) << k; // the darker half
+    }
+    EXPECT_EQ(QColor(bw.pixel(left - 3, 45)), QColor(Qt::white));      // band
+    EXPECT_EQ(QColor(bw.pixel(left + 41 + 2, 45)), QColor(Qt::white)); // band
+}
+
 TEST_F(Panel, PreviewStripsShowTheEffectInEveryFrameWithTheirOutlines) {
-    QImage thumb(140, 105, QImage::Format_RGB888);
+    QImage thumb(296, 220, QImage::Format_RGB888);
     thumb.fill(QColor(20, 40, 60));
     const QImage source = EffectPanel::previewSource(thumb);
     EXPECT_EQ(source.size(), QSize(74, 55));

@@ -93,10 +93,9 @@ bool EffectPanelView::isEffectButton(const QWidget* w) const {
 void EffectPanelView::showing() {
     const QString sample = m_editor.loadedPath();
     if (m_panel.thumbnailsBuilt() && sample == m_builtFor) return;
-    const int index = m_list.indexOfPath(sample);
-    const QImage thumbnail = index >= 0 ? m_list.at(index).thumbnail : QImage();
     m_editor.setProgress(0, true);
-    const auto strips = m_panel.buildPreviews(thumbnail, [this](int id) {
+    // The photo as the effect works on it (rotated and cropped).
+    const auto strips = m_panel.buildPreviews(m_editor.unresizedPhoto(), [this](int id) {
         m_editor.setProgress(id * 100 / 30, true);
         EventPump::pumpWithoutInput(); // the progress panel paints
     });
