@@ -69,6 +69,7 @@ private slots:
     void anEffectIsMadeWhileTheWindowStaysLive();
     void theBrushToolbarIsDraggedWithinThePhotoView();
     void aPhotoThatCannotBeDecodedSaysWhyAndKeepsTheShownPhotosName();
+    void theBlackAndWhitePreviewShowsTheSamplePhoto();
 
 private:
     TImageLayer* addLogo();
@@ -409,6 +410,29 @@ void EditorWindowTest::aPhotoThatCannotBeDecodedSaysWhyAndKeepsTheShownPhotosNam
     QCOMPARE(m_form->findChild<QLabel*>("pathLabel")->text(), m_photos[0]);
     QCOMPARE(m_app->editor().currentPhotoIndex, 0);
     QCOMPARE(m_app->editing().selectedThumbnail(), 0);
+}
+
+void EditorWindowTest::theBlackAndWhitePreviewShowsTheSamplePhoto() {
+    // A tall photo of two dark greys, shown from the strip; then the effect panel is opened.
+    QImage tall(600, 800, QImage::Format_RGB32);
+    tall.fill(QColor(100, 100, 100));
+    for (int y = 400; y < 800; ++y)
+        for (int x = 0; x < 600; ++x)
+            tall.setPixel(x, y, qRgb(60, 60, 60));
+    const QString path = m_dir->filePath("tall.png");
+    QVERIFY(tall.save(path));
+    QVERIFY(m_app->photoList().admit(path));
+    m_app->photoList().waitForThumbnails();
+    PhotoStripView* strip = m_form->photoStrip();
+    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->thumbnailRect(3).center());
+    QCOMPARE(m_app->editor().loadedPath(), path);
+    QTest::mouseClick(m_form->navigationButton(int(TWaterMark::Panel::Effect)), Qt::LeftButton, {},
+                      QPoint(10, 10));
+    QTRY_VERIFY(m_form->effectPanel()->isVisible());
+    // B/W splits the photo's own greys: the lighter half white, the darker black, not all black.
+    const QImage bw = m_form->effectPanel()->button(3)->Picture();
+    QCOMPARE(QColor(bw.pixel(37, 10)), QColor(Qt::white));
+    QCOMPARE(QColor(bw.pixel(37, 45)), QColor(Qt::black));
 }
 
 PELLUCOR_APP_TEST_MAIN(EditorWindowTest)
