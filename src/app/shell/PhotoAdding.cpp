@@ -3,6 +3,7 @@
 #include "app/shell/PhotoListView.h"
 #include "app/shell/ProgressWindow.h"
 #include "app/shell/TWaterMark.h"
+#include "app/widgets/DialogOwner.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "shell/AddPhotos.h"
@@ -49,7 +50,7 @@ int PhotoAdding::ADD_IMAGEClick(QWidget* dialogParent) {
     if (m_busy) return 0;
     const QString start = addphotos::imagesStartFolder(readSetting(settingsPath(), settings::kOpenPicDir),
                                                        m_folders.dataFolder);
-    QFileDialog dialog(dialogParent, QString(), start);
+    QFileDialog dialog(dialogOwner(dialogParent), QString(), start);
     dialog.setObjectName(QStringLiteral("AddImagesDialog"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -64,7 +65,7 @@ int PhotoAdding::ADD_IMAGEClick(QWidget* dialogParent) {
 
 int PhotoAdding::ADD_FOLDERClick(QWidget* dialogParent) {
     if (m_busy) return 0;
-    QFileDialog dialog(dialogParent, QString::fromLatin1(addphotos::kFolderPickerTitle),
+    QFileDialog dialog(dialogOwner(dialogParent), QString::fromLatin1(addphotos::kFolderPickerTitle),
                        readSetting(settingsPath(), settings::kDirectory));
     dialog.setObjectName(QStringLiteral("AddFolderDialog"));
     dialog.setFileMode(QFileDialog::Directory);

@@ -1,5 +1,7 @@
 #include "app/shell/ProgressWindow.h"
 
+#include "app/widgets/DialogOwner.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -22,7 +24,8 @@ void ProgressWindow::begin(const QString& title, int maximum) {
     m_text->clear();
     m_bar->setRange(0, std::max(0, maximum));
     m_bar->setValue(0);
-    if (QWidget* owner = parentWidget(); owner && owner->isVisible())
+    // Over the window the photos are added from (a welcome window while the main window is hidden).
+    if (QWidget* owner = attachToOwner(*this, parentWidget()))
         move(owner->geometry().center() - rect().center());
     show();
     raise();
