@@ -116,8 +116,25 @@ QColor mixColor(const QColor& a, const QColor& b, double t) {
                             float(mix(a.blueF(), b.blueF(), t)), float(mix(a.alphaF(), b.alphaF(), t)));
 }
 
+namespace {
+thread_local double t_canvasScale = 1.0;
+} // namespace
+
+void setCanvasScale(double scale) {
+    t_canvasScale = scale;
+}
+
+double canvasScale() {
+    return t_canvasScale;
+}
+
+QSize logicalSize(const QImage& img) {
+    return img.deviceIndependentSize().toSize();
+}
+
 QImage canvas(int w, int h, QColor fill) {
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage img(qRound(w * t_canvasScale), qRound(h * t_canvasScale), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(t_canvasScale);
     img.fill(fill);
     return img;
 }
@@ -203,6 +220,7 @@ template <int C> void boxBlur(uchar* data, int w, int h, std::ptrdiff_t stride, 
 } // namespace
 
 void blur(QImage& img, double sigma) {
+    sigma *= img.devicePixelRatio();
     if (sigma < 0.3) return;
     if (img.format() != QImage::Format_ARGB32_Premultiplied && img.format() != QImage::Format_Alpha8 &&
         img.format() != QImage::Format_Grayscale8)
@@ -228,6 +246,7 @@ QImage alphaShadow(const QImage& img, const QColor& color, double sigma) {
     QImage alpha = img.convertToFormat(QImage::Format_Alpha8);
     blur(alpha, sigma);
     QImage out(img.size(), QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(img.devicePixelRatio());
     const QRgb c = color.rgba();
     const int ca = qAlpha(c);
     for (int y = 0; y < out.height(); ++y) {
@@ -243,7 +262,7 @@ QImage alphaShadow(const QImage& img, const QColor& color, double sigma) {
 
 QImage withShadow(const QImage& img, const QColor& color, double sigma, QPointF offset) {
     const QImage shadow = alphaShadow(img, color, sigma);
-    QImage out = canvas(img.width(), img.height());
+    QImage out = canvas(logicalSize(img).width(), logicalSize(img).height());
     QPainter p(&out);
     p.drawImage(offset, shadow);
     p.drawImage(0, 0, img);
@@ -260,7 +279,7 @@ QImage withGlow(const QImage& img, const QColor& color, double sigma, double str
             d[x] = qRgba(color.red() * a / 255, color.green() * a / 255, color.blue() * a / 255, a);
         }
     }
-    QImage out = canvas(img.width(), img.height());
+    QImage out = canvas(logicalSize(img).width(), logicalSize(img).height());
     QPainter p(&out);
     p.drawImage(0, 0, glow);
     p.drawImage(0, 0, img);

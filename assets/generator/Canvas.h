@@ -52,12 +52,18 @@ double smoothstep(double e0, double e1, double x);
 double mix(double a, double b, double t);
 QColor mixColor(const QColor& a, const QColor& b, double t);
 
-// A transparent ARGB32 premultiplied canvas.
+// A transparent ARGB32 premultiplied canvas of w x h at the thread's canvas scale: at scale 2 it
+// holds twice the pixels each way and carries 2 as its device pixel ratio, so a painter on it
+// keeps the 1x coordinates and draws the same picture for screens of twice the pixel density.
 QImage canvas(int w, int h, QColor fill = Qt::transparent);
+void setCanvasScale(double scale);
+double canvasScale();
+// The size a picture stands for, in 1x pixels.
+QSize logicalSize(const QImage& img);
 // A painter with antialiasing and smooth pixmap transforms on.
 void prepare(QPainter& p);
 
-// Gaussian blur (three box passes) of all four premultiplied channels. Pixels outside the
+// Gaussian blur (three box passes) of all four premultiplied channels; sigma in 1x pixels. Pixels outside the
 // picture count as transparent, so shadows fade out at the border instead of smearing.
 void blur(QImage& img, double sigma);
 QImage blurred(const QImage& img, double sigma);

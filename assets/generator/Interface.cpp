@@ -1209,6 +1209,15 @@ void addInterfaceJobs(Jobs& jobs, const QString& uiDir) {
         const QString file = uiDir + "/" + e.name + ".png";
         jobs.push_back({"ui/" + e.name, [file, make = e.make] { writePng(make(), file); }});
         qrc += QStringLiteral("  <file alias=\"%1\">%1.png</file>\n").arg(e.name);
+        // The same picture for screens of twice the pixel density (scaled 150 % and more).
+        const QString sharp = uiDir + "/" + e.name + "@2x.png";
+        jobs.push_back({"ui/" + e.name + "@2x", [sharp, make = e.make] {
+                            setCanvasScale(2);
+                            const QImage img = make();
+                            setCanvasScale(1);
+                            writePng(img, sharp);
+                        }});
+        qrc += QStringLiteral("  <file alias=\"%1@2x\">%1@2x.png</file>\n").arg(e.name);
     }
     qrc += "</qresource>\n</RCC>\n";
     writeBytes(qrc.toUtf8(), uiDir + "/pellucor_ui.qrc");

@@ -1,6 +1,7 @@
 #include "ui/UiPictures.h"
 
 #include <QDir>
+#include <QGuiApplication>
 
 #include <mutex>
 
@@ -13,14 +14,34 @@ static void initUiResources() {
 
 namespace pellucor {
 
+namespace {
+const QString kSharpSuffix = QStringLiteral("@2x");
+}
+
 QImage uiPicture(const QString& name) {
     initUiResources();
     return QImage(QStringLiteral(":/pellucor/ui/") + name);
+}
+
+QImage uiPicture(const QString& name, double devicePixelRatio) {
+    QImage plain = uiPicture(name);
+    if (devicePixelRatio <= 1.0 || plain.isNull()) return plain;
+    QImage sharp = uiPicture(name + kSharpSuffix);
+    // Only a drawing of exactly twice the size stands in for the picture.
+    if (sharp.size() != plain.size() * 2) return plain;
+    sharp.setDevicePixelRatio(2.0);
+    return sharp;
+}
+
+QImage uiScreenPicture(const QString& name) {
+    return uiPicture(name, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
 }
 
 } // namespace pellucor
 
 QStringList pellucor::uiPictureNames() {
     initUiResources();
-    return QDir(QStringLiteral(":/pellucor/ui")).entryList(QDir::Files, QDir::Name);
+    QStringList names = QDir(QStringLiteral(":/pellucor/ui")).entryList(QDir::Files, QDir::Name);
+    names.removeIf([](const QString& n) { return n.endsWith(kSharpSuffix); });
+    return names;
 }

@@ -19,6 +19,8 @@
 #include "app/shell/TSplashForm.h"
 #include "app/shell/TWaterMark.h"
 #include "app/shell/TWelcomeForm.h"
+#include "app/widgets/DialogOwner.h"
+#include "app/widgets/ProgramStyle.h"
 #include "app/widgets/TQorButton.h"
 #include "batch/MemoryBudget.h"
 #include "editor/EditingController.h"
@@ -99,6 +101,8 @@ void AppStartup::setUpApplication() {
     // when the last window happens to close (between the welcome window and the editor none is
     // visible for a moment).
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every window, message box and dialog in the one dark look of the program.
+    applyProgramStyle();
     QIcon icon;
     for (int s : {16, 24, 32, 48, 64, 128, 256})
         icon.addPixmap(QPixmap::fromImage(uiPicture(QStringLiteral("icon_%1").arg(s))));
@@ -260,7 +264,7 @@ void AppStartup::wireEditor() {
             m_controller->undo().setResetEnabled(true);
         }};
         TForm_Effect brush(*m_editor, *m_list, m_folders.dataFolder, m_folders.programFolder, host,
-                           m_form2.get());
+                           dialogOwner(m_form2.get()));
         brush.showFor(BrushMode(mode), m_editor->currentPhotoIndex);
     });
     m_exifView = std::make_unique<ExifView>(
@@ -280,7 +284,7 @@ void AppStartup::openTool(int tool) {
         m_update->CheckNew(false);
         break;
     case TForm2::Tool::Exif: {
-        TForm_exif exif(*m_exifView, m_form2.get());
+        TForm_exif exif(*m_exifView, dialogOwner(m_form2.get()));
         exif.ReadParameters(m_editor->loadedPath());
         break;
     }
@@ -305,10 +309,10 @@ void AppStartup::openTool(int tool) {
             m_controller->undo().setResetEnabled(true);
         }};
         if (TForm2::Tool(tool) == TForm2::Tool::Crop) {
-            TForm_crop crop(*m_editor, host, m_form2.get());
+            TForm_crop crop(*m_editor, host, dialogOwner(m_form2.get()));
             crop.showFor();
         } else {
-            TForm_Rotate rotate(*m_editor, host, m_form2.get());
+            TForm_Rotate rotate(*m_editor, host, dialogOwner(m_form2.get()));
             rotate.showFor();
         }
         break;
@@ -410,7 +414,11 @@ void AppStartup::Timer1Timer(int welcomeVariant) {
     const int v = welcomeVariant >= 0 ? welcomeVariant % 4 : int(QRandomGenerator::global()->bounded(4));
     m_shownWelcome = v;
     TWelcomeForm* w = m_welcome[std::size_t(v)].get();
-    centreOnScreen(w);
+    // Whole on the screen, scaled down where the screen is too small for it (200 % scaling).
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        w->fitInto(s->availableGeometry());
+    else
+        centreOnScreen(w);
     w->show();
     w->raise();
     w->activateWindow();
@@ -461,12 +469,12 @@ void AppStartup::centreOverMain(QWidget* w) {
 
 void AppStartup::About1Click() {
     centreOverMain(m_about.get());
-    m_about->exec();
+    execOverOwner(*m_about, m_main.get());
 }
 
 void AppStartup::helpbuttonClick() {
     centreOverMain(m_help.get());
-    m_help->exec();
+    execOverOwner(*m_help, m_main.get());
 }
 
 void AppStartup::openLink(const QUrl& url) {
@@ -480,5 +488,5 @@ void AppStartup::openSelected() {
 
 void AppStartup::showSelectedProperties() {
     if (m_list->selection().isEmpty()) return;
-    showFileProperties(m_list->at(m_list->selection().last()).path, m_main.get());
+    showFileProperties(m_list->at(m_list->selection().last()).path, dialogOwner(m_main.get()));
 }

@@ -2,7 +2,10 @@
 
 // A main for widget tests: a temporary HOME, XDG_CONFIG_HOME and Documents folder made before Qt
 // starts, so nothing a window reads or writes touches the real settings, key file or photos; the
-// offscreen platform unless a test run asks for another.
+// offscreen platform unless a test run asks for another; the program's one style, palette and
+// style sheet, as the program sets them.
+
+#include "app/widgets/ProgramStyle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +25,7 @@
         setenv("XDG_CACHE_HOME", qPrintable(home + QStringLiteral("/.cache")), 1);                           \
         setenv("QT_QPA_PLATFORM", "offscreen", 0);                                                           \
         QApplication app(argc, argv);                                                                        \
+        applyProgramStyle();                                                                                 \
         TestClass test;                                                                                      \
         return QTest::qExec(&test, argc, argv);                                                              \
     }

@@ -1,5 +1,6 @@
 #include "app/adjustments/TForm_Rotate.h"
 
+#include "app/widgets/DialogOwner.h"
 #include "app/widgets/ToolKnob.h"
 #include "editor/EditorEngine.h"
 #include "shell/Prompts.h"
@@ -205,7 +206,7 @@ void TForm_Rotate::refresh() {
 }
 
 void TForm_Rotate::chooseColour() {
-    const QColor chosen = QColorDialog::getColor(QColor(m_tool.settings().background), this);
+    const QColor chosen = QColorDialog::getColor(QColor(m_tool.settings().background), dialogOwner(this));
     if (!chosen.isValid()) return; // the dialog's cancel changes nothing
     m_tool.setBackground(chosen.rgb());
     refresh();

@@ -2,7 +2,9 @@
 
 #include "adjustments/ExifRows.h"
 #include "adjustments/ExifView.h"
+#include "app/widgets/ProgramStyle.h"
 #include "app/widgets/TQorButton.h"
+#include "shell/ProgramLook.h"
 #include "ui/UiPictures.h"
 
 #include <QCheckBox>
@@ -45,7 +47,7 @@ TForm_exif::TForm_exif(ExifView& view, QWidget* parent)
     title->move(14, 9);
     auto* close = new TQorButton(this);
     close->setObjectName(QStringLiteral("close"));
-    close->setPicture(uiPicture(QStringLiteral("close_small")));
+    close->setPicture(uiScreenPicture(QStringLiteral("close_small")));
     close->setHint(QStringLiteral("Close"));
     close->move(width() - close->width() - 6, 5);
     connect(close, &TQorButton::clicked, this, &TForm_exif::CancelClick);
@@ -60,7 +62,8 @@ TForm_exif::TForm_exif(ExifView& view, QWidget* parent)
     for (int h = 0; h < int(exifHeadings().size()); ++h) {
         const ExifHeading& heading = exifHeadings()[size_t(h)];
         m_headings[size_t(h)] = new QLabel(QString::fromLatin1(heading.text), content);
-        m_headings[size_t(h)]->setStyleSheet(QStringLiteral("color:#2a5a86;font-weight:bold;"));
+        m_headings[size_t(h)]->setStyleSheet(
+            QStringLiteral("color:%1;font-weight:bold;").arg(styleColour(look::kHeading)));
         m_headings[size_t(h)]->move(8, exifRowTop(heading.firstRow) - 19);
     }
     for (int row = 0; row < kExifRowCount; ++row) {
@@ -102,18 +105,19 @@ TForm_exif::TForm_exif(ExifView& view, QWidget* parent)
     help->setObjectName(QStringLiteral("BatchHelp"));
     help->setGeometry(110, 398, 16, 16);
     help->setAlignment(Qt::AlignCenter);
-    help->setStyleSheet(QStringLiteral("QLabel{border:1px solid #6b7c8c;border-radius:8px;color:#2a4a66;}"));
+    help->setStyleSheet(QStringLiteral("QLabel{border:1px solid %1;border-radius:8px;color:%2;}")
+                            .arg(styleColour(look::kBorder), styleColour(look::kNote)));
     help->setToolTip(kBatchHint);
     help->setToolTipDuration(kHintMilliseconds);
     auto* save = new TQorButton(this);
     save->setObjectName(QStringLiteral("Save"));
-    save->setPicture(uiPicture(QStringLiteral("btn_save")));
+    save->setPicture(uiScreenPicture(QStringLiteral("btn_save")));
     save->setHint(QStringLiteral("Save"));
     save->move(158, 392);
     connect(save, &TQorButton::clicked, this, &TForm_exif::SaveClick);
     auto* cancel = new TQorButton(this);
     cancel->setObjectName(QStringLiteral("Cancel"));
-    cancel->setPicture(uiPicture(QStringLiteral("btn_cancel")));
+    cancel->setPicture(uiScreenPicture(QStringLiteral("btn_cancel")));
     cancel->setHint(QStringLiteral("Cancel"));
     cancel->move(262, 392);
     connect(cancel, &TQorButton::clicked, this, &TForm_exif::CancelClick);
@@ -186,7 +190,7 @@ bool TForm_exif::eventFilter(QObject* watched, QEvent* e) {
 
 void TForm_exif::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(236, 240, 244));
+    p.fillRect(rect(), QColor::fromRgb(pellucor::look::kWindow));
     p.fillRect(QRect(0, 0, width(), 32), QColor(22, 44, 72));
 }
 

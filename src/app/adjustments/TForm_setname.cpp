@@ -159,13 +159,13 @@ void TForm_setname::build() {
 
     m_ok = new TQorButton(this);
     m_ok->setObjectName(QStringLiteral("OK"));
-    m_ok->setPicture(uiPicture(QStringLiteral("btn_ok")));
+    m_ok->setPicture(uiScreenPicture(QStringLiteral("btn_ok")));
     m_ok->setHint(QStringLiteral("OK"));
     m_ok->move(left + 2, 526);
     connect(m_ok, &TQorButton::clicked, this, &TForm_setname::OKClick);
     m_cancel = new TQorButton(this);
     m_cancel->setObjectName(QStringLiteral("Cancel"));
-    m_cancel->setPicture(uiPicture(QStringLiteral("btn_cancel")));
+    m_cancel->setPicture(uiScreenPicture(QStringLiteral("btn_cancel")));
     m_cancel->setHint(QStringLiteral("Cancel"));
     m_cancel->move(left + width - 2 - m_cancel->width(), 526);
     connect(m_cancel, &TQorButton::clicked, this, &TForm_setname::CancelClick);

@@ -1,5 +1,6 @@
 #include "app/adjustments/ToolHost.h"
 
+#include "app/widgets/DialogOwner.h"
 #include "editor/AlphaChannel.h"
 #include "editor/EditorEngine.h"
 #include "platform/Error.h"
@@ -31,7 +32,7 @@ bool saveSinglePhoto(EditorEngine& engine, const QImage& picture, const QImage& 
         if (engine.askSavePath) {
             path = engine.askSavePath(engine.loadedPath());
         } else {
-            QFileDialog dialog(dialogParent, QString(), engine.loadedPath());
+            QFileDialog dialog(dialogOwner(dialogParent), QString(), engine.loadedPath());
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setOption(QFileDialog::DontUseNativeDialog);
             if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())

@@ -1,9 +1,11 @@
 #include "app/batch/TForm_Network.h"
 
 #include "app/batch/NetworkWait.h"
+#include "app/widgets/ProgramStyle.h"
 #include "app/widgets/TQorButton.h"
 #include "platform/Error.h"
 #include "shell/EventPump.h"
+#include "shell/ProgramLook.h"
 #include "ui/UiPictures.h"
 
 #include <QApplication>
@@ -82,23 +84,23 @@ TForm_Network::TForm_Network(const QString& settingsPath, SecretStore secrets,
                             this);
     note->setObjectName(QStringLiteral("note"));
     note->setGeometry(20, 284, 480, 66);
-    note->setStyleSheet(QStringLiteral("color:#46566a;"));
+    note->setStyleSheet(QStringLiteral("color:%1;").arg(styleColour(pellucor::look::kNote)));
 
     OK_button = new TQorButton(this);
     OK_button->setObjectName(QStringLiteral("OK_button"));
-    OK_button->setPicture(uiPicture(QStringLiteral("btn_ok")));
+    OK_button->setPicture(uiScreenPicture(QStringLiteral("btn_ok")));
     OK_button->setHint(QStringLiteral("OK"));
     OK_button->move(300, 356);
     connect(OK_button, &TQorButton::clicked, this, &TForm_Network::OK_buttonClick);
     cancel_button = new TQorButton(this);
     cancel_button->setObjectName(QStringLiteral("cancel_button"));
-    cancel_button->setPicture(uiPicture(QStringLiteral("btn_cancel")));
+    cancel_button->setPicture(uiScreenPicture(QStringLiteral("btn_cancel")));
     cancel_button->setHint(QStringLiteral("Cancel"));
     cancel_button->move(404, 356);
     connect(cancel_button, &TQorButton::clicked, this, &QDialog::reject);
     QorButton2 = new TQorButton(this);
     QorButton2->setObjectName(QStringLiteral("QorButton2"));
-    QorButton2->setPicture(uiPicture(QStringLiteral("close_small")));
+    QorButton2->setPicture(uiScreenPicture(QStringLiteral("close_small")));
     QorButton2->setHint(QStringLiteral("Close"));
     QorButton2->move(width() - QorButton2->width() - 6, 5);
     connect(QorButton2, &TQorButton::clicked, this, &QDialog::reject);
@@ -183,7 +185,7 @@ void TForm_Network::done(int result) {
 
 void TForm_Network::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(236, 240, 244));
+    p.fillRect(rect(), QColor::fromRgb(pellucor::look::kWindow));
     p.fillRect(QRect(0, 0, width(), 32), QColor(22, 44, 72));
 }
 

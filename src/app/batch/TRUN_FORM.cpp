@@ -5,6 +5,8 @@
 #include "app/batch/NetworkWait.h"
 #include "app/batch/TForm_Network.h"
 #include "app/shell/MessageBoxPrompts.h"
+#include "app/widgets/DialogOwner.h"
+#include "app/widgets/ProgramStyle.h"
 #include "app/widgets/TQorButton.h"
 #include "batch/BatchUploads.h"
 #include "batch/BatchWindowRules.h"
@@ -18,6 +20,7 @@
 #include "platform/IniFile.h"
 #include "shell/EventPump.h"
 #include "shell/PhotoList.h"
+#include "shell/ProgramLook.h"
 #include "shell/Prompts.h"
 #include "shell/Settings.h"
 #include "ui/UiPictures.h"
@@ -96,7 +99,7 @@ protected:
     }
     void mousePressEvent(QMouseEvent* e) override {
         if (!swatchOpensColourDialog(e->button() == Qt::RightButton, m_transparent->isChecked())) return;
-        QColorDialog dialog(QColor::fromRgb(colour), this);
+        QColorDialog dialog(QColor::fromRgb(colour), dialogOwner(this));
         dialog.setOption(QColorDialog::DontUseNativeDialog);
         if (dialog.exec() == QDialog::Accepted) colour = dialog.selectedColor().rgb();
         update();
@@ -334,8 +337,8 @@ void TRUN_FORM::build() {
     auto* dpiHelp = new QLabel(QStringLiteral("?"), this);
     dpiHelp->setGeometry(548, 262, 16, 20);
     dpiHelp->setAlignment(Qt::AlignCenter);
-    dpiHelp->setStyleSheet(
-        QStringLiteral("QLabel{border:1px solid #6b7c8c;border-radius:8px;color:#2a4a66;}"));
+    dpiHelp->setStyleSheet(QStringLiteral("QLabel{border:1px solid %1;border-radius:8px;color:%2;}")
+                               .arg(styleColour(look::kBorder), styleColour(look::kNote)));
     dpiHelp->setToolTip(
         QStringLiteral("DPI (dots per inch): how many dots lie in a line within 1 inch (2.54 cm).\n"
                        "It sets the printed size; the pixels stay the same."));
@@ -360,7 +363,7 @@ void TRUN_FORM::build() {
     connect(ISFTP, &QCheckBox::clicked, this, &TRUN_FORM::ISFTPClick);
     QorButton5 = new TQorButton(this);
     QorButton5->setObjectName(QStringLiteral("QorButton5"));
-    QorButton5->setPicture(uiPicture(QStringLiteral("btn_ftp_settings")));
+    QorButton5->setPicture(uiScreenPicture(QStringLiteral("btn_ftp_settings")));
     QorButton5->setHint(QStringLiteral("FTP settings"));
     QorButton5->move(16, 344);
     connect(QorButton5, &TQorButton::clicked, this, &TRUN_FORM::QorButton5Click);
@@ -387,7 +390,8 @@ QGroupBox* TRUN_FORM::group(OptionGroup which) {
 }
 
 void TRUN_FORM::showRunPicture(bool running) {
-    Runbutton->setPicture(uiPicture(running ? QStringLiteral("main_cancel") : QStringLiteral("main_run")));
+    Runbutton->setPicture(
+        uiScreenPicture(running ? QStringLiteral("main_cancel") : QStringLiteral("main_run")));
     Runbutton->setHint(running ? QStringLiteral("Cancel") : QStringLiteral("Run"));
     Runbutton->repaint();
 }
@@ -422,7 +426,7 @@ void TRUN_FORM::PREVIEWcheckClick() {
 
 void TRUN_FORM::openfolderbuttonClick() {
     QFileDialog dialog(
-        this, QStringLiteral("Please select path:"),
+        dialogOwner(this), QStringLiteral("Please select path:"),
         browseStartFolder(m_batch.settingsPath, m_folders.dataFolder, m_folders.programFolder));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
@@ -449,7 +453,7 @@ void TRUN_FORM::ISFTPClick() {
 }
 
 void TRUN_FORM::QorButton5Click() {
-    if (m_network) m_network->exec();
+    if (m_network) execOverOwner(*m_network, this);
 }
 
 OutputOptions TRUN_FORM::options() const {

@@ -18,21 +18,6 @@ namespace {
 constexpr const char* kSharedPlace = "pellucorPropertiesPlace";
 constexpr int kCornerRadius = 5;
 
-const char* kStyle = R"(
-QLabel, QCheckBox { color: #dfe6ee; font-size: 12px; }
-QCheckBox::indicator { width: 14px; height: 14px; }
-QComboBox, QPlainTextEdit {
-    color: #f2f5f8; background: rgba(8, 14, 24, 170); border: 1px solid rgba(255,255,255,60);
-    border-radius: 3px; font-size: 12px; padding: 1px 4px; selection-background-color: #2a8fa0;
-}
-QComboBox QAbstractItemView { color: #f2f5f8; background: #16202e; selection-background-color: #2a8fa0; }
-QToolButton, QPushButton {
-    color: #e8edf2; background: rgba(255,255,255,22); border: 1px solid rgba(255,255,255,55);
-    border-radius: 3px; font-size: 12px; padding: 2px 6px;
-}
-QToolButton:hover, QPushButton:hover { background: rgba(92,214,230,60); }
-QToolButton:checked { background: rgba(92,214,230,120); border-color: #5cd6e6; color: white; }
-)";
 } // namespace
 
 PropertiesWindowFrame::PropertiesWindowFrame(pellucor::EditingController& controller, QWidget* editorWindow,
@@ -42,7 +27,10 @@ PropertiesWindowFrame::PropertiesWindowFrame(pellucor::EditingController& contro
       m_controller(controller), m_editor(editorWindow),
       m_look(*this, size.width(), background, title, QStringLiteral("QorButton1")) {
     setFixedSize(size);
-    setStyleSheet(QString::fromLatin1(kStyle));
+    // Colours and controls come from the program's one style sheet; the windows' text is small.
+    QFont small = font();
+    small.setPixelSize(12);
+    setFont(small);
     setFocusPolicy(Qt::StrongFocus);
     connect(closeButton(), &TQorButton::clicked, this, [this] { closeClicked(); });
 }

@@ -14,6 +14,7 @@
 #include "app/editor/TemplateStripView.h"
 #include "app/editor/TextStylePanel.h"
 #include "app/editor/WatermarkPanelView.h"
+#include "app/widgets/DialogOwner.h"
 #include "app/widgets/SidePanelHost.h"
 #include "app/widgets/TQorButton.h"
 #include "app/widgets/TQorButton_trun.h"
@@ -141,10 +142,11 @@ TForm2::TForm2(EditingController& controller, TemplateLibrary& library, const Ph
     m_nameDialog = new TemplateNameDialog(*m_nameBox, this);
     m_library.askName = [this] { return m_nameDialog->ask(); };
     m_library.chooseExportFolder = [this] {
-        return QFileDialog::getExistingDirectory(this, TemplateLibrary::exportFolderTitle());
+        return QFileDialog::getExistingDirectory(dialogOwner(this), TemplateLibrary::exportFolderTitle());
     };
     m_library.chooseImportFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), TemplateLibrary::importFilter());
+        return QFileDialog::getOpenFileName(dialogOwner(this), QString(), QString(),
+                                            TemplateLibrary::importFilter());
     };
     m_library.wait = [](int ms) { EventPump::waitWithoutInput(ms); };
     m_library.designReplaced = [this] {
@@ -152,7 +154,8 @@ TForm2::TForm2(EditingController& controller, TemplateLibrary& library, const Ph
         m_view->update();
     };
     editor.askSavePath = [this](const QString& initial) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Save this photo"), initial, kPictureFilter);
+        return QFileDialog::getSaveFileName(dialogOwner(this), QStringLiteral("Save this photo"), initial,
+                                            kPictureFilter);
     };
 
     editor.setObserver(this);
@@ -382,8 +385,8 @@ QWidget* TForm2::explanationWindow() {
 }
 
 void TForm2::chooseImage() {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Add image"), QString(), kPictureFilter);
+    const QString path = QFileDialog::getOpenFileName(dialogOwner(this), QStringLiteral("Add image"),
+                                                      QString(), kPictureFilter);
     if (path.isEmpty()) return;
     m_controller.addImageLayer(path);
     m_view->update();

@@ -1,5 +1,6 @@
 #include "app/editor/TForm_setimage.h"
 
+#include "app/widgets/DialogOwner.h"
 #include "app/widgets/KnobSlider.h"
 #include "app/widgets/SwatchButton.h"
 #include "editor/EditingController.h"
@@ -37,7 +38,7 @@ TForm_setimage::TForm_setimage(EditingController& controller, QWidget* editorWin
       m_model(controller) {
     setObjectName(QStringLiteral("TForm_setimage"));
     chooseColour = [this](const QColor& initial) {
-        return QColorDialog::getColor(initial, this, tr("Colour"));
+        return QColorDialog::getColor(initial, dialogOwner(this), tr("Colour"));
     };
 
     m_opacity =

@@ -1,5 +1,6 @@
 #include "app/editor/TForm_settext.h"
 
+#include "app/widgets/DialogOwner.h"
 #include "app/widgets/KnobSlider.h"
 #include "app/widgets/SwatchButton.h"
 #include "editor/EditingController.h"
@@ -63,11 +64,11 @@ TForm_settext::TForm_settext(EditingController& controller, QWidget* editorWindo
       m_model(controller) {
     setObjectName(QStringLiteral("TForm_settext"));
     chooseColour = [this](const QColor& initial) {
-        return QColorDialog::getColor(initial, this, tr("Colour"));
+        return QColorDialog::getColor(initial, dialogOwner(this), tr("Colour"));
     };
     choosePicture = [this] {
         return QFileDialog::getOpenFileName(
-            this, tr("Texture picture"), QString(),
+            dialogOwner(this), tr("Texture picture"), QString(),
             tr("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.tga *.tif *.tiff)"), nullptr,
             QFileDialog::DontUseNativeDialog);
     };

@@ -1,5 +1,6 @@
 #include "app/editor/TemplateExplanation.h"
 
+#include "app/widgets/DialogOwner.h"
 #include "editor/TemplateLibrary.h"
 
 #include <QDialogButtonBox>
@@ -21,5 +22,5 @@ TemplateExplanation::TemplateExplanation(QWidget* parent) : QDialog(parent) {
 
 void TemplateExplanation::showCentred() {
     if (parentWidget()) move(parentWidget()->geometry().center() - rect().center());
-    exec();
+    execOverOwner(*this, parentWidget());
 }

@@ -1,5 +1,6 @@
 #include "app/editor/TemplateNameDialog.h"
 
+#include "app/widgets/DialogOwner.h"
 #include "editor/TemplateLibrary.h"
 
 #include <QHBoxLayout>
@@ -53,6 +54,6 @@ std::optional<QString> TemplateNameDialog::ask() {
         adjustSize();
         move(parentWidget()->geometry().center() - rect().center());
     }
-    if (exec() != QDialog::Accepted) return std::nullopt;
+    if (execOverOwner(*this, parentWidget()) != QDialog::Accepted) return std::nullopt;
     return m_box.text();
 }

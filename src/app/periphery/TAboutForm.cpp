@@ -30,8 +30,8 @@ TAboutForm::TAboutForm(const QUrl& productPage, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("About"));
-    m_background = uiPicture(QStringLiteral("bg_about"));
-    setFixedSize(m_background.size());
+    m_background = uiScreenPicture(QStringLiteral("bg_about"));
+    setFixedSize(m_background.deviceIndependentSize().toSize());
     label(this, QStringLiteral("About"), 14, QColor(220, 228, 236), true)->move(14, 8);
     label(this, QStringLiteral("Version"), 15, QColor(180, 198, 214))->move(138, 140);
     m_version = label(this, QString::fromLatin1(kOwnVersion), 15, Qt::white, true);
@@ -52,12 +52,12 @@ TAboutForm::TAboutForm(const QUrl& productPage, QWidget* parent)
         link->move(138, 222);
     }
     auto* ok = new TQorButton(this);
-    ok->setPicture(uiPicture(QStringLiteral("btn_ok")));
+    ok->setPicture(uiScreenPicture(QStringLiteral("btn_ok")));
     ok->setHint(QStringLiteral("OK"));
     ok->move(width() - ok->width() - 16, height() - ok->height() - 14);
     connect(ok, &TQorButton::clicked, this, &QDialog::accept);
     auto* close = new TQorButton(this);
-    close->setPicture(uiPicture(QStringLiteral("close_small")));
+    close->setPicture(uiScreenPicture(QStringLiteral("close_small")));
     close->setHint(QStringLiteral("Close"));
     close->move(width() - close->width() - 6, 5);
     connect(close, &TQorButton::clicked, this, &QDialog::reject);

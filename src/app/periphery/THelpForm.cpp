@@ -15,8 +15,8 @@ THelpForm::THelpForm(const std::array<QUrl, 9>& topics, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("HelpForm"));
     setWindowTitle(QStringLiteral("Help Center"));
-    m_background = uiPicture(QStringLiteral("bg_help"));
-    setFixedSize(m_background.size());
+    m_background = uiScreenPicture(QStringLiteral("bg_help"));
+    setFixedSize(m_background.deviceIndependentSize().toSize());
     auto* title = new QLabel(QStringLiteral("Help Center"), this);
     QFont f(QStringLiteral("Liberation Sans"));
     f.setPixelSize(14);
@@ -31,7 +31,7 @@ THelpForm::THelpForm(const std::array<QUrl, 9>& topics, QWidget* parent)
                                   "Resize and rename", "Templates",     "Batch and upload"};
     for (int k = 0; k < 9; ++k) {
         auto* b = new TQorButton(this);
-        b->setPicture(uiPicture(QStringLiteral("help_%1").arg(k + 1)));
+        b->setPicture(uiScreenPicture(QStringLiteral("help_%1").arg(k + 1)));
         b->setHint(QString::fromLatin1(hints[k]));
         b->move(30 + (k % 3) * (b->width() + 10), 58 + (k / 3) * (b->height() + 14));
         const QUrl url = topics[std::size_t(k)];
@@ -43,7 +43,7 @@ THelpForm::THelpForm(const std::array<QUrl, 9>& topics, QWidget* parent)
         m_topics[std::size_t(k)] = b;
     }
     auto* close = new TQorButton(this);
-    close->setPicture(uiPicture(QStringLiteral("close_small")));
+    close->setPicture(uiScreenPicture(QStringLiteral("close_small")));
     close->setHint(QStringLiteral("Close"));
     close->move(width() - close->width() - 6, 5);
     connect(close, &TQorButton::clicked, this, &QDialog::reject);

@@ -1,5 +1,7 @@
 #include "app/shell/FileProperties.h"
 
+#include "app/widgets/DialogOwner.h"
+
 #include "batch/FileManager.h"
 
 #include <QFileInfo>
@@ -13,7 +15,8 @@ void showFileProperties(const QString& path, QWidget* parent) {
     QPointer<QWidget> owner(parent);
     fileManager.showItemProperties(path, [path, owner] {
         QMessageBox box(QMessageBox::NoIcon, QFileInfo(path).fileName(),
-                        pellucor::FileManager::propertyLines(path).join(u'\n'), QMessageBox::Close, owner);
+                        pellucor::FileManager::propertyLines(path).join(u'\n'), QMessageBox::Close,
+                        dialogOwner(owner));
         box.exec();
     });
 }

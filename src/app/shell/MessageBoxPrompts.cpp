@@ -1,5 +1,7 @@
 #include "app/shell/MessageBoxPrompts.h"
 
+#include "app/widgets/DialogOwner.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -19,10 +21,9 @@ QMessageBox::Icon boxIcon(pellucor::Prompts::Icon icon) {
 } // namespace
 
 QWidget* MessageBoxPrompts::parent() const {
-    // Over the window the person works in (the editor hides the main window while it is open).
-    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return active;
-    if (m_parent && m_parent->isVisible()) return m_parent;
-    return nullptr;
+    // Over the window the person works in (the editor hides the main window while it is open; the
+    // batch window stays on top of a hidden editor).
+    return dialogOwner(m_parent);
 }
 
 void MessageBoxPrompts::message(const QString& text, Icon icon) {
@@ -57,7 +58,8 @@ pellucor::Prompts::Answer MessageBoxPrompts::overwriteQuestion(QWidget* parent, 
     QMessageBox::StandardButtons buttons =
         QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll | QMessageBox::Cancel;
     if (offerNoToAll) buttons |= QMessageBox::NoToAll;
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text, buttons, parent);
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text, buttons,
+                    dialogOwner(parent));
     if (offerNoToAll) box.setDefaultButton(QMessageBox::No);
     switch (box.exec()) {
     case QMessageBox::Yes:

@@ -4,8 +4,8 @@
 
 class QWidget;
 
-// The core's questions and messages as modal message boxes over the active window, titled with
-// the application's title.
+// The core's questions and messages as modal message boxes over the window the person works in
+// (dialogOwner), titled with the application's title.
 class MessageBoxPrompts : public pellucor::Prompts {
 public:
     explicit MessageBoxPrompts(QWidget* parent = nullptr) : m_parent(parent) {}

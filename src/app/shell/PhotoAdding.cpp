@@ -5,6 +5,7 @@
 #include "app/shell/PhotoListView.h"
 #include "app/shell/ProgressWindow.h"
 #include "app/shell/TWaterMark.h"
+#include "app/widgets/DialogOwner.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "shell/AddPhotos.h"
@@ -51,7 +52,7 @@ int PhotoAdding::ADD_IMAGEClick(QWidget* dialogParent) {
     if (m_busy) return 0;
     const QString start = addphotos::imagesStartFolder(readSetting(settingsPath(), settings::kOpenPicDir),
                                                        m_folders.dataFolder);
-    AddImagesDialog dialog(dialogParent, start);
+    AddImagesDialog dialog(dialogOwner(dialogParent), start);
     if (dialog.exec() != QDialog::Accepted) return 0;
     const QStringList picked = dialog.selectedFiles();
     if (picked.isEmpty()) return 0;
@@ -61,7 +62,7 @@ int PhotoAdding::ADD_IMAGEClick(QWidget* dialogParent) {
 
 int PhotoAdding::ADD_FOLDERClick(QWidget* dialogParent) {
     if (m_busy) return 0;
-    QFileDialog dialog(dialogParent, QString::fromLatin1(addphotos::kFolderPickerTitle),
+    QFileDialog dialog(dialogOwner(dialogParent), QString::fromLatin1(addphotos::kFolderPickerTitle),
                        readSetting(settingsPath(), settings::kDirectory));
     dialog.setObjectName(QStringLiteral("AddFolderDialog"));
     dialog.setFileMode(QFileDialog::Directory);

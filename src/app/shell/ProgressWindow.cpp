@@ -1,5 +1,7 @@
 #include "app/shell/ProgressWindow.h"
 
+#include "app/widgets/DialogOwner.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -22,8 +24,9 @@ void ProgressWindow::begin(const QString& title, int maximum, const QWidget* ove
     m_text->clear();
     m_bar->setRange(0, std::max(0, maximum));
     m_bar->setValue(0);
+    // Over the window the photos are added from (a welcome window while the main window is hidden).
     if (!over || !over->isVisible()) over = parentWidget();
-    if (over && over->isVisible()) move(over->geometry().center() - rect().center());
+    if (QWidget* owner = attachToOwner(*this, over)) move(owner->geometry().center() - rect().center());
     show();
     raise();
 }

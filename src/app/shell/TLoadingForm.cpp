@@ -16,7 +16,7 @@ TLoadingForm::TLoadingForm(WatermarkLibrary& library, QString exampleFolder, QWi
       m_folder(std::move(exampleFolder)) {
     setObjectName(QStringLiteral("LoadingForm"));
     setFixedSize(289, 51);
-    m_background = uiPicture(QStringLiteral("bg_loading"));
+    m_background = uiScreenPicture(QStringLiteral("bg_loading"));
     m_text = new QLabel(WatermarkLibrary::loadingText(0, 1), this);
     m_text->setGeometry(48, 6, 232, 18);
     m_text->setStyleSheet(QStringLiteral("color: rgb(226,234,242);"));

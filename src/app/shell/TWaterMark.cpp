@@ -1,11 +1,13 @@
 #include "app/shell/TWaterMark.h"
 
+#include "app/widgets/ProgramStyle.h"
 #include "app/widgets/TQorButton.h"
 #include "app/widgets/TQorButton_trun.h"
 #include "app/widgets/TQorImage.h"
 #include "ui/UiPictures.h"
 
 #include "shell/AddPhotos.h"
+#include "shell/ProgramLook.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -62,7 +64,7 @@ TWaterMark::TWaterMark(QWidget* parent) : QWidget(parent) {
     connect(m_top[3], &TQorButton::clicked, this, &TWaterMark::updateClicked);
 
     m_logo = new TQorImage(this);
-    m_logo->setPicture(uiPicture("logo"));
+    m_logo->setPicture(uiScreenPicture("logo"));
     ADD_IMAGE = TQorButton::withPicture(this, "big_add_images", "Add images");
     ADD_FOLDER = TQorButton::withPicture(this, "big_add_folder", "Add folder");
     connect(ADD_IMAGE, &TQorButton::clicked, this, &TWaterMark::addImagesClicked);
@@ -81,7 +83,8 @@ TWaterMark::TWaterMark(QWidget* parent) : QWidget(parent) {
 
     m_statusBar = new Bar(this, QColor(44, 49, 60), true);
     m_shareLabel = new QLabel(QStringLiteral("Share :"), m_statusBar);
-    m_shareLabel->setStyleSheet(QStringLiteral("color: rgb(200,200,200);"));
+    m_shareLabel->setStyleSheet(
+        QStringLiteral("color: %1;").arg(styleColour(pellucor::look::kMainWindowText)));
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(12);
     m_shareLabel->setFont(f);

@@ -2,6 +2,7 @@
 
 #include "app/widgets/TQorButton.h"
 #include "shell/AddPhotos.h"
+#include "shell/WindowFit.h"
 #include "ui/UiPictures.h"
 
 #include <QDragEnterEvent>
@@ -13,27 +14,55 @@
 
 using namespace pellucor;
 
+namespace {
+
+constexpr QSize kWelcomeSize(1130, 680);
+
+struct WelcomeButton {
+    const char* picture;
+    QPoint at; // in the 1130 × 680 picture: places it leaves clear for them
+};
+constexpr WelcomeButton kAddImages{"welcome_add_images", {313, 540}};
+constexpr WelcomeButton kAddFolder{"welcome_add_folder", {583, 540}};
+constexpr WelcomeButton kMenu{"welcome_menu", {1130 - 86, 10}};
+constexpr WelcomeButton kClose{"close", {1130 - 46, 10}};
+
+// A button strip scaled frame by frame, so no frame bleeds into its neighbour.
+QImage scaledStrip(const QImage& strip, double scale) {
+    if (scale >= 1.0 || strip.isNull()) return strip;
+    const int fw = strip.width() / 4;
+    const int w = std::max(1, qRound(fw * scale));
+    const int h = std::max(1, qRound(strip.height() * scale));
+    QImage out(4 * w, h, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    {
+        QPainter p(&out);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        for (int k = 0; k < 4; ++k)
+            p.drawImage(QRect(k * w, 0, w, h), strip, QRect(k * fw, 0, fw, strip.height()));
+    }
+    out.setDevicePixelRatio(strip.devicePixelRatio());
+    return out;
+}
+
+} // namespace
+
 TWelcomeForm::TWelcomeForm(int variant, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_variant(variant) {
     setObjectName(QStringLiteral("WelcomeForm%1").arg(variant + 1));
     setWindowTitle(QStringLiteral("Pellucor"));
-    setFixedSize(1130, 680);
-    m_background = uiPicture(QStringLiteral("welcome_%1").arg(variant + 1));
-    auto make = [this](const char* picture, const char* hint) {
+    setFixedSize(kWelcomeSize);
+    m_background = uiScreenPicture(QStringLiteral("welcome_%1").arg(variant + 1));
+    auto make = [this](const char* hint) {
         auto* b = new TQorButton(this);
-        b->setPicture(uiPicture(QString::fromLatin1(picture)));
         b->setHint(QString::fromLatin1(hint));
         return b;
     };
-    // Places the background pictures leave clear for them.
-    m_addImages = make("welcome_add_images", "Add images");
-    m_addImages->move(313, 540);
-    m_addFolder = make("welcome_add_folder", "Add folder");
-    m_addFolder->move(583, 540);
-    m_menu = make("welcome_menu", "Menu");
-    m_menu->move(1130 - 86, 10);
-    m_close = make("close", "Close");
-    m_close->move(1130 - 46, 10);
+    m_addImages = make("Add images");
+    m_addFolder = make("Add folder");
+    m_menu = make("Menu");
+    m_close = make("Close");
+    placeButtons();
     connect(m_addImages, &TQorButton::clicked, this, &TWelcomeForm::addImagesClicked);
     connect(m_addFolder, &TQorButton::clicked, this, &TWelcomeForm::addFolderClicked);
     connect(m_menu, &TQorButton::clicked, this, &TWelcomeForm::menuClicked);
@@ -42,6 +71,26 @@ TWelcomeForm::TWelcomeForm(int variant, QWidget* parent)
     setTabOrder(m_addFolder, m_menu);
     setTabOrder(m_menu, m_close);
     setAcceptDrops(true);
+}
+
+void TWelcomeForm::placeButtons() {
+    const std::pair<TQorButton*, WelcomeButton> buttons[] = {
+        {m_addImages, kAddImages}, {m_addFolder, kAddFolder}, {m_menu, kMenu}, {m_close, kClose}};
+    for (const auto& [b, place] : buttons) {
+        b->setPicture(scaledStrip(uiScreenPicture(QString::fromLatin1(place.picture)), m_scale));
+        b->move(qRound(place.at.x() * m_scale), qRound(place.at.y() * m_scale));
+    }
+}
+
+void TWelcomeForm::fitInto(const QRect& available) {
+    const WindowFit fit = fitWindow(kWelcomeSize, available);
+    if (fit.scale != m_scale) {
+        m_scale = fit.scale;
+        setFixedSize(fit.place.size());
+        placeButtons();
+        update();
+    }
+    move(fit.place.topLeft());
 }
 
 void TWelcomeForm::dragEnterEvent(QDragEnterEvent* e) {
@@ -56,7 +105,8 @@ void TWelcomeForm::dropEvent(QDropEvent* e) {
 
 void TWelcomeForm::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.drawImage(0, 0, m_background);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(rect(), m_background);
 }
 
 void TWelcomeForm::mousePressEvent(QMouseEvent* e) {

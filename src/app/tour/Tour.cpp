@@ -145,6 +145,7 @@ int runTour(const QString& out, const QString& only, const QString& home) {
     tour::addAdjustmentStops(stops, app);
     tour::addResizeRenameStops(stops, app);
     tour::addFrameStops(stops, app);
+    tour::addHiDpiStops(stops, app);
 
     for (const auto& [name, run] : stops.list)
         if (only.isEmpty() || only == name) run();

@@ -45,5 +45,6 @@ void addBatchStops(TourStops& stops, AppStartup& app);
 void addAdjustmentStops(TourStops& stops, AppStartup& app);
 void addResizeRenameStops(TourStops& stops, AppStartup& app);
 void addFrameStops(TourStops& stops, AppStartup& app);
+void addHiDpiStops(TourStops& stops, AppStartup& app);
 
 } // namespace tour

@@ -12,7 +12,7 @@
 
 FramelessLook::FramelessLook(QWidget& window, int width, const QString& background, const QString& title,
                              const QString& closeName)
-    : m_window(window), m_background(pellucor::uiPicture(background)) {
+    : m_window(window), m_background(pellucor::uiScreenPicture(background)) {
     m_title = new QLabel(title, &window);
     m_title->setObjectName(QStringLiteral("title"));
     m_title->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: bold; color: white;"));
@@ -20,7 +20,7 @@ FramelessLook::FramelessLook(QWidget& window, int width, const QString& backgrou
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_close = new TQorButton(&window);
     m_close->setObjectName(closeName);
-    m_close->setPicture(pellucor::uiPicture(QStringLiteral("close_small")));
+    m_close->setPicture(pellucor::uiScreenPicture(QStringLiteral("close_small")));
     m_close->setHint(QObject::tr("Close"));
     m_close->move(width - m_close->width() - 6, (32 - m_close->height()) / 2);
 }

@@ -25,29 +25,11 @@ RoundedDialog::RoundedDialog(QWidget* editorWindow, QSize size, const QString& b
     setFixedSize(size);
     setWindowTitle(title);
     setWindowModality(Qt::ApplicationModal);
-    setStyleSheet(controlStyle());
+    // Colours and controls come from the program's one style sheet; the windows' text is small.
+    QFont small = font();
+    small.setPixelSize(12);
+    setFont(small);
     connect(closeButton(), &TQorButton::clicked, this, [this] { reject(); });
-}
-
-QString RoundedDialog::controlStyle() {
-    return QStringLiteral(R"(
-QLabel, QCheckBox { color: #dfe6ee; font-size: 12px; }
-QCheckBox::indicator { width: 14px; height: 14px; }
-QCheckBox:disabled, QLabel:disabled { color: #7d8794; }
-QComboBox, QLineEdit, QTableWidget {
-    color: #f2f5f8; background: rgba(8, 14, 24, 170); border: 1px solid rgba(255,255,255,60);
-    border-radius: 3px; font-size: 12px; padding: 1px 4px; selection-background-color: #2a8fa0;
-}
-QLineEdit:disabled { color: #7d8794; background: rgba(8, 14, 24, 90); }
-QLineEdit:read-only { background: rgba(255, 255, 255, 18); }
-QComboBox QAbstractItemView { color: #f2f5f8; background: #16202e; selection-background-color: #2a8fa0; }
-QTableWidget { gridline-color: rgba(255,255,255,40); padding: 0px; }
-QToolButton, QPushButton {
-    color: #e8edf2; background: rgba(255,255,255,22); border: 1px solid rgba(255,255,255,55);
-    border-radius: 3px; font-size: 12px; padding: 2px 6px;
-}
-QToolButton:hover, QPushButton:hover { background: rgba(92,214,230,60); }
-)");
 }
 
 void RoundedDialog::showBesideEditor() {

@@ -24,8 +24,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    // A text style every dialog control shares.
-    static QString controlStyle();
 
 private:
     QWidget* m_editor;

@@ -19,11 +19,15 @@ TQorButton::TQorButton(QWidget* parent) : QWidget(parent) {
 
 void TQorButton::setPicture(const QImage& strip) {
     m_strip = strip.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // A strip drawn for a dense screen (device pixel ratio above 1) covers the same logical size.
+    const qreal ratio = m_strip.devicePixelRatio();
     const int fw = m_strip.width() / 4;
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 4; ++k) {
         m_frames[std::size_t(k)] = fw > 0 ? m_strip.copy(k * fw, 0, fw, m_strip.height()) : QImage();
+        m_frames[std::size_t(k)].setDevicePixelRatio(ratio);
+    }
     if (fw > 0) {
-        resize(fw, m_strip.height());
+        resize(m_frames[0].deviceIndependentSize().toSize());
         m_ani = true;
     }
     updateGeometry();
@@ -58,7 +62,7 @@ void TQorButton::setMYTextTop_Space(int dy) {
 
 TQorButton* TQorButton::withPicture(QWidget* parent, const QString& picture, const QString& hint) {
     auto* b = new TQorButton(parent);
-    b->setPicture(pellucor::uiPicture(picture));
+    b->setPicture(pellucor::uiScreenPicture(picture));
     b->setHint(hint);
     return b;
 }
@@ -74,7 +78,7 @@ void TQorButton::updateAccessibleName() {
 }
 
 QSize TQorButton::sizeHint() const {
-    return m_frames[0].isNull() ? QSize(105, 105) : m_frames[0].size();
+    return m_frames[0].isNull() ? QSize(105, 105) : m_frames[0].deviceIndependentSize().toSize();
 }
 
 void TQorButton::showLook(Look look) {
@@ -136,12 +140,19 @@ void TQorButton::drawCaption(QPainter& p) {
 void TQorButton::paintEvent(QPaintEvent*) {
     if (!m_lookPending) m_look = restingLook();
     m_lookPending = false;
-    if (m_surface.size() != size()) m_surface = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    // The surface has the pixels of the frames: the screen's when the strip was drawn for it.
+    const qreal ratio = m_frames[0].isNull() ? 1.0 : m_frames[0].devicePixelRatio();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_surface.size() != pixels || m_surface.devicePixelRatio() != ratio) {
+        m_surface = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_surface.setDevicePixelRatio(ratio);
+    }
     m_surface.fill(Qt::transparent);
     {
         QPainter p(&m_surface);
         if (m_look.blendCounter >= 0 && !m_frames[0].isNull()) {
             pellucor::ButtonFade::blend(m_frames[0], m_frames[1], m_look.blendCounter, m_blend);
+            m_blend.setDevicePixelRatio(ratio);
             p.drawImage(0, 0, m_blend);
         } else if (!m_frames[std::size_t(m_look.frame)].isNull()) {
             p.drawImage(0, 0, m_frames[std::size_t(m_look.frame)]);

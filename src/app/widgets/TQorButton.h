@@ -43,7 +43,8 @@ public:
     const QString& hint() const { return m_hint; }
 
     QSize sizeHint() const override;
-    int frameWidth() const { return m_frames[0].width(); }
+    // One frame's logical width.
+    int frameWidth() const { return int(m_frames[0].deviceIndependentSize().width()); }
     // Frame k of the state picture (premultiplied), as drawn.
     const QImage& frameImage(int k) const { return m_frames[std::size_t(k)]; }
     // The pixels of the last paint: what the screen shows.

@@ -17,7 +17,7 @@ std::array<TQorButton_trun*, 7> TQorButton_trun::navigationButtons(QWidget* pare
     std::array<TQorButton_trun*, 7> buttons{};
     for (int i = 0; i < 7; ++i) {
         auto* b = new TQorButton_trun(parent);
-        b->setPicture(pellucor::uiPicture(QString::fromLatin1(pictures[i])));
+        b->setPicture(pellucor::uiScreenPicture(QString::fromLatin1(pictures[i])));
         b->setHint(QString::fromLatin1(names[i]));
         b->move(pellucor::mainwin::kNavigationLeft + i * b->width(), 0);
         buttons[std::size_t(i)] = b;

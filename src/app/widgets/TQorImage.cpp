@@ -7,13 +7,14 @@ TQorImage::TQorImage(QWidget* parent) : QWidget(parent) {}
 
 void TQorImage::setPicture(const QImage& picture) {
     m_picture = picture;
-    if (!picture.isNull()) resize(picture.size());
+    // A picture drawn for a dense screen covers its logical size.
+    if (!picture.isNull()) resize(picture.deviceIndependentSize().toSize());
     updateGeometry();
     update();
 }
 
 QSize TQorImage::sizeHint() const {
-    return m_picture.isNull() ? QSize(0, 0) : m_picture.size();
+    return m_picture.isNull() ? QSize(0, 0) : m_picture.deviceIndependentSize().toSize();
 }
 
 void TQorImage::paintEvent(QPaintEvent*) {
