@@ -80,7 +80,7 @@ int PhotoAdding::addDropped(const QStringList& candidates) {
     return runFrame(candidates, false);
 }
 
-int PhotoAdding::runFrame(const QStringList& candidates, bool enableAddButtonsAfter, const QWidget* over) {
+int PhotoAdding::runFrame(const QStringList& candidates, bool enableAddButtonsAfter, QWidget* over) {
     m_busy = true;
     m_main.setAcceptDrops(false);
     m_main.setAddButtonsEnabled(false);

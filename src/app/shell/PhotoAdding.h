@@ -35,7 +35,7 @@ public:
 
 private:
     // over: the window the adding came from; the wait is shown over it.
-    int runFrame(const QStringList& candidates, bool enableAddButtonsAfter, const QWidget* over = nullptr);
+    int runFrame(const QStringList& candidates, bool enableAddButtonsAfter, QWidget* over = nullptr);
     QString settingsPath() const;
 
     pellucor::PhotoList& m_list;

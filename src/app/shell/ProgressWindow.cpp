@@ -19,7 +19,7 @@ ProgressWindow::ProgressWindow(QWidget* owner) : QWidget(owner, Qt::Dialog | Qt:
     layout->addWidget(m_bar);
 }
 
-void ProgressWindow::begin(const QString& title, int maximum, const QWidget* over) {
+void ProgressWindow::begin(const QString& title, int maximum, QWidget* over) {
     setWindowTitle(title);
     m_text->clear();
     m_bar->setRange(0, std::max(0, maximum));

@@ -14,7 +14,7 @@ public:
 
     // Shown centred over `over` when it is visible (the window the adding was started from), else
     // over the owner.
-    void begin(const QString& title, int maximum, const QWidget* over = nullptr);
+    void begin(const QString& title, int maximum, QWidget* over = nullptr);
     void step(const QString& text, int value);
     QString text() const;
     int value() const;
