@@ -151,11 +151,16 @@ void BM_FirstFrameCategory(benchmark::State& state) {
     int thumbnails = 0;
     for (auto _ : state) {
         FramePanel panel(editor, controller.undo(), program);
-        panel.progress = [&bar](int index, int maximum, bool visible) {
-            bar.setMaximum(maximum);
-            bar.setValue(index);
-            if (visible) bar.repaint();
-        };
+        struct Bar final : FramePanelObserver {
+            explicit Bar(QProgressBar& bar) : bar(bar) {}
+            void progress(int index, int maximum, bool visible) override {
+                bar.setMaximum(maximum);
+                bar.setValue(index);
+                if (visible) bar.repaint();
+            }
+            QProgressBar& bar;
+        } shown(bar);
+        const ObserverRegistration registration = panel.addObserver(shown);
         QElapsedTimer t;
         t.start();
         panel.switchCategory(int(state.range(0)));

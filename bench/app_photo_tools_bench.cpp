@@ -8,7 +8,7 @@
 #include "app/adjustments/CropView.h"
 #include "app/adjustments/TForm_Rotate.h"
 #include "app/adjustments/TForm_crop.h"
-#include "app/widgets/ToolKnob.h"
+#include "app/widgets/KnobSlider.h"
 #include "editor/EditorEngine.h"
 #include "platform/ImageCodec.h"
 
@@ -107,7 +107,7 @@ void BM_RotateKnobFrame(benchmark::State& state) {
     w.resize(960, 700);
     showExposed(w);
     w.openTool();
-    ToolKnob* knob = w.knob();
+    KnobSlider* knob = w.knob();
     const QPointF grab = knob->knobRect().center();
     mouse(knob, QEvent::MouseButtonPress, grab, Qt::LeftButton);
     int step = 0;

@@ -18,11 +18,11 @@ void FtpSettingsModel::activate() {
     m_buttons.up = false;
 }
 
-bool FtpSettingsModel::verify() {
+bool FtpSettingsModel::verify(const std::function<void()>& loadingShown) {
     m_folders = QStringList{QString::fromLatin1(kFtpLoading)};
     m_busy = true;
     m_buttons = Buttons{false, false, false, false, false};
-    if (m_processEvents) m_processEvents();
+    if (loadingShown) loadingShown();
 
     const bool connected = m_ftp.InitFTP(hostname, port, username, password);
     m_busy = false;

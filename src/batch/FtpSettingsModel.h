@@ -46,14 +46,13 @@ public:
     const Buttons& buttons() const { return m_buttons; }
     bool busy() const { return m_busy; } // the window shows the wait cursor
 
-    // Runs once while "Loading..." is shown, so the window can repaint before connecting.
-    void setProcessEvents(std::function<void()> processEvents) { m_processEvents = std::move(processEvents); }
-
     // The window became active: empty list, "<--" disabled.
     void activate();
     // "Verify FTP Account": connect and list the login folder's folders as "<name>". On failure
     // the message "FTP service connection failed." (title "Tips") and an empty list.
-    bool verify();
+    // loadingShown (may be empty) runs once while "Loading..." is shown, so a window can repaint
+    // before connecting.
+    bool verify(const std::function<void()>& loadingShown = {});
     // "<--": the parent folder.
     void up();
     // Double-click on a list entry "<name>": opens that folder. A failure beeps and changes nothing.
@@ -77,7 +76,6 @@ private:
     QStringList m_folders;
     Buttons m_buttons;
     bool m_busy = false;
-    std::function<void()> m_processEvents;
 };
 
 } // namespace pellucor

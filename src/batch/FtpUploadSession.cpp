@@ -46,15 +46,12 @@ bool FtpUploadSession::uploadFile(const QString& path, const Progress& progress,
             total = file.size();
         }
         if (progress) progress(0, total);
-        m_ftp.setPump([&] {
+        uploaded = m_ftp.FTPPUT(path, [&] {
             if (progress) progress(m_ftp.GetJD(), total);
             if (stopRequested && stopRequested()) m_ftp.StopFtp();
         });
-        uploaded = m_ftp.FTPPUT(path);
-        m_ftp.setPump({});
         if (!uploaded) m_lastFailure = m_ftp.lastError();
     } catch (const std::exception& e) {
-        m_ftp.setPump({});
         uploaded = false;
         m_lastFailure = QString::fromLocal8Bit(e.what());
     }

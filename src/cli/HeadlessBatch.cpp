@@ -1,5 +1,6 @@
 #include "cli/HeadlessBatch.h"
 
+#include "batch/BatchJobBuild.h"
 #include "batch/BatchRun.h"
 #include "batch/BatchUploads.h"
 #include "batch/FtpSettings.h"
@@ -122,17 +123,17 @@ private:
 // Tells the caller's report of each photo as well.
 class ReportingObserver : public BatchObserver {
 public:
-    ReportingObserver(BatchObserver& terminal, const PhotoList& photos, const HeadlessReport& report)
+    ReportingObserver(BatchObserver& terminal, const PhotoList& photos, HeadlessReport& report)
         : m_terminal(terminal), m_photos(photos), m_report(report) {}
     void photoFinished(int photo, const BatchPhotoResult& result) override {
         m_terminal.photoFinished(photo, result);
-        if (m_report.photoFinished) m_report.photoFinished(m_photos.at(photo).path, result);
+        m_report.photoFinished(m_photos.at(photo).path, result);
     }
 
 private:
     BatchObserver& m_terminal;
     const PhotoList& m_photos;
-    const HeadlessReport& m_report;
+    HeadlessReport& m_report;
 };
 
 OutputOptions outputOptions(const BatchArguments& job) {
@@ -144,22 +145,6 @@ OutputOptions outputOptions(const BatchArguments& job) {
         options.new_dpi = *job.dpi;
     }
     return options;
-}
-
-// The rename table the batch window would hand over: the template's rule built for every
-// admitted photo, in order, before any work starts.
-BatchRenameTable renameTable(const PhotoList& photos, const RenameSettings& rename) {
-    if (!rename.active) return {};
-    QStringList names;
-    for (int i = 0; i < photos.count(); ++i)
-        names << photos.at(i).name;
-    RenameRule rule;
-    rule.load(rename, names);
-    BatchRenameTable table;
-    table.active = rule.settings.active;
-    for (int row = 0; row < rule.panel.rowCount(); ++row)
-        table.rows.emplace_back(rule.panel.cell(0, row), rule.panel.cell(1, row));
-    return table;
 }
 
 std::optional<FtpAccount> uploadAccount(const Folders& folders) {
@@ -210,7 +195,7 @@ QString templateProblem(const QString& path, RenameSettings* rename, qint64 budg
 }
 
 int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::atomic<bool>& stop,
-                     const HeadlessReport* report) {
+                     HeadlessReport* report) {
     RenameSettings rename;
     rename.active = false;
     // The template's pictures are measured before any is inflated: a design that alone needs more
@@ -266,13 +251,13 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
     }
     if (sharedPlan) candidates = withoutPlannedOutputs(candidates, *sharedPlan, output);
     photos.addCandidates(candidates);
-    if (report && report->rejected)
+    if (report)
         for (const RejectedCandidate& r : photos.rejected())
             report->rejected(r.path);
 
     // Names are fixed before the work starts.
     const int count = photos.count();
-    const BatchRenameTable renames = renameTable(photos, rename);
+    const BatchRenameTable renames = renameTable(rename, photos);
     std::vector<PlannedOutputName> plan;
     {
         QStringList names;
@@ -328,11 +313,13 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
     TerminalObserver observer(photos, terminal, job.quiet, rejected, total);
     terminal.progress(rejected, total);
 
+    BatchRequest request;
+    request.outputFolder = output;
+    request.formatIndex = job.formatIndex;
+    request.options = outputOptions(job);
     ParallelBatchJob work;
     work.rename = renames;
-    work.inputs.outputFolder = output;
-    work.inputs.formatIndex = job.formatIndex;
-    work.inputs.options = outputOptions(job);
+    work.inputs = batchInputs(request);
     work.inputs.preview = false;
     work.inputs.openFolder = false;
     work.inputs.upload = job.upload;
@@ -356,7 +343,7 @@ int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::a
                                    "written as %3")
                         .arg(photos.at(i).path, plan[size_t(i)].wanted, plan[size_t(i)].name));
     }
-    const HeadlessReport noReport;
+    HeadlessReport noReport;
     ReportingObserver reporting(observer, photos, report ? *report : noReport);
     ParallelBatch batch(photos, prompts, reporting);
     const BatchTally tally = batch.run(work);

@@ -28,14 +28,20 @@ QString templateProblem(const QString& path, RenameSettings* rename = nullptr, q
                         bool picturesInflated = true);
 
 // What a caller learns of each input besides the terminal's lines (the hot folder's journal).
-struct HeadlessReport {
-    std::function<void(const QString& path, const BatchPhotoResult& result)> photoFinished;
-    std::function<void(const QString& path)> rejected; // not admitted as a photo
+class HeadlessReport {
+public:
+    virtual ~HeadlessReport() = default;
+    virtual void photoFinished(const QString& path, const BatchPhotoResult& result) {
+        (void)path;
+        (void)result;
+    }
+    // An input not admitted as a photo.
+    virtual void rejected(const QString& path) { (void)path; }
 };
 
 // Runs the job; returns the exit status. stop is polled between photos (Ctrl+C).
 int runHeadlessBatch(const BatchArguments& job, Terminal& terminal, const std::atomic<bool>& stop,
-                     const HeadlessReport* report = nullptr);
+                     HeadlessReport* report = nullptr);
 
 // The information lines of a template for --describe; returns the exit status.
 int describeTemplate(const QString& path, Terminal& terminal);

@@ -97,14 +97,24 @@ bool HotFolder::process() {
             }
         }
     };
-    HeadlessReport report;
-    report.photoFinished = [&](const QString& path, const BatchPhotoResult& result) {
-        // A photo a stop turned away (waiting for memory) was not processed: the next run takes it.
-        // One skipped for another reason meanwhile is only looked at again.
-        if (result.outcome == BatchPhotoOutcome::Skipped && m_stop.load()) return;
-        record(path, outcomeWord(result));
-    };
-    report.rejected = [&](const QString& path) { record(path, QStringLiteral("rejected")); };
+    // The journal records each input's outcome.
+    class JournalReport final : public HeadlessReport {
+    public:
+        JournalReport(const std::atomic<bool>& stop,
+                      std::function<void(const QString&, const QString&)> record)
+            : m_stop(stop), m_record(std::move(record)) {}
+        void photoFinished(const QString& path, const BatchPhotoResult& result) override {
+            // A photo a stop turned away (waiting for memory) was not processed: the next run
+            // takes it. One skipped for another reason meanwhile is only looked at again.
+            if (result.outcome == BatchPhotoOutcome::Skipped && m_stop.load()) return;
+            m_record(path, outcomeWord(result));
+        }
+        void rejected(const QString& path) override { m_record(path, QStringLiteral("rejected")); }
+
+    private:
+        const std::atomic<bool>& m_stop;
+        std::function<void(const QString&, const QString&)> m_record;
+    } report(m_stop, record);
     runHeadlessBatch(batch, m_terminal, m_stop, &report);
     return !journalFailed;
 }

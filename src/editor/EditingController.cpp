@@ -14,19 +14,34 @@ EditingController::EditingController(EditorEngine& editor)
       textWindowText(m_panels.textWindowText), textFontFace(m_panels.textFontFace),
       pressedEffectButton(m_panels.pressedEffectButton),
       pressedTextStyleButton(m_panels.pressedTextStyleButton) {
-    m_editor.onMarkSamplePhoto = [this](int index) { m_strip.markSamplePhoto(index); };
-    m_undo.hooks.textWindowText = [this](const QStringList& lines) { m_panels.textWindowText = lines; };
-    m_undo.hooks.effectButtons = [this](int id) { m_panels.pressedEffectButton = id; };
-    m_undo.hooks.closePropertiesWindows = [this] {
-        m_panels.closePropertiesWindows();
-        m_panels.pressedTextStyleButton = -1;
-    };
-    m_undo.hooks.restored = [this] { m_selection.clear(); };
+    m_undoRegistration = m_undo.addObserver(m_undoFollower);
+    m_stripRegistration = m_editor.addObserver(m_stripFollower);
 }
 
-EditingController::~EditingController() {
-    m_editor.onMarkSamplePhoto = nullptr;
+void EditingController::UndoFollower::textWindowText(const QStringList& lines) {
+    m_c.m_panels.textWindowText = lines;
 }
+
+void EditingController::UndoFollower::effectButtons(int effectId) {
+    m_c.m_panels.pressedEffectButton = effectId;
+}
+
+void EditingController::UndoFollower::closePropertiesWindows() {
+    m_c.m_panels.closePropertiesWindows();
+    m_c.m_panels.pressedTextStyleButton = -1;
+}
+
+void EditingController::UndoFollower::restored() {
+    m_c.m_selection.clear();
+}
+
+void EditingController::thumbnailClick(int tag) {
+    m_strip.thumbnailClick(tag, [this](int ms) {
+        if (EditorWindow* w = m_windows.last()) w->wait(ms);
+    });
+}
+
+EditingController::~EditingController() = default;
 
 // --- Pointer ---
 
@@ -81,9 +96,10 @@ void EditingController::selectAtPoint(Qt::MouseButton button, int x, int y, Laye
     std::rotate(at, at + 1, layers.end());
     if (!hit->isTile) hit->DrawSelectBox();
     Value_Fill();
-    if (button == Qt::RightButton && !hit->isTile && hooks.openLayerMenu) {
+    // The window that came last shows the menu.
+    if (EditorWindow* window = m_windows.last(); window && button == Qt::RightButton && !hit->isTile) {
         m_swallow = true; // set first: a menu that runs its command at once consumes it
-        hooks.openLayerMenu(QPoint(x, y));
+        window->openLayerMenu(QPoint(x, y));
     }
 }
 
@@ -171,7 +187,7 @@ void EditingController::Value_Fill() {
     TLayer* layer = currentLayer();
     if (!layer) return;
     m_panels.showPropertiesOf(*layer);
-    if (hooks.fillProperties) hooks.fillProperties(*layer);
+    m_windows.notify([layer](EditorWindow& w) { w.fillProperties(*layer); });
     m_editor.notify(EditorChange::Panel);
     m_editor.notify(EditorChange::CurrentLayer);
 }

@@ -6,8 +6,9 @@
 // panels and properties windows (PanelState), zoom and panning (ZoomPan), the layer commands
 // (LayerCommands) and the photo strip (PhotoStrip). The window forwards clicks, keys, wheel
 // notches and sizes here and draws what these hold; it is asked for the few things only a window
-// can do through EditorWindowHooks.
+// can do through EditorWindow.
 
+#include "editor/EditorObserver.h"
 #include "editor/LayerCommands.h"
 #include "editor/LayerSelection.h"
 #include "editor/PanelState.h"
@@ -22,8 +23,6 @@
 #include <QStringList>
 #include <Qt>
 
-#include <functional>
-
 namespace pellucor {
 
 class EditorEngine;
@@ -32,20 +31,23 @@ class TImageLayer;
 class TLayer;
 class TTextLayer;
 
-// What the controller asks of its window; any of them may be empty.
-struct EditorWindowHooks {
+// What the controller asks of its window; every function has a do-nothing default. Without a
+// window the strip scrolls without waiting.
+class EditorWindow {
+public:
+    virtual ~EditorWindow() = default;
     // Value_Fill: fill the properties window of the layer's kind from the layer (the controller
     // has already chosen which window shows).
-    std::function<void(TLayer& layer)> fillProperties;
+    virtual void fillProperties(TLayer& layer) { (void)layer; }
     // Pop up the layer menu ("Remove", "Clone") at a view-client point.
-    std::function<void(QPoint at)> openLayerMenu;
+    virtual void openLayerMenu(QPoint at) { (void)at; }
     // Wait ms milliseconds while the window goes on handling events (strip scrolling).
-    std::function<void(int ms)> wait;
+    virtual void wait(int ms) { (void)ms; }
 };
 
 class EditingController {
 public:
-    // Takes over the editor's undo hooks and its "mark the sample photo" step; the editor must
+    // Keeps the editor's undo steps and marks the photo it shows in the strip; the editor must
     // outlive the controller.
     explicit EditingController(EditorEngine& editor);
     ~EditingController();
@@ -58,7 +60,8 @@ public:
     PhotoStrip& photoStrip() { return m_strip; }
     ZoomPan& zoom() { return m_zoom; }
     LayerCommands& commands() { return m_commands; }
-    EditorWindowHooks hooks;
+    // The window is asked until the registration goes (the controller may outlive it).
+    [[nodiscard]] ObserverRegistration addWindow(EditorWindow& window) { return m_windows.add(window); }
 
     // The layer the properties windows show and edit; null when none (or when it has left the
     // design since).
@@ -118,7 +121,7 @@ public:
     void setPhotoStripWidth(int width) { m_strip.setWidth(width); }
     bool busy() const { return m_strip.busy(); }
     void markSamplePhoto(int index) { m_strip.markSamplePhoto(index); }
-    void thumbnailClick(int tag) { m_strip.thumbnailClick(tag, hooks.wait); }
+    void thumbnailClick(int tag);
     void photoRemoved(int index) { m_strip.photoRemoved(index); }
     void photosCleared() { m_strip.photosCleared(); }
     void followPhotoList(const PhotoList& list) { m_strip.follow(list); }
@@ -132,6 +135,19 @@ public:
     void leaveEditor();
 
 private:
+    // A restore puts the panels' window state back and drops the current layer.
+    class UndoFollower final : public UndoObserver {
+    public:
+        explicit UndoFollower(EditingController& c) : m_c(c) {}
+        void textWindowText(const QStringList& lines) override;
+        void effectButtons(int effectId) override;
+        void closePropertiesWindows() override;
+        void restored() override;
+
+    private:
+        EditingController& m_c;
+    };
+
     void endLayerMenu();
     void selectAtPoint(Qt::MouseButton button, int x, int y, LayerCursor shownCursor);
 
@@ -142,6 +158,16 @@ private:
     PhotoStrip m_strip;
     ZoomPan m_zoom;
     LayerCommands m_commands;
+    ObserverList<EditorWindow> m_windows;
+    UndoFollower m_undoFollower{*this};
+    ObserverRegistration m_undoRegistration;
+    // The photo the editor shows is marked in the strip.
+    struct StripFollower final : EditorObserver {
+        explicit StripFollower(PhotoStrip& strip) : strip(strip) {}
+        void samplePhotoShown(int index) override { strip.markSamplePhoto(index); }
+        PhotoStrip& strip;
+    } m_stripFollower{m_strip};
+    ObserverRegistration m_stripRegistration;
 
     bool m_buttonDown = false;
     bool m_pressOpen = false; // a press went to the view and its release has not

@@ -64,7 +64,7 @@ EditorEngine::EditorEngine(Prompts* prompts) : m_prompts(prompts) {
     };
     m_view.prompts = prompts;
     m_view.onChanged = [this](const QRect& photoRect) {
-        if (EditorObserver* o = observer()) o->viewChanged(photoRect);
+        notifyObservers([&photoRect](EditorObserver& o) { o.viewChanged(photoRect); });
     };
     setZoomLabel(zoomLabel());
     m_loaded = startupPicture();
@@ -166,8 +166,10 @@ RenderResult EditorEngine::showpic(const QString& path, RenderPurpose purpose) {
         marks = shown >= 0;
         setPathLabel(m_loadedPath);
     }
-    if (m_purpose == RenderPurpose::Preview && onMarkSamplePhoto && marks)
-        onMarkSamplePhoto(currentPhotoIndex);
+    if (m_purpose == RenderPurpose::Preview && marks) {
+        const int index = currentPhotoIndex;
+        notifyObservers([index](EditorObserver& o) { o.samplePhotoShown(index); });
+    }
     FitToView();
     setZoomButtons(true, false);
     setProgress(0, false);
@@ -205,9 +207,8 @@ void EditorEngine::renderFromLoaded() {
 }
 
 EffectProgress EditorEngine::progressToObserver() {
-    return [this](int percent) {
-        if (EditorObserver* o = observer()) o->progress(percent, true);
-    };
+    return
+        [this](int percent) { notifyObservers([percent](EditorObserver& o) { o.progress(percent, true); }); };
 }
 
 EditorEngine::ShownPhotoJob EditorEngine::shownPhotoJob() const {
@@ -304,7 +305,7 @@ void EditorEngine::restoreRunDesign() {
 bool EditorEngine::applyResize(QSize target) {
     if (target == shownPhoto().size()) return false;
     if (target.isEmpty() || qint64(target.width()) * target.height() > kMaxPixels) return false;
-    if (undoSave) undoSave();
+    undoSave();
     QImage shown = m_unresized.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     m_design.resize.active = true;
     m_view.BeginUpdate();
@@ -312,7 +313,7 @@ bool EditorEngine::applyResize(QSize target) {
     // The photo changed its shape: show it whole again, as a new photo is shown.
     FitToView();
     m_view.EndUpdate();
-    if (undoSave) undoSave();
+    undoSave();
     return true;
 }
 
@@ -323,7 +324,7 @@ void EditorEngine::renderShownPhoto() {
 }
 
 void EditorEngine::resetResize() {
-    if (undoSave) undoSave();
+    undoSave();
     ResizeRule& rule = m_design.resize;
     rule.active = false;
     rule.unit = ResizeUnit::Pixels;
@@ -334,7 +335,7 @@ void EditorEngine::resetResize() {
     presentShownPhoto(shownPhotoJob().finish(m_unresized, progressToObserver()));
     if (resized) FitToView();
     m_view.EndUpdate();
-    if (undoSave) undoSave();
+    undoSave();
 }
 
 RenderResult EditorEngine::showpic(const QImage& picture) {
@@ -403,7 +404,7 @@ RenderResult EditorEngine::SavePicRead(const QString& source, const QString& tar
         m_outputParams = params;
 
         if (withDialog) {
-            const QString chosen = askSavePath ? askSavePath(target) : QString();
+            const QString chosen = askSavePath(target).value_or(QString());
             if (!chosen.isEmpty()) encode(m_output, withMask, m_outputParams, chosen);
         }
         if (toTemp) {

@@ -12,8 +12,10 @@
 #include "editor/EditorViewStatus.h"
 #include "editor/PhotoListLink.h"
 #include "editor/TemplateRecords.h"
+#include "editor/UndoStepKeeper.h"
 #include "layers/PhotoView.h"
 #include "platform/ImageCodec.h"
+#include "platform/ObserverList.h"
 
 #include <QImage>
 #include <QString>
@@ -68,17 +70,26 @@ public:
     // The purpose of the photo shown last (see RenderPurpose).
     RenderPurpose purpose() const { return m_purpose; }
 
-    // Told a layer's angle after a rotation and a text layer's font size after a drag.
-    TRototaBack onLayerRotated;
-    TFontSizeBack onFontSized;
+    // A layer's feedback (its angle after a rotation, a text layer's font size after a drag) goes
+    // to the observers; the layers the editor makes are bound to these.
+    TRototaBack layerRotatedFeedback() {
+        return [this](int angle) { notifyObservers([angle](EditorObserver& o) { o.layerRotated(angle); }); };
+    }
+    TFontSizeBack fontSizedFeedback() {
+        return [this](int size) { notifyObservers([size](EditorObserver& o) { o.fontSized(size); }); };
+    }
     // What a layer made from a template or a snapshot is bound to.
     LayerBinding layerBinding() {
-        return {&m_view, photoList, &currentPhotoIndex, onLayerRotated, onFontSized};
+        return {&m_view, photoList, &currentPhotoIndex, layerRotatedFeedback(), fontSizedFeedback()};
     }
     // Runs the photo effect (the effect catalogue's Effect_Work); empty leaves the photo as it is.
     PhotoEffectHook effectWork;
-    // The save dialog of SavePicRead: the initial path in, the chosen path out (empty: cancelled).
-    std::function<QString(const QString& initialPath)> askSavePath;
+    // The save dialog of SavePicRead, asked of the observer registered last: the initial path in,
+    // the chosen path out (empty: cancelled); nothing when no observer has a dialog.
+    std::optional<QString> askSavePath(const QString& initialPath) const {
+        EditorObserver* o = lastObserver();
+        return o ? o->askSavePath(initialPath) : std::nullopt;
+    }
 
     // Renders the photo at path with the design; without a path, the loaded photo again. Answers
     // whether the photo was decoded and rendered, with the reason when not. A photo that cannot be
@@ -139,10 +150,18 @@ public:
     // The resize panel's reset: the unresized photo shown again, the fields set to its size in
     // "Pixels", the rule off; an undo step before and after.
     void resetResize();
-    // Takes an undo snapshot (the undo slots are filled in by the editing controller).
-    std::function<void()> undoSave;
+    // The keeper of the undo steps, told until the registration goes; none: no undo.
+    [[nodiscard]] ObserverRegistration addUndoKeeper(UndoStepKeeper& keeper) {
+        return m_undoKeepers.add(keeper);
+    }
+    // Takes an undo snapshot.
+    void undoSave() const {
+        m_undoKeepers.notify([](UndoStepKeeper& k) { k.saveStep(); });
+    }
     // Forgets both undo snapshots (a template replaces the design).
-    std::function<void()> undoForget;
+    void undoForget() const {
+        m_undoKeepers.notify([](UndoStepKeeper& k) { k.forgetSteps(); });
+    }
     Prompts* prompts() const { return m_prompts; }
 
     // Zoom so that the shown photo fits the view's client size, centred.
@@ -167,6 +186,7 @@ public:
     static QImage startupPicture();
 
 private:
+    ObserverList<UndoStepKeeper> m_undoKeepers;
     void renderFromLoaded();
     void throwOnAllocationFailure();
     // A layer that refused to draw since the last check: thrown as the reason when fails, else

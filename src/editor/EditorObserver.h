@@ -2,10 +2,13 @@
 
 // What the editor tells its window. A front-end author finds here everything to implement: coarse
 // change notices, the progress panel, and the rectangle of photo pixels that changed (so a window
-// repaints only that). Every function has a do-nothing default.
+// repaints only that), the feedback of a layer the pointer turned or sized, and the one question the
+// editor asks (where to save a photo). Every function has a do-nothing default.
 
 #include <QRect>
 #include <QString>
+
+#include <optional>
 
 namespace pellucor {
 
@@ -40,6 +43,18 @@ public:
     }
     // Photo pixels (or the layers over them) changed inside photoRect, in photo pixels.
     virtual void viewChanged(const QRect& photoRect) { (void)photoRect; }
+    // Photo index of the list became the sample photo the editor shows (not while a batch runs):
+    // the photo strip marks it.
+    virtual void samplePhotoShown(int index) { (void)index; }
+    // A layer's angle after a rotation, and a text layer's font size after a drag.
+    virtual void layerRotated(int angle) { (void)angle; }
+    virtual void fontSized(int size) { (void)size; }
+    // The save dialog of SavePicRead: the initial path in, the chosen path out (empty: cancelled).
+    // Nothing means this observer has no dialog; the observer registered last is asked.
+    virtual std::optional<QString> askSavePath(const QString& initialPath) {
+        (void)initialPath;
+        return std::nullopt;
+    }
 };
 
 } // namespace pellucor

@@ -14,7 +14,7 @@ void EditorViewStatus::setProgress(int value, bool visible) {
     if (m_viewState.progressValue == value && m_viewState.progressVisible == visible) return;
     m_viewState.progressValue = value;
     m_viewState.progressVisible = visible;
-    if (m_observer) m_observer->progress(value, visible);
+    m_observers.notify([value, visible](EditorObserver& o) { o.progress(value, visible); });
 }
 
 void EditorViewStatus::setPathLabel(const QString& text) {

@@ -1,10 +1,11 @@
 #pragma once
 
 // What the editor's window shows beside the photo (zoom buttons and label, path label, resize
-// text, progress) and the observer each change is told to. Setting a value it already has tells
+// text, progress) and the observers each change is told to. Setting a value it already has tells
 // nobody.
 
 #include "editor/EditorObserver.h"
+#include "platform/ObserverList.h"
 
 #include <QString>
 
@@ -19,15 +20,21 @@ public:
     void setResizeOutputText(const QString& text);
     void setZoomLabel(const QString& text);
 
-    // The window's observer; not owned, may be null.
-    void setObserver(EditorObserver* observer) { m_observer = observer; }
-    EditorObserver* observer() const { return m_observer; }
-    void notify(EditorChange what) {
-        if (m_observer) m_observer->changed(what);
+    // A window's observer, told every change until the registration goes.
+    [[nodiscard]] ObserverRegistration addObserver(EditorObserver& observer) {
+        return m_observers.add(observer);
     }
+    void notify(EditorChange what) {
+        m_observers.notify([what](EditorObserver& o) { o.changed(what); });
+    }
+    template <class Call> void notifyObservers(Call&& call) const {
+        m_observers.notify(std::forward<Call>(call));
+    }
+    // The observer registered last: the one asked a question.
+    EditorObserver* lastObserver() const { return m_observers.last(); }
 
 private:
-    EditorObserver* m_observer = nullptr;
+    ObserverList<EditorObserver> m_observers;
     EditorViewState m_viewState;
 };
 

@@ -121,7 +121,7 @@ void EffectPanel::render(std::function<void()> then) {
         m_editor.setProgress(0, false);
         if (then) then();
         m_busy = false;
-        if (onRendered) onRendered();
+        m_observers.notify([](EffectPanelObserver& o) { o.rendered(); });
     };
     // The job owns what it reads, so the editor may go on painting while it runs.
     m_runner([job](const EffectProgress& progress) { return job->make(progress); }, std::move(shown));

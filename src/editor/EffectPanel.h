@@ -6,6 +6,7 @@
 // 0 .. the effect's maximum; a drag writes the strength, the release renders).
 
 #include "adjustments/PhotoEffects.h"
+#include "platform/ObserverList.h"
 
 #include <QImage>
 #include <QPoint>
@@ -19,6 +20,14 @@ namespace pellucor {
 class EditorEngine;
 class PanelState;
 class Undo;
+
+// What the effect panel tells its window.
+class EffectPanelObserver {
+public:
+    virtual ~EffectPanelObserver() = default;
+    // A rendering has been shown (the buttons and the knob may then be synced).
+    virtual void rendered() {}
+};
 
 class EffectPanel {
 public:
@@ -63,8 +72,10 @@ public:
     // A click or a knob release is being rendered.
     bool busy() const { return m_busy; }
     void setRunner(Runner runner) { m_runner = std::move(runner); }
-    // Told when a rendering has been shown (the buttons and the knob may then be synced).
-    std::function<void()> onRendered;
+    // Told every rendering shown until the registration goes.
+    [[nodiscard]] ObserverRegistration addObserver(EffectPanelObserver& observer) {
+        return m_observers.add(observer);
+    }
 
     // --- Strength knob ---
     static int knobLeftFor(int value, int maximum);
@@ -93,6 +104,7 @@ private:
     EditorEngine& m_editor;
     Undo& m_undo;
     PanelState& m_panels;
+    ObserverList<EffectPanelObserver> m_observers;
     Runner m_runner;
     bool m_built = false;
     bool m_busy = false;

@@ -87,9 +87,9 @@ void FramePanel::DrawFrame(int category) {
     c.thumbnails.clear();
     const QStringList files = thumbnailFiles(QDir(m_programFolder).filePath(categoryFolder(category)));
     const int n = int(files.size());
-    if (progress) progress(0, n, true);
+    tellProgress(0, n, true);
     for (int i = 0; i < n; ++i) {
-        if (progress) progress(i, n, true);
+        tellProgress(i, n, true);
         try {
             const ImageInfo info = probe(files[i]);
             if (info.width <= 0 || info.height <= 0) continue;
@@ -101,7 +101,7 @@ void FramePanel::DrawFrame(int category) {
             // A thumbnail that cannot be read is left out.
         }
     }
-    if (progress) progress(0, 100, false);
+    tellProgress(0, 100, false);
 }
 
 bool FramePanel::switchCategory(int category) {

@@ -7,6 +7,7 @@
 // it, or a press past the last tile, removing it), one undo step each.
 
 #include "editor/LibraryGrid.h"
+#include "platform/ObserverList.h"
 
 #include <QImage>
 #include <QString>
@@ -14,7 +15,6 @@
 #include <Qt>
 
 #include <array>
-#include <functional>
 #include <vector>
 
 namespace pellucor {
@@ -27,6 +27,19 @@ class Undo;
 struct FrameCategoryCache {
     QStringList paths;
     std::vector<QImage> thumbnails; // Format_RGB888
+};
+
+// What the frame panel tells its window.
+class FramePanelObserver {
+public:
+    virtual ~FramePanelObserver() = default;
+    // While a cache is built: (0, file count, true) first, (i, file count, true) before file i,
+    // (0, 100, false) at the end.
+    virtual void progress(int index, int maximum, bool visible) {
+        (void)index;
+        (void)maximum;
+        (void)visible;
+    }
 };
 
 class FramePanel {
@@ -44,9 +57,10 @@ public:
     // program reads, by name.
     static QStringList thumbnailFiles(const QString& folder);
 
-    // Told while a cache is built: (0, file count, true) first, (i, file count, true) before
-    // file i, (0, 100, false) at the end.
-    std::function<void(int index, int maximum, bool visible)> progress;
+    // Told the progress of every cache built until the registration goes.
+    [[nodiscard]] ObserverRegistration addObserver(FramePanelObserver& observer) {
+        return m_observers.add(observer);
+    }
 
     int category() const { return m_category; }
     // Every button is enabled until the panel first shows a category; then all but the
@@ -84,9 +98,13 @@ public:
 
 private:
     TFrameLayer* frameLayer() const;
+    void tellProgress(int index, int maximum, bool visible) {
+        m_observers.notify([=](FramePanelObserver& o) { o.progress(index, maximum, visible); });
+    }
 
     EditorEngine& m_editor;
     Undo& m_undo;
+    ObserverList<FramePanelObserver> m_observers;
     QString m_programFolder;
     std::array<FrameCategoryCache, kCategories> m_caches;
     std::array<bool, kCategories> m_enabled{true, true, true, true, true};

@@ -42,8 +42,8 @@ TTextLayer* LayerCommands::addText(const QStringList& lines, bool fill) {
     m_editor.DeselectAll();
     m_undo.UndoSave();
     m_panels.textWindowText = lines;
-    auto layer = std::make_unique<TTextLayer>(lines, &m_editor.view(), m_editor.onLayerRotated,
-                                              m_editor.onFontSized, TPhotoColumn{}, TPhotoColumn{},
+    auto layer = std::make_unique<TTextLayer>(lines, &m_editor.view(), m_editor.layerRotatedFeedback(),
+                                              m_editor.fontSizedFeedback(), TPhotoColumn{}, TPhotoColumn{},
                                               TPhotoColumn{}, TPhotoColumn{}, &m_editor.currentPhotoIndex);
     if (m_editor.photoList) layer->ReadPhotoList(m_editor.photoList);
     if (!m_panels.textFontFace.isEmpty()) layer->ttfc.SetName(m_panels.textFontFace);
@@ -87,7 +87,7 @@ bool LayerCommands::insertSymbol(const QString& symbol, QString& text, int& curs
 
 TImageLayer* LayerCommands::addImageLayer(const QString& path) {
     if (path.isEmpty()) return nullptr;
-    auto layer = std::make_unique<TImageLayer>(path, &m_editor.view(), m_editor.onLayerRotated);
+    auto layer = std::make_unique<TImageLayer>(path, &m_editor.view(), m_editor.layerRotatedFeedback());
     if (layer->LoadFailed()) {
         // A command that fails leaves the design as it was.
         layer.reset();
@@ -110,7 +110,7 @@ TImageLayer* LayerCommands::addLibraryImage(const QString& path) {
     if (path.isEmpty()) return nullptr;
     m_editor.DeselectAll();
     m_undo.UndoSave();
-    auto layer = std::make_unique<TImageLayer>(path, &m_editor.view(), m_editor.onLayerRotated);
+    auto layer = std::make_unique<TImageLayer>(path, &m_editor.view(), m_editor.layerRotatedFeedback());
     if (layer->LoadFailed()) {
         layer.reset();
         if (Prompts* prompts = m_editor.prompts()) prompts->message(kCannotRecognise, Prompts::Icon::Error);

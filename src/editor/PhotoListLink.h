@@ -1,7 +1,8 @@
 #pragma once
 
 // The photo list as the editor's pipeline sees it: which photo is the sample, how many there are,
-// their names for the rename rule and the text placeholders, and whom to tell which photo shows.
+// their names for the rename rule and the text placeholders. (Which photo shows is told to the
+// editor's observers: EditorObserver::samplePhotoShown.)
 
 #include <QStringList>
 
@@ -17,8 +18,6 @@ struct PhotoListLink {
     std::function<int()> photoCount;
     // The list text layers take their placeholders from; may be null.
     const PhotoList* photoList = nullptr;
-    // Step "mark the sample photo in the photo strip" (not while a batch runs).
-    std::function<void(int index)> onMarkSamplePhoto;
 
     // The file names of the photo list, in order (the rename rule's old names).
     QStringList photoNames() const;

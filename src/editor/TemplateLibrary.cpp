@@ -158,11 +158,13 @@ bool TemplateLibrary::apply(int index) {
     const QString path = pathOf(index);
     const int target =
         centredStripScroll(kTileSpacing * index + 53, stripWidth, kTileSpacing * int(m_tiles.size()));
-    scrollStripInSteps(stripScroll, target, wait);
+    scrollStripInSteps(stripScroll, target, [this](int ms) {
+        if (TemplateLibraryWindow* w = m_windows.last()) w->wait(ms);
+    });
 
     const bool loaded = loadTemplate(m_editor, path, pictureBudget);
     if (loaded) {
-        if (designReplaced) designReplaced();
+        m_windows.notify([](TemplateLibraryWindow& w) { w.designReplaced(); });
     } else if (listing == m_listings) {
         m_tiles[std::size_t(index)].selected = false;
         if (previous >= 0) m_tiles[std::size_t(previous)].selected = true;
@@ -183,7 +185,7 @@ bool TemplateLibrary::saveCurrentDesign() {
                 Prompts::Icon::Warning);
         return false;
     }
-    const std::optional<QString> name = askName ? askName() : std::nullopt;
+    const std::optional<QString> name = m_windows.last() ? m_windows.last()->askName() : std::nullopt;
     if (!name) return false;
     try {
         if (!TemplateNameBox::isValidName(*name))
@@ -206,7 +208,7 @@ bool TemplateLibrary::saveCurrentDesign() {
 bool TemplateLibrary::rename(int index) {
     if (index < 0 || index >= int(m_tiles.size())) return false;
     const QString from = pathOf(index);
-    const std::optional<QString> name = askName ? askName() : std::nullopt;
+    const std::optional<QString> name = m_windows.last() ? m_windows.last()->askName() : std::nullopt;
     if (!name || !TemplateNameBox::isValidName(*name)) return false;
     const QString to = m_folder + *name + kExtension;
     if (to == from) return true;
@@ -250,7 +252,7 @@ bool TemplateLibrary::exportSelected() {
                 Prompts::Icon::Information);
         return false;
     }
-    const QString target = chooseExportFolder ? chooseExportFolder() : QString();
+    const QString target = m_windows.last() ? m_windows.last()->chooseExportFolder() : QString();
     if (target.isEmpty()) return false;
     const TemplateTile& tile = m_tiles[std::size_t(m_selected)];
     // QFile::copy never replaces an existing file; a failed copy says nothing.
@@ -260,7 +262,7 @@ bool TemplateLibrary::exportSelected() {
 }
 
 bool TemplateLibrary::importTemplate() {
-    const QString source = chooseImportFile ? chooseImportFile() : QString();
+    const QString source = m_windows.last() ? m_windows.last()->chooseImportFile() : QString();
     if (source.isEmpty()) return false;
     const QString target = m_folder + QFileInfo(source).fileName();
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {

@@ -4,13 +4,13 @@
 // template strip shows them, and what the strip's buttons and menus do with them.
 
 #include "editor/TemplateFile.h"
+#include "platform/ObserverList.h"
 #include "shell/Prompts.h"
 
 #include <QPoint>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -71,6 +71,23 @@ struct TemplateTile {
     bool selected = false;
 };
 
+// What only the window can do for the template strip; every function has a default that cancels
+// the step (or does nothing).
+class TemplateLibraryWindow {
+public:
+    virtual ~TemplateLibraryWindow() = default;
+    // The name box opened centred over the editor: the name on OK, nothing on Cancel.
+    virtual std::optional<QString> askName() { return std::nullopt; }
+    // The folder chooser titled exportFolderTitle(); empty when cancelled.
+    virtual QString chooseExportFolder() { return {}; }
+    // The file dialog with importFilter(); empty when cancelled.
+    virtual QString chooseImportFile() { return {}; }
+    // Waits ms milliseconds while the window goes on handling events (strip scrolling).
+    virtual void wait(int ms) { (void)ms; }
+    // A template replaced the design.
+    virtual void designReplaced() {}
+};
+
 class TemplateLibrary {
 public:
     static constexpr int kTileSpacing = 106;
@@ -79,17 +96,10 @@ public:
     // folder: the template folder ("Template/" of the data folder), ending with "/".
     TemplateLibrary(EditorEngine& editor, QString folder);
 
-    // --- What only the window can do; any may be empty (the step is then cancelled) ---
-    // The name box opened centred over the editor: the name on OK, nothing on Cancel.
-    std::function<std::optional<QString>()> askName;
-    // The folder chooser titled exportFolderTitle(); empty when cancelled.
-    std::function<QString()> chooseExportFolder;
-    // The file dialog with importFilter(); empty when cancelled.
-    std::function<QString()> chooseImportFile;
-    // Waits ms milliseconds while the window goes on handling events (strip scrolling).
-    std::function<void(int ms)> wait;
-    // A template replaced the design.
-    std::function<void()> designReplaced;
+    // The window is asked until the registration goes; without one every question is cancelled.
+    [[nodiscard]] ObserverRegistration addWindow(TemplateLibraryWindow& window) {
+        return m_windows.add(window);
+    }
     // Memory the pictures of a template may need (measured from their headers before any is
     // inflated); a template that needs more is refused with the reason. 0: no limit.
     qint64 pictureBudget = 0;
@@ -128,6 +138,7 @@ private:
     void message(const QString& text, Prompts::Icon icon) const;
 
     EditorEngine& m_editor;
+    ObserverList<TemplateLibraryWindow> m_windows;
     QString m_folder;
     std::vector<TemplateTile> m_tiles;
     QString m_caption;

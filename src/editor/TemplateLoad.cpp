@@ -88,7 +88,7 @@ bool loadTemplate(EditorEngine& editor, const QString& path, qint64 pictureBudge
         return false;
     }
     // The snapshots belong to the design that is going; a failed load keeps both.
-    if (editor.undoForget) editor.undoForget();
+    editor.undoForget();
     replaceDesign(editor, std::move(content));
     editor.showpic();
     editor.view().EndUpdate();

@@ -454,7 +454,8 @@ TImageLayer* TextPropertiesModel::convertToImage() {
     // Its raster without the selection box becomes the picture.
     t->is_Select = false;
     t->Draw();
-    auto image = std::make_unique<TImageLayer>(QString(), t->ImageView, m_controller.editor().onLayerRotated);
+    auto image =
+        std::make_unique<TImageLayer>(QString(), t->ImageView, m_controller.editor().layerRotatedFeedback());
     image->isTile = t->isTile;
     image->Tile_Space = t->Tile_Space;
     image->LayerW = t->LayerW;

@@ -46,15 +46,9 @@ void beep(EditorEngine& editor) {
 
 } // namespace
 
-Undo::Undo(EditorEngine& editor) : m_editor(editor) {
-    m_editor.undoSave = [this] { UndoSave(); };
-    m_editor.undoForget = [this] { forget(); };
-}
+Undo::Undo(EditorEngine& editor) : m_editor(editor), m_keeping(editor.addUndoKeeper(*this)) {}
 
-Undo::~Undo() {
-    m_editor.undoSave = nullptr;
-    m_editor.undoForget = nullptr;
-}
+Undo::~Undo() = default;
 
 void Undo::UndoSave() {
     if (m_restoring) return;
@@ -139,8 +133,8 @@ void Undo::restore(const QByteArray& stream) {
         const LayerBinding binding = m_editor.layerBinding();
         for (std::int32_t i = 0; i < count; ++i) {
             std::unique_ptr<TLayer> layer = readLayerRecord(in, binding);
-            if (auto* text = dynamic_cast<TTextLayer*>(layer.get()); text && hooks.textWindowText)
-                hooks.textWindowText(text->texts_bak);
+            if (auto* text = dynamic_cast<TTextLayer*>(layer.get()))
+                m_observers.notify([text](UndoObserver& o) { o.textWindowText(text->texts_bak); });
             d.layers.push_back(std::move(layer));
         }
 
@@ -150,7 +144,8 @@ void Undo::restore(const QByteArray& stream) {
             if (effect >= 0 && effect < kEffectStrengthCount)
                 d.effectStrengths[std::size_t(effect)] = strength;
         }
-        if (effect != effectBefore && hooks.effectButtons) hooks.effectButtons(effect);
+        if (effect != effectBefore)
+            m_observers.notify([effect](UndoObserver& o) { o.effectButtons(effect); });
 
         if (framePresent) {
             d.frame = readFrameRecord(in, &view);
@@ -182,8 +177,8 @@ void Undo::restore(const QByteArray& stream) {
     m_editor.showpic();
     view.EndUpdate();
     m_restoring = false;
-    if (hooks.closePropertiesWindows) hooks.closePropertiesWindows();
-    if (hooks.restored) hooks.restored();
+    m_observers.notify([](UndoObserver& o) { o.closePropertiesWindows(); });
+    m_observers.notify([](UndoObserver& o) { o.restored(); });
 }
 
 void Undo::undo() {

@@ -8,34 +8,41 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include "editor/UndoStepKeeper.h"
+#include "platform/ObserverList.h"
+
 #include <array>
-#include <functional>
 
 namespace pellucor {
 
 class EditorEngine;
 
-// The parts of the editor window a restore touches; any of them may be empty.
-struct UndoRestoreHooks {
+// What a restore tells the parts of the editor it touches; every function has a do-nothing default.
+class UndoObserver {
+public:
+    virtual ~UndoObserver() = default;
     // The text properties window's text, set without its change handling.
-    std::function<void(const QStringList& lines)> textWindowText;
+    virtual void textWindowText(const QStringList& lines) { (void)lines; }
     // Every effect button released, then the one of effectId pressed (none for -1).
-    std::function<void(int effectId)> effectButtons;
+    virtual void effectButtons(int effectId) { (void)effectId; }
     // The text and image properties windows closed and the text style buttons released.
-    std::function<void()> closePropertiesWindows;
+    virtual void closePropertiesWindows() {}
     // After every restore: the layers are new, so no layer is the current one any more.
-    std::function<void()> restored;
+    virtual void restored() {}
 };
 
-class Undo {
+class Undo : private UndoStepKeeper {
 public:
-    // Fills the editor's undoSave and undoForget hooks; the editor must outlive this object.
+    // Keeps the editor's undo steps (EditorEngine::undoSave and undoForget) while it lives.
     explicit Undo(EditorEngine& editor);
-    ~Undo();
+    ~Undo() override;
     Undo(const Undo&) = delete;
     Undo& operator=(const Undo&) = delete;
 
-    UndoRestoreHooks hooks;
+    // Told about every restore until the registration goes.
+    [[nodiscard]] ObserverRegistration addObserver(UndoObserver& observer) {
+        return m_observers.add(observer);
+    }
 
     // Snapshot into the slot of the slot index, advance the index, enable Undo and reset.
     void UndoSave();
@@ -60,9 +67,13 @@ public:
     const QByteArray& slot(int i) const { return m_slots[std::size_t(i & 1)]; }
 
 private:
+    void saveStep() override { UndoSave(); }
+    void forgetSteps() override { forget(); }
     void restore(const QByteArray& stream);
 
     EditorEngine& m_editor;
+    ObserverList<UndoObserver> m_observers;
+    ObserverRegistration m_keeping;
     std::array<QByteArray, 2> m_slots;
     int m_index = 0;
     bool m_undoEnabled = false;

@@ -283,7 +283,7 @@ QString FtpClient::urlFor(const QString& folder, const QString& fileName) const 
 }
 
 FtpClient::Outcome FtpClient::perform(Request request, const QString& url, const QString& localPath,
-                                      const QStringList& commands) {
+                                      const QStringList& commands, const std::function<void()>& pump) {
     Outcome outcome;
     CURL* e = m_curl->easy;
     m_curl->replies.clear();
@@ -342,9 +342,9 @@ FtpClient::Outcome FtpClient::perform(Request request, const QString& url, const
             }
             if (done || running == 0) break;
             curl_multi_poll(m_curl->multi, nullptr, 0, kPollMs, nullptr);
-            if (request == Request::Upload && m_pump && !pumpError) {
+            if (request == Request::Upload && pump && !pumpError) {
                 try {
-                    m_pump();
+                    pump();
                 } catch (...) {
                     // End the transfer cleanly first; the caller gets the exception after.
                     pumpError = std::current_exception();
@@ -428,7 +428,7 @@ QString FtpClient::partialName(const QString& fileName) {
     return QStringLiteral(".%1.part").arg(fileName);
 }
 
-bool FtpClient::FTPPUT(const QString& localPath) {
+bool FtpClient::FTPPUT(const QString& localPath, const std::function<void()>& pump) {
     m_sent = 0;
     if (!m_connected || m_busy) return false;
     const QString name = QFileInfo(localPath).fileName();
@@ -441,7 +441,7 @@ bool FtpClient::FTPPUT(const QString& localPath) {
     const QString part = partialName(name);
     const QStringList moveIntoPlace{QStringLiteral("RNFR ") + folder + part,
                                     QStringLiteral("RNTO ") + folder + name};
-    Outcome outcome = perform(Request::Upload, urlFor(m_cwd, part), localPath, moveIntoPlace);
+    Outcome outcome = perform(Request::Upload, urlFor(m_cwd, part), localPath, moveIntoPlace, pump);
     const bool stopped = m_stop;
     m_stop = false;
     const qint64 sent = m_sent; // the commands below report no progress of their own

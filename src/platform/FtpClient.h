@@ -58,10 +58,6 @@ public:
 
     void setTimeouts(const FtpTimeouts& timeouts) { m_timeouts = timeouts; }
 
-    // Called repeatedly while FTPPUT transfers (at least every 50 ms) so the caller's events
-    // keep flowing; StopFtp and GetJD are the only operations it may use.
-    void setPump(std::function<void()> pump) { m_pump = std::move(pump); }
-
     // Connects and logs in; closes any previous connection first. host is a name or an address;
     // "ftps://host" asks for explicit TLS and fails when the server does not offer it. port is
     // decimal text 1..65535. On success the remote current folder is the login folder.
@@ -81,12 +77,13 @@ public:
     // True when entry index of the last listing is a folder; name then holds it.
     bool GetFTPDirName(int index, QString& name) const;
 
-    // Uploads a local file into the remote current folder under its own file name. Keeps the
-    // pump running while it transfers; false when the file cannot be read, the transfer fails,
-    // or StopFtp was called during it. The file travels under a hidden temporary name and is
-    // renamed into place once it is complete, so a broken transfer never leaves a half file under
+    // Uploads a local file into the remote current folder under its own file name. pump (may be
+    // empty) is called repeatedly while it transfers (at least every 50 ms) so the caller's
+    // events keep flowing; StopFtp and GetJD are the only operations it may use. False when the file cannot
+    // be read, the transfer fails, or StopFtp was called during it. The file travels under a hidden temporary
+    // name and is renamed into place once it is complete, so a broken transfer never leaves a half file under
     // the real name (the temporary file is deleted when the server still answers).
-    bool FTPPUT(const QString& localPath);
+    bool FTPPUT(const QString& localPath, const std::function<void()>& pump = {});
     // The temporary remote name of an upload of fileName.
     static QString partialName(const QString& fileName);
     // Bytes of the current (or last) upload sent so far.
@@ -115,12 +112,11 @@ private:
     QString urlFor(const QString& folder, const QString& fileName = QString()) const;
     // commands: FTP commands sent after the request (Upload, Commands); a failing one fails it.
     Outcome perform(Request request, const QString& url, const QString& localPath = QString(),
-                    const QStringList& commands = {});
+                    const QStringList& commands = {}, const std::function<void()>& pump = {});
     bool enterFolder(const QString& absolutePath);
 
     std::unique_ptr<Curl> m_curl;
     FtpTimeouts m_timeouts;
-    std::function<void()> m_pump;
 
     bool m_connected = false;
     QString m_baseUrl; // scheme://host:port

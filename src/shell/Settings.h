@@ -29,4 +29,14 @@ inline QString filePath(const QString& dataFolder) {
     return dataFolder + QLatin1String(kFileName);
 }
 
+// One value of the Setup section of the settings file at path: fallback when the file or the key
+// is missing or the file cannot be read.
+QString readValue(const QString& path, const char* key, const QString& fallback = QString());
+// Stores one value in the Setup section; the other keys stay. Throws pellucor::Error with the
+// reason when the file cannot be written.
+void writeValue(const QString& path, const char* key, const QString& value);
+// The same for a value only remembered for next time (the last folder a dialog opened): a file
+// that cannot be written leaves the old value and answers false.
+bool rememberValue(const QString& path, const char* key, const QString& value);
+
 } // namespace pellucor::settings

@@ -5,6 +5,7 @@
 #include "app/editor/EffectPanelView.h"
 #include "app/editor/PhotoStripView.h"
 #include "app/editor/TForm2.h"
+#include "app/editor/TForm_settext.h"
 #include "app/editor/TemplateStripView.h"
 #include "app/shell/TWaterMark.h"
 #include "app/widgets/SidePanelHost.h"
@@ -70,6 +71,7 @@ private slots:
     void theBrushToolbarIsDraggedWithinThePhotoView();
     void aPhotoThatCannotBeDecodedSaysWhyAndKeepsTheShownPhotosName();
     void theBlackAndWhitePreviewShowsTheSamplePhoto();
+    void aWindowGoneBeforeItsControllerIsToldNothing();
 
 private:
     TImageLayer* addLogo();
@@ -433,6 +435,19 @@ void EditorWindowTest::theBlackAndWhitePreviewShowsTheSamplePhoto() {
     const QImage bw = m_form->effectPanel()->button(3)->Picture();
     QCOMPARE(QColor(bw.pixel(37, 10)), QColor(Qt::white));
     QCOMPARE(QColor(bw.pixel(37, 45)), QColor(Qt::black));
+}
+
+void EditorWindowTest::aWindowGoneBeforeItsControllerIsToldNothing() {
+    // A second editor window over the same controller, library and list, gone again: what it
+    // followed goes on without it, and the window still open follows as before.
+    auto* gone = new TForm2(m_app->editing(), m_app->templates(), m_app->photoList());
+    delete gone;
+    TImageLayer* logo = addLogo();
+    QVERIFY(logo);
+    m_app->editing().undoStep(); // a restore: it told the windows' resize and rename panels
+    m_app->editing().undoStep();
+    QVERIFY(m_app->editing().addTextLayer());
+    QVERIFY(m_form->textProperties()->isVisible());
 }
 
 PELLUCOR_APP_TEST_MAIN(EditorWindowTest)

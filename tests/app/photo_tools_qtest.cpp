@@ -1,7 +1,7 @@
 #include "app/adjustments/CropView.h"
 #include "app/adjustments/TForm_Rotate.h"
 #include "app/adjustments/TForm_crop.h"
-#include "app/widgets/ToolKnob.h"
+#include "app/widgets/KnobSlider.h"
 #include "batch/BatchRun.h"
 #include "editor/EditorEngine.h"
 #include "platform/ImageCodec.h"
@@ -59,8 +59,16 @@ void click(QPushButton* b) {
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
+// A save dialog that answers one path.
+struct SaveDialog : EditorObserver {
+    explicit SaveDialog(QString path) : path(std::move(path)) {}
+    std::optional<QString> askSavePath(const QString&) override { return path; }
+    QString path;
+};
+
 // An editor on a list of PNG photos, the first one shown, and a batch over the list.
-struct Editor {
+struct Editor : UndoStepKeeper {
+    void saveStep() override { ++snapshots; }
     test::TempDir dir;
     test::ScriptedPrompts prompts;
     EditorEngine engine{&prompts};
@@ -68,10 +76,11 @@ struct Editor {
     int snapshots = 0;
     int undoEnabled = 0;
     ToolHost host{[this] { ++undoEnabled; }};
+    ObserverRegistration keeping;
 
     explicit Editor(const std::vector<QSize>& sizes) {
         engine.photoCount = [this] { return photos.count(); };
-        engine.undoSave = [this] { ++snapshots; };
+        keeping = engine.addUndoKeeper(*this);
         QDir().mkpath(dir.filePath("photos"));
         for (size_t i = 0; i < sizes.size(); ++i) {
             const QString path = dir.filePath(QStringLiteral("photos/p%1.png").arg(i));
@@ -105,10 +114,10 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         click(w.button("black"));
-        ToolKnob* knob = w.knob();
+        KnobSlider* knob = w.knob();
         // Drag the knob's middle 4 pixels right of the middle of its track: 16°.
         const QPointF grab = knob->knobRect().center();
-        drag(knob, grab, grab + QPointF(112 - knob->knobLeft(), 0));
+        drag(knob, grab, grab + QPointF(112 - knob->left(), 0));
         QCOMPARE(w.angleField()->text(), QStringLiteral("16"));
         QCOMPARE(w.shownPreview().size(), rotatedSize(QSize(200, 100), 16));
         click(w.button("apply"));
@@ -144,7 +153,8 @@ private slots:
     void rotateSaveThisPhotoWritesOneTurnedPhotoAndStaysOpen() {
         Editor ed({{200, 100}});
         const QString target = ed.dir.filePath("one.png");
-        ed.engine.askSavePath = [&](const QString&) { return target; };
+        SaveDialog dialog(target);
+        const ObserverRegistration asked = ed.engine.addObserver(dialog);
         TForm_Rotate w(ed.engine, ed.host);
         w.openTool();
         w.show();
@@ -248,7 +258,8 @@ private slots:
     void cropSaveThisPhotoCutsTheBoxAndKeepsTheCrop() {
         Editor ed({{200, 100}});
         const QString target = ed.dir.filePath("cut.png");
-        ed.engine.askSavePath = [&](const QString&) { return target; };
+        SaveDialog dialog(target);
+        const ObserverRegistration asked = ed.engine.addObserver(dialog);
         TForm_crop w(ed.engine, ed.host);
         w.openTool();
         w.show();

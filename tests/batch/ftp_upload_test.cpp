@@ -112,14 +112,13 @@ TEST_F(FtpFixture, VerifyBrowseAndOkStoreTheServersFolderAndTheNextRunUploadsThe
     window.username = "alice";
     window.password = kPassword;
     QStringList seenWhileLoading;
-    window.setProcessEvents([&] {
+    window.activate();
+
+    ASSERT_TRUE(window.verify([&] {
         seenWhileLoading = window.folderList();
         EXPECT_TRUE(window.busy());
         EXPECT_FALSE(window.buttons().verify || window.buttons().ok || window.buttons().cancel);
-    });
-    window.activate();
-
-    ASSERT_TRUE(window.verify());
+    }));
     EXPECT_EQ(seenWhileLoading, QStringList{"Loading..."});
     EXPECT_FALSE(window.busy());
     EXPECT_TRUE(window.buttons().up);

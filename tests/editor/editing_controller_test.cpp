@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace pellucor;
 using pellucor::test::filled;
 using pellucor::test::numbered;
@@ -29,14 +31,23 @@ struct Controller : ::testing::Test {
     Design& design = editor.design();
     std::vector<QPoint> menus;
     int fills = 0;
+    std::function<void(int ms)> onWait;
+    struct Window final : EditorWindow {
+        explicit Window(Controller& t) : t(t) {}
+        void openLayerMenu(QPoint at) override { t.menus.push_back(at); }
+        void fillProperties(TLayer&) override { ++t.fills; }
+        void wait(int ms) override {
+            if (t.onWait) t.onWait(ms);
+        }
+        Controller& t;
+    } window{*this};
+    ObserverRegistration windowRegistration = controller.addWindow(window);
 
     void SetUp() override {
         editor.view().ClientSize = QSize(800, 600);
         editor.photoCount = [] { return 1; };
         // 800 × 600 in an 800 × 600 view: scale 1, client pixels are photo pixels.
         ASSERT_TRUE(editor.showpic(writePicture(dir, "photo.png", filled(800, 600, 0xFF406080u), false)));
-        controller.hooks.openLayerMenu = [this](QPoint at) { menus.push_back(at); };
-        controller.hooks.fillProperties = [this](TLayer&) { ++fills; };
     }
     TImageLayer& addLogo(QPointF at, quint32 colour, QSize size = {200, 200}) {
         const QString path = writePicture(dir, QString("logo_%1.png").arg(colour, 8, 16),
@@ -410,7 +421,7 @@ TEST_F(Controller, ThumbnailClickDimsThePreviousScrollsInStepsAndShowsThePhoto) 
     editor.photoList = &photos;
     editor.photoCount = [&photos] { return photos.count(); };
     std::vector<int> positions;
-    controller.hooks.wait = [&](int ms) {
+    onWait = [&](int ms) {
         EXPECT_EQ(ms, 10);
         positions.push_back(controller.photoStripScroll());
     };
@@ -475,3 +486,84 @@ TEST_F(Controller, FirstActivationRedrawsTextsWithTheSamplePhotosValuesAndCentre
 }
 
 } // namespace
+
+// A window's part of every contract it registers for, counting what reaches it.
+struct CountingWindow final : EditorWindow, EditorObserver, UndoObserver {
+    int calls = 0;
+    void fillProperties(TLayer&) override { ++calls; }
+    void openLayerMenu(QPoint) override { ++calls; }
+    void changed(EditorChange) override { ++calls; }
+    void viewChanged(const QRect&) override { ++calls; }
+    void restored() override { ++calls; }
+};
+
+TEST_F(Controller, AWindowGoneBeforeTheControllerIsNeitherAskedNorToldAnythingAfter) {
+    addLogo({300, 300}, 0xFFFF0000u);
+    CountingWindow gone;
+    {
+        std::vector<ObserverRegistration> registrations;
+        registrations.push_back(controller.addWindow(gone));
+        registrations.push_back(editor.addObserver(gone));
+        registrations.push_back(controller.undo().addObserver(gone));
+        controller.mousePress(Qt::RightButton, {}, 300, 300);
+        controller.mouseRelease(Qt::RightButton, {}, 300, 300);
+        ASSERT_EQ(menus.size(), 0u) << "the window registered last shows the menu";
+        controller.mousePress(Qt::LeftButton, {}, 5, 5); // the press that closes the menu
+        controller.undoStep();
+        ASSERT_GT(gone.calls, 0);
+    }
+    const int before = gone.calls;
+    const std::size_t menusBefore = menus.size();
+    // Everything that told it before: a press that selects and opens the menu, an undo step (its
+    // layers are new ones), a command, a view change.
+    controller.mousePress(Qt::RightButton, {}, 300, 300);
+    controller.mouseRelease(Qt::RightButton, {}, 300, 300);
+    controller.undoStep();
+    controller.addImageLayer(writePicture(dir, "second.png", filled(50, 50, 0xFF00FF00u), true));
+    design.layers.front()->Layer->Changed();
+    EXPECT_EQ(gone.calls, before);
+    EXPECT_EQ(menus.size(), menusBefore + 1) << "the fixture's window, still registered, shows it";
+}
+
+// The window repaints what viewChanged names and nothing else: every command that changes what
+// the photo view shows must name it.
+TEST_F(Controller, EveryCommandThatChangesThePictureTellsTheViewWhere) {
+    struct Views final : EditorObserver {
+        std::vector<QRect> rects;
+        void viewChanged(const QRect& photoRect) override { rects.push_back(photoRect); }
+    } views;
+    const ObserverRegistration registration = editor.addObserver(views);
+    const QString logoPath = writePicture(dir, "logo.png", filled(80, 60, 0xFFFF0000u), true);
+    prompts.confirmAnswer = true;
+    const struct {
+        const char* what;
+        std::function<void()> run;
+    } commands[] = {
+        {"add text", [&] { controller.addTextLayer(); }},
+        {"add info text", [&] { controller.addInfoTextLayer(); }},
+        {"add image", [&] { controller.addImageLayer(logoPath); }},
+        {"add image and place it",
+         [&] {
+             addLogo({400, 300}, 0xFF00FF00u);
+         }},
+        {"a click on nothing deselects", [&] { click(5, 5); }},
+        {"a click selects", [&] { click(400, 300); }},
+        {"clone", [&] { controller.cloneCurrentLayer(); }},
+        {"arrow nudge", [&] { controller.keyPress(Qt::Key_Left, {}); }},
+        {"Delete", [&] { controller.keyPress(Qt::Key_Delete, {}); }},
+        {"a click selects again", [&] { click(400, 300); }},
+        {"remove", [&] { controller.removeCurrentLayer(); }},
+        {"undo", [&] { controller.undoStep(); }},
+        {"Ctrl+Z", [&] { controller.keyPress(Qt::Key_Z, Qt::ControlModifier); }},
+        {"zoom in", [&] { controller.zoomIn(); }},
+        {"zoom fit", [&] { controller.zoomFit(); }},
+        {"reset the design", [&] { controller.resetDesign(); }},
+    };
+    for (const auto& c : commands) {
+        views.rects.clear();
+        c.run();
+        EXPECT_FALSE(views.rects.empty()) << c.what;
+        for (const QRect& r : views.rects)
+            EXPECT_FALSE(r.isEmpty()) << c.what;
+    }
+}

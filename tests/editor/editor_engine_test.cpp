@@ -170,8 +170,12 @@ TEST_F(Pipeline, PhotoIndexOutsideTheListBecomesZero) {
     }
     editor.photoCount = [] { return 3; };
     editor.currentPhotoIndex = 2;
-    std::vector<int> marked;
-    editor.onMarkSamplePhoto = [&marked](int index) { marked.push_back(index); };
+    struct Strip : EditorObserver {
+        std::vector<int> marked;
+        void samplePhotoShown(int index) override { marked.push_back(index); }
+    } strip;
+    const ObserverRegistration registration = editor.addObserver(strip);
+    const std::vector<int>& marked = strip.marked;
     editor.showpic(path);
     EXPECT_EQ(editor.currentPhotoIndex, 2);
     editor.showpic(path, RenderPurpose::Output);
@@ -326,11 +330,16 @@ TEST_F(Pipeline, SaveFailureShowsErrorAndTheDialogPathIsUsed) {
     EXPECT_FALSE(editor.SavePicRead(path, dir.filePath("file/sub/out.png"), true, false));
     EXPECT_EQ(prompts.messages, QStringList{"Error!"});
 
-    QString offered;
-    editor.askSavePath = [&](const QString& initial) {
-        offered = initial;
-        return dir.filePath("chosen.png");
-    };
+    struct Dialog : EditorObserver {
+        explicit Dialog(QString chosen) : chosen(std::move(chosen)) {}
+        std::optional<QString> askSavePath(const QString& initial) override {
+            offered = initial;
+            return chosen;
+        }
+        QString chosen, offered;
+    } dialog(dir.filePath("chosen.png"));
+    const ObserverRegistration registration = editor.addObserver(dialog);
+    const QString& offered = dialog.offered;
     EXPECT_TRUE(editor.SavePicRead(path, dir.filePath("suggested.png"), false, true));
     EXPECT_EQ(offered, dir.filePath("suggested.png"));
     EXPECT_EQ(decode(dir.filePath("chosen.png")).image.size(), QSize(30, 20));

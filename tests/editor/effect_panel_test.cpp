@@ -113,8 +113,12 @@ TEST_F(Panel, WhileAnEffectIsMadeElsewhereClicksAndTheKnobAreRefusedAndTheResult
     panel.setRunner([&pending](EffectPanel::MakePhoto make, std::function<void(QImage)> done) {
         pending.emplace_back(std::move(make), std::move(done));
     });
-    int rendered = 0;
-    panel.onRendered = [&rendered] { ++rendered; };
+    struct : EffectPanelObserver {
+        int count = 0;
+        void rendered() override { ++count; }
+    } observer;
+    const ObserverRegistration registration = panel.addObserver(observer);
+    int& rendered = observer.count;
     ASSERT_TRUE(panel.click(14)); // Brightness
     ASSERT_EQ(pending.size(), 1u);
     EXPECT_TRUE(panel.busy());

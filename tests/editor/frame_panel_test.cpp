@@ -118,10 +118,14 @@ TEST(LibraryGridRule, CellsRowsAndThePaintedBand) {
 
 TEST_F(FramePanelTest, ACategoryIsReadOnceSkippingBadThumbnailsAndAnEmptyOneIsLookedAtAgain) {
     FramePanel panel(editor, controller.undo(), programFolder());
-    std::vector<std::tuple<int, int, bool>> reports;
-    panel.progress = [&](int index, int maximum, bool visible) {
-        reports.emplace_back(index, maximum, visible);
-    };
+    struct : FramePanelObserver {
+        std::vector<std::tuple<int, int, bool>> reports;
+        void progress(int index, int maximum, bool visible) override {
+            reports.emplace_back(index, maximum, visible);
+        }
+    } observer;
+    const ObserverRegistration registration = panel.addObserver(observer);
+    std::vector<std::tuple<int, int, bool>>& reports = observer.reports;
     for (int k = 0; k < FramePanel::kCategories; ++k)
         EXPECT_TRUE(panel.categoryEnabled(k)) << "no category was shown yet";
 
@@ -165,11 +169,17 @@ TEST_F(FramePanelTest, ACategoryIsReadOnceSkippingBadThumbnailsAndAnEmptyOneIsLo
 
 TEST_F(FramePanelTest, SwitchesArrivingWhileACategoryIsReadAreIgnored) {
     FramePanel panel(editor, controller.undo(), programFolder());
-    std::vector<bool> answers;
-    panel.progress = [&](int, int, bool visible) {
-        if (visible) answers.push_back(panel.switchCategory(1));
-        EXPECT_TRUE(panel.busy());
-    };
+    struct Switcher : FramePanelObserver {
+        explicit Switcher(FramePanel& panel) : panel(panel) {}
+        void progress(int, int, bool visible) override {
+            if (visible) answers.push_back(panel.switchCategory(1));
+            EXPECT_TRUE(panel.busy());
+        }
+        FramePanel& panel;
+        std::vector<bool> answers;
+    } observer(panel);
+    const ObserverRegistration registration = panel.addObserver(observer);
+    std::vector<bool>& answers = observer.answers;
     panel.showing();
     ASSERT_FALSE(answers.empty());
     for (bool a : answers)

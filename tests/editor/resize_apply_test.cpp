@@ -13,8 +13,12 @@ TEST(ResizeApply, DialogApplyRoundsWhileRenderingDividesAndResetBringsTheUnresiz
     pellucor::test::TempDir dir;
     EditorEngine editor(&prompts);
     editor.photoCount = [] { return 1; };
-    int undoSteps = 0;
-    editor.undoSave = [&] { ++undoSteps; };
+    struct : UndoStepKeeper {
+        int steps = 0;
+        void saveStep() override { ++steps; }
+    } keeper;
+    const ObserverRegistration keeping = editor.addUndoKeeper(keeper);
+    const int& undoSteps = keeper.steps;
     QImage photo(1001, 999, QImage::Format_ARGB32);
     photo.fill(0xFF336699u);
     const QString path = dir.filePath("p.png");

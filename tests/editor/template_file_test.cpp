@@ -405,8 +405,12 @@ TEST_F(TemplateFile, EveryTruncationOfAFileLeavesTheCurrentDesignIntact) {
 
     TTextLayer& kept = addText(b, {"kept"});
     b.design().effectId = 7;
-    int undoForgotten = 0;
-    b.engine.undoForget = [&] { ++undoForgotten; };
+    struct : UndoStepKeeper {
+        int forgotten = 0;
+        void forgetSteps() override { ++forgotten; }
+    } keeper;
+    const ObserverRegistration keeping = b.engine.addUndoKeeper(keeper);
+    const int& undoForgotten = keeper.forgotten;
     for (qsizetype n = 0; n < whole.size(); ++n) {
         writeAll(dir.filePath("cut.tem"), whole.left(n));
         ASSERT_FALSE(loadTemplate(b.engine, dir.filePath("cut.tem"))) << n;

@@ -154,13 +154,22 @@ struct Library : ::testing::Test {
     QString folder = dir.filePath("Template") + "/";
     TemplateLibrary library{editor, folder};
     std::optional<QString> nextName;
+    // The window's answers: the name box gives nextName, the choosers the folder and file below.
+    struct Window : TemplateLibraryWindow {
+        explicit Window(Library& t) : t(t) {}
+        std::optional<QString> askName() override { return t.nextName; }
+        QString chooseExportFolder() override { return exportFolder; }
+        QString chooseImportFile() override { return importFile; }
+        Library& t;
+        QString exportFolder, importFile;
+    } window{*this};
+    ObserverRegistration windowRegistration = library.addWindow(window);
 
     void SetUp() override {
         QDir().mkpath(folder);
         editor.view().ClientSize = QSize(400, 300);
         ASSERT_TRUE(editor.showpic(
             pellucor::test::writePicture(dir, "photo.png", filled(400, 300, 0xFF808080u), false)));
-        library.askName = [this] { return nextName; };
     }
     // A template of its own content, so a test can tell files apart.
     QString templateFile(const QString& fileName, int effect) {
@@ -203,11 +212,16 @@ TEST_F(Library, ApplyLoadsAndAFailedLoadGivesTheSelectionBack) {
     dir.write("Template/other.tem", "not a template at all");
     library.list();
     ASSERT_EQ(names(), (QStringList{"good", "other"}));
-    std::vector<int> waits;
-    library.wait = [&](int ms) { waits.push_back(ms); };
+    struct : TemplateLibraryWindow {
+        std::vector<int> waits;
+        int replaced = 0;
+        void wait(int ms) override { waits.push_back(ms); }
+        void designReplaced() override { ++replaced; }
+    } strip;
+    const ObserverRegistration registration = library.addWindow(strip);
+    std::vector<int>& waits = strip.waits;
     library.stripWidth = 100;
-    int replaced = 0;
-    library.designReplaced = [&] { ++replaced; };
+    int& replaced = strip.replaced;
 
     EXPECT_TRUE(library.apply(0));
     EXPECT_EQ(editor.design().effectId, 7);
@@ -263,7 +277,7 @@ TEST_F(Library, SaveWithoutAFolderOrWithoutWriteAccessShowsWhyAndKeepsTheOldFile
     editor.design().effectId = 2;
     nextName = "t";
     TemplateLibrary blocked(editor, dir.write("file", "x") + "/Template/");
-    blocked.askName = library.askName;
+    const ObserverRegistration blockedWindow = blocked.addWindow(window);
     EXPECT_FALSE(blocked.saveCurrentDesign());
     EXPECT_EQ(prompts.messages.last(),
               "Failed to create template!\nUsually, get this error tip because you have no "
@@ -351,12 +365,11 @@ TEST_F(Library, InformationExportAndImport) {
 
     const QString out = dir.filePath("out");
     QDir().mkpath(out);
-    library.chooseExportFolder = [&] { return out; };
+    window.exportFolder = out;
     prompts.messages.clear();
     EXPECT_FALSE(library.exportSelected());
     EXPECT_EQ(prompts.messages, QStringList{"Please choose a template which you want to export!"});
 
-    library.wait = nullptr;
     ASSERT_TRUE(library.apply(0));
     dir.write("out/fx.tem", "someone else's file");
     prompts.messages.clear();
@@ -368,11 +381,11 @@ TEST_F(Library, InformationExportAndImport) {
     EXPECT_EQ(prompts.messages, QStringList{"Export template successfully!"});
     EXPECT_EQ(pellucor::test::readAll(out + "/fx.tem"), pellucor::test::readAll(folder + "fx.tem"));
 
-    library.chooseImportFile = [&] { return out + "/fx.tem"; };
+    window.importFile = out + "/fx.tem";
     EXPECT_FALSE(library.importTemplate());
     EXPECT_EQ(prompts.messages.last(), "There is already a template with the same name.");
     const QString foreign = dir.write("elsewhere/new.tem", "anything: not examined");
-    library.chooseImportFile = [&] { return foreign; };
+    window.importFile = foreign;
     EXPECT_TRUE(library.importTemplate());
     EXPECT_EQ(prompts.messages.last(), "Import template successfully!");
     EXPECT_EQ(names(), (QStringList{"fx", "new"}));

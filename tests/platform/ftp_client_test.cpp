@@ -233,17 +233,15 @@ TEST(FtpClient, StopAbortsTheUploadAndTheConnectionStaysUsable) {
     ftp.setTimeouts(kShortTimeouts);
     ASSERT_TRUE(ftp.InitFTP("127.0.0.1", server.portText(), "alice", "s3cret-Pw"));
 
-    ftp.setPump([&] {
+    EXPECT_FALSE(ftp.FTPPUT(path, [&] {
         if (ftp.GetJD() > 0) ftp.StopFtp();
-    });
-    EXPECT_FALSE(ftp.FTPPUT(path));
+    }));
     EXPECT_GT(ftp.GetJD(), 0);
     EXPECT_LT(ftp.GetJD(), big.size());
     EXPECT_FALSE(QFileInfo::exists(home.filePath("big.jpg"))) << "no half file under the real name";
     EXPECT_FALSE(QFileInfo::exists(home.filePath(FtpClient::partialName("big.jpg"))))
         << "the part is deleted";
 
-    ftp.setPump({});
     const QString small = local.write("small.jpg", pattern(5000));
     EXPECT_TRUE(ftp.FTPPUT(small)) << ftp.lastError().toStdString();
     EXPECT_EQ(QFileInfo(home.filePath("small.jpg")).size(), 5000);
@@ -261,13 +259,12 @@ TEST(FtpClient, AServerKilledDuringAnUploadLeavesNoHalfFileUnderTheRealName) {
     ftp.setTimeouts(kShortTimeouts);
     ASSERT_TRUE(ftp.InitFTP("127.0.0.1", server.portText(), "alice", "s3cret-Pw"));
     bool killed = false;
-    ftp.setPump([&] {
+    EXPECT_FALSE(ftp.FTPPUT(path, [&] {
         if (!killed && ftp.GetJD() > 300 * 1024) {
             killed = true;
             server.kill();
         }
-    });
-    EXPECT_FALSE(ftp.FTPPUT(path));
+    }));
     EXPECT_TRUE(killed);
     EXPECT_FALSE(ftp.lastError().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(home.filePath("big.jpg"))) << "the real name never held a part";

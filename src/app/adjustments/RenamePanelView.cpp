@@ -14,9 +14,7 @@ using namespace pellucor;
 
 RenamePanelView::RenamePanelView(EditorEngine& engine, QWidget* parent)
     : QWidget(parent), m_engine(engine),
-      m_editor(std::make_unique<RenameRuleEditor>(engine.design().rename, [&engine] {
-          if (engine.undoSave) engine.undoSave();
-      })) {
+      m_editor(std::make_unique<RenameRuleEditor>(engine.design().rename, [&engine] { engine.undoSave(); })) {
     setObjectName(QStringLiteral("RenamePanelView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);

@@ -1,9 +1,11 @@
 #include "app/adjustments/TForm_Effect.h"
 
 #include "app/adjustments/BrushView.h"
-#include "app/widgets/ToolKnob.h"
+#include "app/widgets/KnobSlider.h"
 #include "editor/AlphaChannel.h"
+#include "editor/BrushedPhotoApply.h"
 #include "editor/EditorEngine.h"
+#include "platform/Error.h"
 #include "platform/ImageCodec.h"
 #include "shell/PhotoList.h"
 #include "shell/Prompts.h"
@@ -75,8 +77,8 @@ TForm_Effect::~TForm_Effect() {
 QPushButton* TForm_Effect::button(const QString& name) const {
     return findChild<QPushButton*>(name);
 }
-ToolKnob* TForm_Effect::knob(const QString& name) const {
-    return findChild<ToolKnob*>(name);
+KnobSlider* TForm_Effect::knob(const QString& name) const {
+    return findChild<KnobSlider*>(name);
 }
 QLabel* TForm_Effect::label(const QString& name) const {
     return findChild<QLabel*>(name);
@@ -164,28 +166,28 @@ void TForm_Effect::build() {
     auto addKnob = [&](const QString& name) {
         auto* l = new QLabel(side);
         l->setObjectName(name + QStringLiteral("Label"));
-        auto* k = new ToolKnob(BrushKnobs::kMinLeft, BrushKnobs::kMaxLeft, BrushKnobs::kWidth, side);
+        auto* k = new KnobSlider(BrushKnobs::kMinLeft, BrushKnobs::kMaxLeft, BrushKnobs::kWidth, side);
         k->setObjectName(name);
         panel->addWidget(l);
         panel->addWidget(k);
         return k;
     };
-    connect(addKnob(QStringLiteral("size")), &ToolKnob::knobDragged, this, [this](int left) {
+    connect(addKnob(QStringLiteral("size")), &KnobSlider::moved, this, [this](int left) {
         settings().size = BrushKnobs::sizeAt(left);
         m_brush.updateStamp();
         refreshSide();
     });
-    connect(addKnob(QStringLiteral("soft")), &ToolKnob::knobDragged, this, [this](int left) {
+    connect(addKnob(QStringLiteral("soft")), &KnobSlider::moved, this, [this](int left) {
         settings().setHardness(BrushKnobs::hardnessAt(left));
         m_brush.updateStamp();
         refreshSide();
     });
-    ToolKnob* power = addKnob(QStringLiteral("power"));
-    connect(power, &ToolKnob::knobDragged, this, [this](int left) {
+    KnobSlider* power = addKnob(QStringLiteral("power"));
+    connect(power, &KnobSlider::moved, this, [this](int left) {
         settings().power = BrushKnobs::powerAt(left);
         refreshSide();
     });
-    connect(power, &ToolKnob::knobReleased, this, [this] { buildEffect(); });
+    connect(power, &KnobSlider::released, this, [this] { buildEffect(); });
     panel->addStretch(1);
 
     const std::pair<QString, QString> large[] = {{QStringLiteral("Apply"), QStringLiteral("apply")},
@@ -278,9 +280,9 @@ void TForm_Effect::buildEffect() {
 
 void TForm_Effect::refreshSide() {
     const BrushSettings& s = settings();
-    knob(QStringLiteral("size"))->setKnobLeft(BrushKnobs::sizeLeft(s.size));
-    knob(QStringLiteral("soft"))->setKnobLeft(BrushKnobs::hardnessLeft(s.hardness));
-    knob(QStringLiteral("power"))->setKnobLeft(BrushKnobs::powerLeft(s.power));
+    knob(QStringLiteral("size"))->setLeft(BrushKnobs::sizeLeft(s.size));
+    knob(QStringLiteral("soft"))->setLeft(BrushKnobs::hardnessLeft(s.hardness));
+    knob(QStringLiteral("power"))->setLeft(BrushKnobs::powerLeft(s.power));
     label(QStringLiteral("sizeLabel"))->setText(BrushKnobs::sizeLabel(s.size));
     label(QStringLiteral("softLabel"))->setText(BrushKnobs::softLabel(s.hardness));
     label(QStringLiteral("powerLabel"))->setText(BrushKnobs::powerLabel(s.power));
@@ -324,23 +326,18 @@ void TForm_Effect::ApplyClick() {
     const BusyCursor busy;
     m_effectPool.waitForDone(); // the effect the view shows is the one applied
     QCoreApplication::sendPostedEvents();
-    const QString target = LocalBrush::scratchName(m_dataFolder + QStringLiteral("Temp"), m_path);
     try {
-        // The source's metadata, DPI and format facts travel with the brushed photo.
-        const QImage brushed = m_brush.takeComposite();
-        if (!QDir().mkpath(m_dataFolder + QStringLiteral("Temp")))
-            throw Error(QStringLiteral("%1Temp: cannot create the folder").arg(m_dataFolder));
-        encode(brushed, m_photoHasAlpha, m_photoParams, target);
-    } catch (const std::exception&) {
-        if (m_engine.prompts()) m_engine.prompts()->message(QStringLiteral("Error!"), Prompts::Icon::Error);
+        const BrushedPhoto brushed{m_brush.takeComposite(), m_photoHasAlpha, m_photoParams};
+        m_appliedPath = applyBrushedPhoto(brushed, m_path, m_index, m_dataFolder + QStringLiteral("Temp"),
+                                          m_photos, m_engine);
+    } catch (const std::exception& e) {
+        if (m_engine.prompts())
+            m_engine.prompts()->message(QStringLiteral("Error!\n%1").arg(failureText(e)),
+                                        Prompts::Icon::Error);
         m_effectPower = -1; // the composite took the effect's memory: it is made again
         buildEffect();
         return;
     }
-    m_appliedPath = target;
-    const bool shown = m_path == m_engine.loadedPath();
-    m_photos.replacePath(m_index, target);
-    if (shown) m_engine.showpic(target);
     accept();
 }
 

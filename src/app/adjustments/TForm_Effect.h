@@ -10,7 +10,7 @@
 #include <memory>
 
 class BrushView;
-class ToolKnob;
+class KnobSlider;
 class QLabel;
 class QMovie;
 class QPushButton;
@@ -50,7 +50,7 @@ public:
     // Whether the effect picture is being made (the view shows the photo meanwhile).
     bool effectPending() const { return m_pendingEffect != 0; }
     QPushButton* button(const QString& name) const;
-    ToolKnob* knob(const QString& name) const;
+    KnobSlider* knob(const QString& name) const;
     QLabel* label(const QString& name) const;
     // The file Apply wrote last.
     const QString& appliedPath() const { return m_appliedPath; }

@@ -1,7 +1,7 @@
 #include "app/adjustments/TForm_Rotate.h"
 
 #include "app/widgets/DialogOwner.h"
-#include "app/widgets/ToolKnob.h"
+#include "app/widgets/KnobSlider.h"
 #include "editor/EditorEngine.h"
 #include "shell/Prompts.h"
 
@@ -136,10 +136,10 @@ void TForm_Rotate::build() {
         m_preview->setFocus();
     });
 
-    m_knob = new ToolKnob(RotateKnob::kMinLeft, RotateKnob::kMaxLeft, RotateKnob::kWidth, side);
+    m_knob = new KnobSlider(RotateKnob::kMinLeft, RotateKnob::kMaxLeft, RotateKnob::kWidth, side);
     m_knob->setObjectName(QStringLiteral("knob"));
     panel->addWidget(m_knob);
-    connect(m_knob, &ToolKnob::knobDragged, this, [this](int left) {
+    connect(m_knob, &KnobSlider::moved, this, [this](int left) {
         m_tool.dragKnob(left);
         refresh();
     });
@@ -190,17 +190,17 @@ void TForm_Rotate::openTool() {
 }
 
 int TForm_Rotate::showFor() {
-    if (m_engine.undoSave) m_engine.undoSave();
+    m_engine.undoSave();
     openTool();
     m_preview->setFocus();
     const int result = exec();
-    if (m_engine.undoSave) m_engine.undoSave();
+    m_engine.undoSave();
     return result;
 }
 
 void TForm_Rotate::refresh() {
     if (!m_field->hasFocus() || m_field->text() != m_tool.fieldText()) m_field->setText(m_tool.fieldText());
-    m_knob->setKnobLeft(m_tool.knobLeft());
+    m_knob->setLeft(m_tool.knobLeft());
     m_shown = m_tool.preview();
     m_preview->setPicture(m_shown);
 }

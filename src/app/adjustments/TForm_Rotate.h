@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QImage>
 
-class ToolKnob;
+class KnobSlider;
 class QLineEdit;
 class QPushButton;
 class RotatePreview;
@@ -39,7 +39,7 @@ public:
     // The window's controls, for the screen tour and the widget tests.
     QPushButton* button(const QString& name) const;
     QLineEdit* angleField() const { return m_field; }
-    ToolKnob* knob() const { return m_knob; }
+    KnobSlider* knob() const { return m_knob; }
 
     // Handlers.
     void ApplyClick();
@@ -63,5 +63,5 @@ private:
     bool m_closing = false;
     RotatePreview* m_preview = nullptr;
     QLineEdit* m_field = nullptr;
-    ToolKnob* m_knob = nullptr;
+    KnobSlider* m_knob = nullptr;
 };

@@ -183,10 +183,10 @@ void TForm_crop::openTool() {
 }
 
 int TForm_crop::showFor() {
-    if (m_engine.undoSave) m_engine.undoSave();
+    m_engine.undoSave();
     openTool();
     const int result = exec();
-    if (m_engine.undoSave) m_engine.undoSave();
+    m_engine.undoSave();
     return result;
 }
 

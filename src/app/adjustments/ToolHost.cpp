@@ -29,8 +29,8 @@ bool saveSinglePhoto(EditorEngine& engine, const QImage& picture, const QImage& 
     bool written = false;
     if (shown && engine.SavePicRead(engine.loadedPath(), QString(), false, false)) {
         QString path;
-        if (engine.askSavePath) {
-            path = engine.askSavePath(engine.loadedPath());
+        if (const std::optional<QString> asked = engine.askSavePath(engine.loadedPath())) {
+            path = *asked;
         } else {
             QFileDialog dialog(dialogOwner(dialogParent), QString(), engine.loadedPath());
             dialog.setAcceptMode(QFileDialog::AcceptSave);

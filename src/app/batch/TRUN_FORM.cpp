@@ -1,13 +1,13 @@
 #include "app/batch/TRUN_FORM.h"
 
 #include "adjustments/ExifView.h"
-#include "adjustments/ExifWriter.h"
 #include "app/batch/NetworkWait.h"
 #include "app/batch/TForm_Network.h"
 #include "app/shell/MessageBoxPrompts.h"
 #include "app/widgets/DialogOwner.h"
 #include "app/widgets/ProgramStyle.h"
 #include "app/widgets/TQorButton.h"
+#include "batch/BatchJobBuild.h"
 #include "batch/BatchUploads.h"
 #include "batch/BatchWindowRules.h"
 #include "batch/DesignSnapshot.h"
@@ -17,7 +17,6 @@
 #include "editor/EditorEngine.h"
 #include "platform/Error.h"
 #include "platform/FtpClient.h"
-#include "platform/IniFile.h"
 #include "shell/EventPump.h"
 #include "shell/PhotoList.h"
 #include "shell/ProgramLook.h"
@@ -138,9 +137,7 @@ public:
     WindowUploader(Prompts& prompts, std::function<FtpAccount()> account,
                    std::function<void(const QString&, int)> progress)
         : m_wait(prompts), m_session(m_client, m_wait.prompts()),
-          m_uploader(m_session, std::move(account), std::move(progress)) {
-        m_client.setPump([] { EventPump::pumpAll(); });
-    }
+          m_uploader(m_session, std::move(account), std::move(progress)) {}
     // Connecting and logging out wait for the server: off the interface thread.
     bool begin() override {
         bool connected = false;
@@ -434,7 +431,7 @@ void TRUN_FORM::openfolderbuttonClick() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     Edit1->setText(dialog.selectedFiles().first());
     try {
-        IniFile(m_batch.settingsPath).writeString(settings::kSection, settings::kOutputDir, Edit1->text());
+        settings::writeValue(m_batch.settingsPath, settings::kOutputDir, Edit1->text());
     } catch (const Error& e) {
         m_prompts.message(e.message(), Prompts::Icon::Warning);
     }
@@ -491,20 +488,13 @@ void TRUN_FORM::RunbuttonClick() {
     }
     m_started.start();
     showRunPicture(true);
-    OrderedBatchJob job;
-    job.inputs.outputFolder = Edit1->text();
-    job.inputs.formatIndex = ComboBox1->currentIndex();
-    job.inputs.options = options();
-    if (m_exif && m_exif->batchMode())
-        job.inputs.exifBatchEdits = [edits = m_exif->batchEdits()](const QByteArray& block) {
-            return applyExifEdits(block, edits);
-        };
-    job.workers = m_workers;
-    job.previewSize = m_preview->pixelSize();
-    const RenameRule& rename = m_editor.design().rename;
-    job.rename.active = rename.settings.active;
-    for (int row = 0; row < rename.panel.rowCount(); ++row)
-        job.rename.rows.emplace_back(rename.panel.cell(0, row), rename.panel.cell(1, row));
+    BatchRequest request;
+    request.outputFolder = Edit1->text();
+    request.formatIndex = ComboBox1->currentIndex();
+    request.options = options();
+    if (m_exif && m_exif->batchMode()) request.exifEdits = m_exif->batchEdits();
+    request.workers = m_workers;
+    OrderedBatchJob job = orderedBatchJob(request, m_editor.design().rename, m_preview->pixelSize());
     std::unique_ptr<DesignSnapshot> design;
     try {
         design = std::make_unique<DesignSnapshot>(m_editor, m_folders.dataFolder + QStringLiteral("Temp"));

@@ -1,7 +1,7 @@
 #include "app/editor/EffectPanelView.h"
 
+#include "app/widgets/KnobSlider.h"
 #include "app/widgets/TQorButton_trun.h"
-#include "app/widgets/ToolKnob.h"
 #include "editor/EditorEngine.h"
 #include "editor/EffectPanel.h"
 #include "shell/EventPump.h"
@@ -41,12 +41,12 @@ EffectPanelView::EffectPanelView(EffectPanel& panel, EditorEngine& editor, const
         connect(b, &TQorButton::clicked, this, [this, id] { clicked(id); });
         m_buttons[std::size_t(id)] = b;
     }
-    m_knob = new ToolKnob(EffectPanel::kKnobLeftMin, EffectPanel::kKnobLeftMax, 14, m_box);
+    m_knob = new KnobSlider(EffectPanel::kKnobLeftMin, EffectPanel::kKnobLeftMax, 14, m_box);
     m_knob->setObjectName(QStringLiteral("Panel_value"));
     m_knob->resize(m_knob->sizeHint());
     m_knob->hide();
-    connect(m_knob, &ToolKnob::knobDragged, this, [this](int left) { m_panel.dragKnobTo(left); });
-    connect(m_knob, &ToolKnob::knobReleased, this, [this](int left) {
+    connect(m_knob, &KnobSlider::moved, this, [this](int left) { m_panel.dragKnobTo(left); });
+    connect(m_knob, &KnobSlider::released, this, [this](int left) {
         m_panel.dragKnobTo(left);
         m_panel.releaseKnob();
     });
@@ -54,7 +54,7 @@ EffectPanelView::EffectPanelView(EffectPanel& panel, EditorEngine& editor, const
     m_panel.setRunner([this](EffectPanel::MakePhoto make, std::function<void(QImage)> done) {
         makeOnWorker(std::move(make), std::move(done));
     });
-    m_panel.onRendered = [this] { sync(); };
+    m_panelRegistration = m_panel.addObserver(*this);
 }
 
 void EffectPanelView::makeOnWorker(EffectPanel::MakePhoto make, std::function<void(QImage)> done) {
@@ -118,7 +118,7 @@ void EffectPanelView::sync() {
     const bool knob = m_panel.knobVisible() && m_panel.knobEffect() == pressed;
     if (knob) {
         m_knob->move(0, m_panel.knobTop());
-        m_knob->setKnobLeft(m_panel.knobLeft());
+        m_knob->setLeft(m_panel.knobLeft());
         m_knob->raise();
     }
     m_knob->setVisible(knob);

@@ -116,12 +116,10 @@ TForm2::TForm2(EditingController& controller, TemplateLibrary& library, const Ph
     m_layerMenu->addAction(QStringLiteral("Remove"), this, [this] {
         m_layerCommandRan = true;
         m_controller.removeCurrentLayer();
-        m_view->update();
     });
     m_layerMenu->addAction(QStringLiteral("Clone"), this, [this] {
         m_layerCommandRan = true;
         m_controller.cloneCurrentLayer();
-        m_view->update();
     });
     // A menu closed without a command leaves the right press that opened it unfinished; the
     // click that closed it finishes it (Qt may or may not pass that click on to the view).
@@ -132,33 +130,13 @@ TForm2::TForm2(EditingController& controller, TemplateLibrary& library, const Ph
             m_controller.mousePress(Qt::LeftButton, Qt::NoModifier, at.x(), at.y());
         });
     });
-    m_controller.hooks.openLayerMenu = [this](QPoint at) {
-        m_layerCommandRan = false;
-        m_layerMenu->popup(m_view->mapToGlobal(at));
-    };
-    m_controller.hooks.wait = [](int ms) { EventPump::waitWithoutInput(ms); };
-
     m_nameBox = std::make_unique<TemplateNameBox>(m_library.folder(), editor.prompts());
     m_nameDialog = new TemplateNameDialog(*m_nameBox, this);
-    m_library.askName = [this] { return m_nameDialog->ask(); };
-    m_library.chooseExportFolder = [this] {
-        return QFileDialog::getExistingDirectory(dialogOwner(this), TemplateLibrary::exportFolderTitle());
-    };
-    m_library.chooseImportFile = [this] {
-        return QFileDialog::getOpenFileName(dialogOwner(this), QString(), QString(),
-                                            TemplateLibrary::importFilter());
-    };
-    m_library.wait = [](int ms) { EventPump::waitWithoutInput(ms); };
-    m_library.designReplaced = [this] {
-        m_controller.designReplaced();
-        m_view->update();
-    };
-    editor.askSavePath = [this](const QString& initial) {
-        return QFileDialog::getSaveFileName(dialogOwner(this), QStringLiteral("Save this photo"), initial,
-                                            kPictureFilter);
-    };
 
-    editor.setObserver(this);
+    m_registrations.push_back(editor.addObserver(*this));
+    m_registrations.push_back(m_controller.addWindow(*this));
+    m_registrations.push_back(m_library.addWindow(*this));
+    m_registrations.push_back(m_controller.undo().addObserver(*this));
     qApp->installEventFilter(this);
     syncViewState();
     syncPanels();
@@ -167,19 +145,38 @@ TForm2::TForm2(EditingController& controller, TemplateLibrary& library, const Ph
 
 TForm2::~TForm2() {
     qApp->removeEventFilter(this);
-    EditorEngine& editor = m_controller.editor();
-    if (editor.observer() == this) editor.setObserver(nullptr);
-    m_controller.hooks.openLayerMenu = nullptr;
-    m_controller.hooks.wait = nullptr;
-    m_controller.hooks.fillProperties = nullptr;
-    editor.onLayerRotated = nullptr;
-    editor.onFontSized = nullptr;
-    m_library.askName = nullptr;
-    m_library.chooseExportFolder = nullptr;
-    m_library.chooseImportFile = nullptr;
-    m_library.wait = nullptr;
-    m_library.designReplaced = nullptr;
-    editor.askSavePath = nullptr;
+    m_registrations.clear();
+}
+
+void TForm2::openLayerMenu(QPoint at) {
+    m_layerCommandRan = false;
+    m_layerMenu->popup(m_view->mapToGlobal(at));
+}
+
+void TForm2::wait(int ms) {
+    EventPump::waitWithoutInput(ms);
+}
+
+std::optional<QString> TForm2::askName() {
+    return m_nameDialog->ask();
+}
+
+QString TForm2::chooseExportFolder() {
+    return QFileDialog::getExistingDirectory(dialogOwner(this), TemplateLibrary::exportFolderTitle());
+}
+
+QString TForm2::chooseImportFile() {
+    return QFileDialog::getOpenFileName(dialogOwner(this), QString(), QString(),
+                                        TemplateLibrary::importFilter());
+}
+
+void TForm2::designReplaced() {
+    m_controller.designReplaced();
+}
+
+std::optional<QString> TForm2::askSavePath(const QString& initialPath) {
+    return QFileDialog::getSaveFileName(dialogOwner(this), QStringLiteral("Save this photo"), initialPath,
+                                        kPictureFilter);
 }
 
 void TForm2::buildTopBar() {
@@ -206,13 +203,8 @@ void TForm2::buildTopBar() {
     }
     m_undo = TQorButton::withPicture(this, "top_undo", "Undo");
     m_rebuild = TQorButton::withPicture(this, "top_rebuild", "Reset design");
-    connect(m_undo, &TQorButton::clicked, this, [this] {
-        m_controller.undoStep();
-        m_view->update();
-    });
-    connect(m_rebuild, &TQorButton::clicked, this, [this] {
-        if (m_controller.resetDesign()) m_view->update();
-    });
+    connect(m_undo, &TQorButton::clicked, this, [this] { m_controller.undoStep(); });
+    connect(m_rebuild, &TQorButton::clicked, this, [this] { m_controller.resetDesign(); });
 }
 
 void TForm2::buildZoomBar() {
@@ -260,21 +252,14 @@ void TForm2::buildStrips() {
     });
     connect(m_functions, &TQorButton::clicked, this,
             [this] { m_functionsMenu->popup(m_functions->mapToGlobal(QPoint(0, 20))); });
-    connect(m_templateStrip, &TemplateStripView::libraryChanged, this, [this] {
-        m_templateCaption->setText(m_library.caption());
-        m_view->update();
-    });
+    connect(m_templateStrip, &TemplateStripView::libraryChanged, this,
+            [this] { m_templateCaption->setText(m_library.caption()); });
 }
 
 void TForm2::connectPanels() {
-    connect(m_panels->addTextButton, &TQorButton::clicked, this, [this] {
-        m_controller.addTextLayer();
-        m_view->update();
-    });
-    connect(m_panels->infoTextButton, &TQorButton::clicked, this, [this] {
-        m_controller.addInfoTextLayer();
-        m_view->update();
-    });
+    connect(m_panels->addTextButton, &TQorButton::clicked, this, [this] { m_controller.addTextLayer(); });
+    connect(m_panels->infoTextButton, &TQorButton::clicked, this,
+            [this] { m_controller.addInfoTextLayer(); });
     connect(m_panels->addImageButton, &TQorButton::clicked, this, &TForm2::chooseImage);
     for (TQorButton* b : m_panels->symbolButtons)
         connect(b, &TQorButton::clicked, this, [this, b] { m_settext->insertSymbol(b->toolTip()); });
@@ -286,24 +271,25 @@ void TForm2::connectPropertiesWindows() {
     m_styles = new TextStylePanel(m_controller, m_panels->contentArea(SidePanel::Text));
     m_panels->contentArea(SidePanel::Text)->layout()->addWidget(m_styles);
     connect(m_styles, &TextStylePanel::effectChosen, m_settext, [this] { m_settext->showEffectPanel(); });
-    m_controller.hooks.fillProperties = [this](TLayer& layer) {
-        if (layer.isTextKind()) {
-            m_setimage->hide();
-            m_settext->showFor();
-        } else {
-            m_settext->hide();
-            m_setimage->showFor();
-        }
-    };
-    EditorEngine& editor = m_controller.editor();
-    // Layers copy these when they are made: set before the first layer exists.
-    editor.onLayerRotated = [this](int angle) {
-        if (m_controller.propertiesWindow() == PropertiesWindow::Text) m_settext->RotateBack(angle);
-        if (m_controller.propertiesWindow() == PropertiesWindow::Image) m_setimage->RotateBack(angle);
-    };
-    editor.onFontSized = [this](int size) {
-        if (m_controller.propertiesWindow() == PropertiesWindow::Text) m_settext->FontSizeBack(size);
-    };
+}
+
+void TForm2::fillProperties(TLayer& layer) {
+    if (layer.isTextKind()) {
+        m_setimage->hide();
+        m_settext->showFor();
+    } else {
+        m_settext->hide();
+        m_setimage->showFor();
+    }
+}
+
+void TForm2::layerRotated(int angle) {
+    if (m_controller.propertiesWindow() == PropertiesWindow::Text) m_settext->RotateBack(angle);
+    if (m_controller.propertiesWindow() == PropertiesWindow::Image) m_setimage->RotateBack(angle);
+}
+
+void TForm2::fontSized(int size) {
+    if (m_controller.propertiesWindow() == PropertiesWindow::Text) m_settext->FontSizeBack(size);
 }
 
 void TForm2::buildEffectPanel() {
@@ -324,15 +310,12 @@ void TForm2::buildResizeRenamePanels() {
     EditorEngine& editor = m_controller.editor();
     m_resizeView = new ResizePanelView(editor, m_panels->contentArea(SidePanel::Resize));
     m_panels->contentArea(SidePanel::Resize)->layout()->addWidget(m_resizeView);
-    connect(m_resizeView, &ResizePanelView::photoChanged, this, [this] { m_view->update(); });
     m_renameView = new RenamePanelView(editor, m_panels->contentArea(SidePanel::Rename));
     m_panels->contentArea(SidePanel::Rename)->layout()->addWidget(m_renameView);
-    // An undo step puts back resize and rename settings without telling the panels otherwise.
-    std::function<void()>& restored = m_controller.undo().hooks.restored;
-    restored = [this, before = restored] {
-        if (before) before();
-        syncResizeRename();
-    };
+}
+
+void TForm2::restored() {
+    syncResizeRename();
 }
 
 bool TForm2::panelShown(SidePanel panel) const {
@@ -352,7 +335,6 @@ void TForm2::setWatermarkLibrary(const WatermarkLibrary& library) {
     m_watermarks = std::make_unique<WatermarkPanel>(m_controller, library);
     m_watermarkView = new WatermarkPanelView(*m_watermarks, m_panels->contentArea(SidePanel::Image));
     m_panels->contentArea(SidePanel::Image)->layout()->addWidget(m_watermarkView);
-    connect(m_watermarkView, &WatermarkPanelView::layerAdded, this, [this] { m_view->update(); });
 }
 
 // --- Frame panel ---
@@ -360,15 +342,15 @@ void TForm2::setWatermarkLibrary(const WatermarkLibrary& library) {
 void TForm2::setFrameLibrary(const QString& programFolder) {
     if (m_frames) return;
     m_frames = std::make_unique<FramePanel>(m_controller.editor(), m_controller.undo(), programFolder);
-    // Reading a category shows the progress panel with the file count as the bar's range.
-    m_frames->progress = [this](int index, int maximum, bool visible) {
-        m_progress->setMaximum(maximum);
-        progress(index, visible);
-    };
+    m_registrations.push_back(m_frames->addObserver(*this));
     m_frameView = new FramePanelView(*m_frames, m_panels->contentArea(SidePanel::Frame));
     m_panels->contentArea(SidePanel::Frame)->layout()->addWidget(m_frameView);
-    connect(m_frameView, &FramePanelView::frameChanged, this, [this] { m_view->update(); });
     syncFramePanel();
+}
+
+void TForm2::progress(int index, int maximum, bool visible) {
+    m_progress->setMaximum(maximum);
+    progress(index, visible);
 }
 
 void TForm2::syncFramePanel() {
@@ -389,7 +371,6 @@ void TForm2::chooseImage() {
                                                       QString(), kPictureFilter);
     if (path.isEmpty()) return;
     m_controller.addImageLayer(path);
-    m_view->update();
 }
 
 void TForm2::openOn(SidePanel panel, const QString& path) {
@@ -444,8 +425,8 @@ void TForm2::changed(EditorChange what) {
         break;
     case EditorChange::CurrentLayer:
     case EditorChange::Design:
+        // The photo view repaints what viewChanged names.
         syncPanels();
-        m_view->update();
         break;
     }
 }
@@ -473,7 +454,6 @@ void TForm2::syncViewState() {
     m_pathLabel->setText(s.pathLabel);
     // The resize panel's output size is part of the view state.
     if (m_resizeView) m_resizeView->sync(panelShown(SidePanel::Resize));
-    m_view->update();
 }
 
 void TForm2::syncPanels() {
@@ -599,7 +579,5 @@ bool TForm2::eventFilter(QObject* watched, QEvent* e) {
     // even while a field of a panel has the focus.
     if (e->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(e);
-    if (!m_controller.keyPress(key->key(), key->modifiers())) return false;
-    m_view->update();
-    return true;
+    return m_controller.keyPress(key->key(), key->modifiers());
 }

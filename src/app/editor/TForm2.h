@@ -1,12 +1,19 @@
 #pragma once
 
+#include "editor/EditingController.h"
 #include "editor/EditorObserver.h"
+#include "editor/FramePanel.h"
+#include "editor/TemplateLibrary.h"
+#include "editor/Undo.h"
+#include "platform/ObserverList.h"
 #include "shell/WheelNotches.h"
 
 #include <QWidget>
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class EditorPhotoView;
 class EffectPanelView;
@@ -31,13 +38,10 @@ class TQorButton_trun;
 
 namespace pellucor {
 enum class SidePanel;
-class EditingController;
 class EffectPanel;
-class FramePanel;
 class WatermarkLibrary;
 class WatermarkPanel;
 class PhotoList;
-class TemplateLibrary;
 class TemplateNameBox;
 } // namespace pellucor
 
@@ -45,8 +49,14 @@ class TemplateNameBox;
 // template library. It forwards pointer, wheel, key and size events, paints what the core renders
 // and shows what the core's state says (zoom label, 100 %/Fit, path label, progress, panels, undo
 // and rebuild buttons, the strips). What opens other windows (crop, rotate, EXIF, run, update) is
-// signalled; the program connects the windows that exist.
-class TForm2 : public QWidget, public pellucor::EditorObserver {
+// signalled; the program connects the windows that exist. It registers with each core object it
+// follows and the registrations end with the window, so the core may outlive it.
+class TForm2 : public QWidget,
+               public pellucor::EditorObserver,
+               private pellucor::EditorWindow,
+               private pellucor::TemplateLibraryWindow,
+               private pellucor::UndoObserver,
+               private pellucor::FramePanelObserver {
     Q_OBJECT
 public:
     enum class Tool { Crop, Rotate, Exif, Update, Run };
@@ -59,6 +69,9 @@ public:
     void changed(pellucor::EditorChange what) override;
     void progress(int value, bool visible) override;
     void viewChanged(const QRect& photoRect) override;
+    void layerRotated(int angle) override;
+    void fontSized(int size) override;
+    std::optional<QString> askSavePath(const QString& initialPath) override;
 
     // Opens the editor on a panel with the photo at path as the sample photo, centred on the
     // screen (the main window's navigation buttons and the welcome windows).
@@ -120,6 +133,22 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    // EditorWindow
+    void fillProperties(pellucor::TLayer& layer) override;
+    void openLayerMenu(QPoint at) override;
+    void wait(int ms) override; // and TemplateLibraryWindow's
+    // TemplateLibraryWindow
+    std::optional<QString> askName() override;
+    QString chooseExportFolder() override;
+    QString chooseImportFile() override;
+    void designReplaced() override;
+    // UndoObserver: an undo step puts back resize and rename settings without telling the panels
+    // otherwise.
+    void restored() override;
+    // FramePanelObserver: reading a category shows the progress panel with the file count as the
+    // bar's range.
+    void progress(int index, int maximum, bool visible) override;
+
     void buildTopBar();
     void buildZoomBar();
     void buildStrips();
@@ -180,4 +209,6 @@ private:
     std::array<TQorButton*, 5> m_tools{};
     std::array<TQorButton_trun*, 7> m_nav{};
     bool m_layerCommandRan = false;
+    // Declared last: they end before anything above goes.
+    std::vector<pellucor::ObserverRegistration> m_registrations;
 };

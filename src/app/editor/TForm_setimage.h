@@ -19,9 +19,9 @@ class SwatchButton;
 // pellucor::ImagePropertiesModel; this class lays out the controls and forwards their events.
 //
 // How the editor drives it (TForm2):
-//   controller.hooks.fillProperties = [&](TLayer& l) { if (!l.isTextKind()) setimage->showFor(); ... };
+//   EditorWindow::fillProperties(layer): showFor() when the layer is not of the text kind;
 //   on EditorChange::Panel: hide it when controller.propertiesWindow() is not PropertiesWindow::Image;
-//   editor.onLayerRotated -> RotateBack(angle) while it shows an image layer;
+//   EditorObserver::layerRotated -> RotateBack(angle) while it shows an image layer;
 //   the Delete key on an image layer -> DeleteIMAGE_buttonClick().
 class TForm_setimage : public PropertiesWindowFrame {
     Q_OBJECT

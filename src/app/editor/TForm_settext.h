@@ -25,9 +25,9 @@ class SwatchButton;
 // forwards their events).
 //
 // How the editor drives it (TForm2):
-//   controller.hooks.fillProperties = [&](TLayer& l) { if (l.isTextKind()) settext->showFor(); ... };
+//   EditorWindow::fillProperties(layer): showFor() when the layer is of the text kind;
 //   on EditorChange::Panel: hide it when controller.propertiesWindow() is not PropertiesWindow::Text;
-//   editor.onLayerRotated -> RotateBack(angle); editor.onFontSized -> FontSizeBack(size);
+//   EditorObserver::layerRotated -> RotateBack(angle); EditorObserver::fontSized -> FontSizeBack(size);
 //   the "©", "®", "™" buttons -> insertSymbol(symbol);
 //   the text style buttons' effectChosen -> showEffectPanel().
 class TForm_settext : public PropertiesWindowFrame {

@@ -6,8 +6,6 @@
 #include "app/shell/ProgressWindow.h"
 #include "app/shell/TWaterMark.h"
 #include "app/widgets/DialogOwner.h"
-#include "platform/Error.h"
-#include "platform/IniFile.h"
 #include "shell/AddPhotos.h"
 #include "shell/PhotoList.h"
 #include "shell/Settings.h"
@@ -27,43 +25,23 @@ QString PhotoAdding::settingsPath() const {
     return settings::filePath(m_folders.dataFolder);
 }
 
-namespace {
-
-QString readSetting(const QString& path, const char* key) {
-    try {
-        return IniFile(path).readString(settings::kSection, key, QString());
-    } catch (const Error&) {
-        return {};
-    }
-}
-
-void writeSetting(const QString& path, const char* key, const QString& value) {
-    try {
-        IniFile ini(path);
-        ini.writeString(settings::kSection, key, value);
-    } catch (const Error&) {
-        // The choice is only remembered for the next dialog; the photos are added all the same.
-    }
-}
-
-} // namespace
-
 int PhotoAdding::ADD_IMAGEClick(QWidget* dialogParent) {
     if (m_busy) return 0;
-    const QString start = addphotos::imagesStartFolder(readSetting(settingsPath(), settings::kOpenPicDir),
-                                                       m_folders.dataFolder);
+    const QString start = addphotos::imagesStartFolder(
+        settings::readValue(settingsPath(), settings::kOpenPicDir), m_folders.dataFolder);
     AddImagesDialog dialog(dialogOwner(dialogParent), start);
     if (dialog.exec() != QDialog::Accepted) return 0;
     const QStringList picked = dialog.selectedFiles();
     if (picked.isEmpty()) return 0;
-    writeSetting(settingsPath(), settings::kOpenPicDir, addphotos::folderOfFirst(picked));
+    // Only remembered for the next dialog: the photos are added all the same.
+    settings::rememberValue(settingsPath(), settings::kOpenPicDir, addphotos::folderOfFirst(picked));
     return runFrame(addphotos::existingFiles(picked), false, dialogParent);
 }
 
 int PhotoAdding::ADD_FOLDERClick(QWidget* dialogParent) {
     if (m_busy) return 0;
     QFileDialog dialog(dialogOwner(dialogParent), QString::fromLatin1(addphotos::kFolderPickerTitle),
-                       readSetting(settingsPath(), settings::kDirectory));
+                       settings::readValue(settingsPath(), settings::kDirectory));
     dialog.setObjectName(QStringLiteral("AddFolderDialog"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
@@ -71,7 +49,7 @@ int PhotoAdding::ADD_FOLDERClick(QWidget* dialogParent) {
     QString folder = dialog.selectedFiles().first();
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
-    writeSetting(settingsPath(), settings::kDirectory, folder);
+    settings::rememberValue(settingsPath(), settings::kDirectory, folder);
     return runFrame(PhotoList::folderCandidates(folder + QLatin1Char('/')), true, dialogParent);
 }
 

@@ -6,7 +6,7 @@
 #include "app/adjustments/TForm_Effect.h"
 #include "app/adjustments/TForm_Rotate.h"
 #include "app/adjustments/TForm_crop.h"
-#include "app/widgets/ToolKnob.h"
+#include "app/widgets/KnobSlider.h"
 #include "editor/EditorEngine.h"
 #include "shell/PhotoList.h"
 

@@ -154,11 +154,15 @@ void addEditorStops(TourStops& stops, AppStartup& app) {
         name.setText(QStringLiteral("Holiday"));
         grabNextMessageBox("editor-replace-template-question");
         name.ok();
-        const auto askName = library.askName;
-        library.askName = [] { return std::optional<QString>(QStringLiteral("Night")); };
-        grabNextMessageBox("editor-rename-template-exists");
-        library.rename(0);
-        library.askName = askName;
+        {
+            // A name box answered "Night" for this one question (the window registered last answers).
+            struct : pellucor::TemplateLibraryWindow {
+                std::optional<QString> askName() override { return QStringLiteral("Night"); }
+            } night;
+            const pellucor::ObserverRegistration asked = library.addWindow(night);
+            grabNextMessageBox("editor-rename-template-exists");
+            library.rename(0);
+        }
         grabNextMessageBox("editor-reset-question");
         app.editing().resetDesign();
         f->hide();
