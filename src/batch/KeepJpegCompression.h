@@ -19,7 +19,7 @@ struct KeepJpegOutcome {
 };
 
 // Whether the design leaves every pixel outside its marks as decoded: no photo effect, no
-// rotation, no crop, no resize. Empty when it does, else the reason.
+// rotation, no crop. Empty when it does, else the reason (a resize is found by the size).
 QString designChangesThePhoto(const EditorEngine& editor);
 
 // Called by saveInFormat for a JPEG output with the option on, after SavePicRead: writes the
@@ -29,5 +29,18 @@ QString designChangesThePhoto(const EditorEngine& editor);
 // photo keeps its stored frame. Throws pellucor::Error only when writing the file fails.
 KeepJpegOutcome keepJpegCompression(EditorEngine& editor, const QString& sourcePath, AtomicFile& output,
                                     const OutputOptions& options, const SaveHooks& hooks);
+
+// The whole of one photo for a batch worker with the option on and a JPEG output, in place of
+// showpic, SavePicRead and saveInFormat: the design is laid on a picture of the photo's size of
+// which only the MCUs the marks touch are decoded, and the file goes into output (the caller
+// commits it). The written bytes are those keepJpegCompression writes after a whole rendering.
+// When the photo cannot keep its compression nothing is written and the reason is given; the
+// caller then renders and saves it the ordinary way, without the option (the editor may hold a
+// half-decoded photo until then). With preview, *preview gets the written picture upright, at
+// least previewBox in size where the photo is (or the output picture when it is smaller).
+// Throws pellucor::Error when the design cannot be laid or rendered, as the ordinary steps fail.
+KeepJpegOutcome renderKeepingJpeg(EditorEngine& editor, const QString& sourcePath, AtomicFile& output,
+                                  const OutputOptions& options, const SaveHooks& hooks,
+                                  QImage* preview = nullptr, QSize previewBox = {});
 
 } // namespace pellucor

@@ -184,3 +184,25 @@ TEST(OrderedBatch, APhotoThatFailsIsSkippedAndTheRestWritten) {
     EXPECT_EQ(f.batch.completed(), 4);
     EXPECT_EQ(f.batch.lastCommittedPhoto(), 4);
 }
+
+// With "Keep the photo's own compression" ticked, the completion message says why photos were
+// encoded again, once per reason (the design's crop here).
+TEST(OrderedBatch, TheCompletionMessageSaysWhyPhotosCouldNotKeepTheirCompression) {
+    Fixture f;
+    OrderedBatch& batch = f.ordered("out", 1, 2);
+    f.job.inputs.options.keepJpegCompression = true;
+    batch.run(f.job);
+    EXPECT_EQ(batch.completed(), 5);
+    EXPECT_EQ(
+        f.prompts.messages,
+        QStringList{BatchRun::completionMessage(5) +
+                    "\n\nKeep the photo's own compression: 5 photos re-encoded: the design crops them"});
+    // Without the crop the JPEG photos keep theirs; the PNG photos are said.
+    f.prompts.messages.clear();
+    f.editor.crop = CropSettings{};
+    f.ordered("kept", 1, 2).run(f.job);
+    EXPECT_EQ(
+        f.prompts.messages,
+        QStringList{BatchRun::completionMessage(5) +
+                    "\n\nKeep the photo's own compression: 2 photos re-encoded: they are not JPEG files"});
+}

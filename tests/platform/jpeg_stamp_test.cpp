@@ -327,6 +327,55 @@ TEST_P(StampLayouts, UntouchedBlocksKeepTheirCoefficientsAndPixels) {
     EXPECT_EQ(readCoefficients(s.result.bytes).progressive, f.progressive);
 }
 
+// The batch lays the marks on a photo decoded only under them: those MCUs decode exactly as in
+// the whole file (edges of the photo, every sampling, restart markers, progressive), whether a
+// few are decoded region by region or most of them by decoding the file.
+TEST_P(StampLayouts, TouchedMcusDecodeAsTheWholeFileDoes) {
+    const Fixture f = GetParam();
+    const QSize stored(203, 141);
+    constexpr QRgb kUntouched = 0x12345678u;
+    for (int orientation : {1, 6}) {
+        const QByteArray exif = orientation != 1 ? exifWithOrientation(orientation) : QByteArray();
+        const QByteArray source =
+            encodeFixture(test::photoLike(stored.width(), stored.height()), f, 92, exif);
+        const QImage whole = decodeData(source, QStringLiteral("source.jpg")).image; // upright
+        const StoredFrame frame(stored.width(), stored.height(), orientation);
+        const Coefficients layout = readCoefficients(source);
+        for (bool most : {false, true}) {
+            TouchedCells cells(stored);
+            for (QPoint p : {QPoint(0, 0), QPoint(202, 140), QPoint(100, 70), QPoint(202, 3), QPoint(5, 140)})
+                cells.markPixel(p.x(), p.y());
+            if (most)
+                for (int y = 0; y < 120; y += 8)
+                    for (int x = 0; x < stored.width(); x += 8)
+                        cells.markPixel(x, y);
+            JpegStamper stamper(source);
+            ASSERT_TRUE(stamper.plan(cells)) << stamper.refusal().toStdString();
+            QImage target(whole.size(), QImage::Format_ARGB32);
+            target.fill(kUntouched);
+            ASSERT_TRUE(stamper.decodeTouched(reinterpret_cast<QRgb*>(target.bits()),
+                                              target.bytesPerLine() / 4, frame))
+                << stamper.refusal().toStdString();
+            int compared = 0;
+            for (int y = 0; y < stored.height(); ++y)
+                for (int x = 0; x < stored.width(); ++x) {
+                    int u, v;
+                    frame.toUpright(x, y, u, v);
+                    if (mcuTouched(cells, layout.maxH, layout.maxV, x, y)) {
+                        ASSERT_EQ(target.pixel(u, v), whole.pixel(u, v))
+                            << f.name << " orientation " << orientation << " most " << most << " at " << x
+                            << "," << y;
+                        ++compared;
+                    } else if (target.pixel(u, v) != kUntouched) {
+                        // The whole file may be decoded straight into the picture.
+                        ASSERT_EQ(target.pixel(u, v), whole.pixel(u, v));
+                    }
+                }
+            EXPECT_GT(compared, most ? stored.width() * 100 : 150);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, StampLayouts,
                          ::testing::Values(Fixture{"s420", 2, 2, 0, false, false},
                                            Fixture{"s444", 1, 1, 0, false, false},
