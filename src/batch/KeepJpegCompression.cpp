@@ -135,10 +135,10 @@ QImage untouchedRaster(QSize size, QRgb*& bits) {
 
 } // namespace
 
-QString designChangesThePhoto(const EditorEngine& editor) {
+QString designChangesThePhoto(const EditorEngine& editor, bool cropAllowed) {
     if (editor.design().effectId >= 0) return QStringLiteral("the design applies a photo effect to them");
     if (!editor.rotation.isNeutral()) return QStringLiteral("the design turns them");
-    if (!editor.crop.isNeutral()) return QStringLiteral("the design crops them");
+    if (!cropAllowed && !editor.crop.isNeutral()) return QStringLiteral("the design crops them");
     return {};
 }
 
@@ -167,13 +167,30 @@ KeepJpegOutcome renderKeepingJpeg(EditorEngine& editor, const QString& sourcePat
                                   const OutputOptions& options, const SaveHooks& hooks, QImage* preview,
                                   QSize previewBox) {
     auto fallBack = [](QString why) { return KeepJpegOutcome{false, std::move(why)}; };
-    if (QString why = designChangesThePhoto(editor); !why.isEmpty()) return fallBack(why);
+    if (QString why = designChangesThePhoto(editor, true); !why.isEmpty()) return fallBack(why);
     SourceFacts facts;
     if (QString why = readSource(sourcePath, facts); !why.isEmpty()) return fallBack(why);
     codec::jpeg::JpegStamper stamper(facts.bytes);
     if (!stamper.refusal().isEmpty()) return fallBack(stamper.refusal());
+    const codec::jpeg::StoredFrame whole(facts.stored.width(), facts.stored.height(), facts.orientation);
+    QSize upright = codec::uprightSize(facts.stored, whole.orientation());
+    if (!editor.crop.isNeutral()) {
+        // The cut as the editor makes it, in the file's stored frame: kept when it starts on an
+        // MCU boundary there.
+        const QRect cut = cropRectangle(upright, editor.crop).intersected(QRect(QPoint(0, 0), upright));
+        if (cut.isEmpty()) return fallBack(QStringLiteral("the design crops them to nothing"));
+        if (editor.crop.fixCroppingSize && fixedCropSize(cut.size(), editor.crop) != cut.size())
+            return fallBack(QStringLiteral("the design resizes them"));
+        int x0, y0, x1, y1;
+        whole.toStored(cut.left(), cut.top(), x0, y0);
+        whole.toStored(cut.right(), cut.bottom(), x1, y1);
+        if (!stamper.setCrop(QRect(QPoint(std::min(x0, x1), std::min(y0, y1)),
+                                   QPoint(std::max(x0, x1), std::max(y0, y1)))))
+            return fallBack(stamper.refusal());
+        upright = cut.size();
+        facts.stored = stamper.storedSize();
+    }
     const codec::jpeg::StoredFrame frame(facts.stored.width(), facts.stored.height(), facts.orientation);
-    const QSize upright = codec::uprightSize(facts.stored, frame.orientation());
     const ResizeRule& resize = editor.design().resize;
     if (resize.active && resize.OutputSize(upright) != upright)
         return fallBack(QStringLiteral("the design resizes them"));

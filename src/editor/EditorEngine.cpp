@@ -203,7 +203,8 @@ void EditorEngine::renderFromLoaded() {
     QImage* mask = output && !m_mask.isNull() ? &m_mask : nullptr;
     QImage photo = m_loaded;
     if (rotation.applyToAllImages && !rotation.isNeutral()) applyRotation(photo, mask, rotation, output);
-    applyCrop(photo, mask, crop);
+    // A photo that was not decoded comes as the crop leaves it.
+    if (!m_undecoded) applyCrop(photo, mask, crop);
     m_unresized = std::move(photo);
 }
 

@@ -89,7 +89,8 @@ public:
     // photo and the resize rule is applied; effect, crop, rotation and layers stay as they are.
     RenderResult showpic(const QImage& picture);
     // An output rendering of a photo that is not decoded: the design is laid on raster (ARGB32,
-    // the photo's size, its pixels not read) as on the photo at path with the file's params. The
+    // the photo's size as the crop leaves it, its pixels not read) as on the photo at path with
+    // the file's params. The
     // caller writes the pixels the output needs into the raster's memory before SavePicRead; the
     // rest stays as it was. For a save that encodes only what the marks touch.
     RenderResult showpicUndecoded(const QString& path, QImage raster, const EncodingParams& params);

@@ -442,6 +442,10 @@ struct Baseline {
     std::array<std::vector<std::int16_t>, 4> dc;
     std::array<int, 4> dcStride{};
 
+    // The output's first MCU in this file's grid (a crop on MCU boundaries); the touched cells and
+    // the block encoder count blocks from there.
+    int offsetX = 0, offsetY = 0;
+
     int blocksOf(const Component& c) const { return c.h * c.v; }
 
     bool prepare() {
@@ -524,7 +528,7 @@ struct Baseline {
                 for (int i = 0; i < c.h; ++i) {
                     if (!decodeBlock(in, dcDec[size_t(c.dcTable)], acDec[size_t(c.acTable)], pred, block))
                         return FastOutcome::Damaged;
-                    const int bx = mx * c.h + i, by = my * c.v + j;
+                    const int bx = (mx - offsetX) * c.h + i, by = (my - offsetY) * c.v + j;
                     if (remake && footprint.touched(cells, bx, by)) {
                         remake->encode(ci, c.h, c.v, bx, by, layout.quant[size_t(c.quant)].data(), block);
                         dcOf(s, c, mx, my, i, j) = block[0];
@@ -575,6 +579,55 @@ struct Baseline {
             }
             bits.padToByte();
         }
+        bits.padToByte();
+        return FastOutcome::Written;
+    }
+
+    // The MCUs of area alone (a crop), without restart markers: an MCU is copied bit for bit
+    // where it is untouched and its DC predictors are those it has in this file; the others are
+    // coded again.
+    FastOutcome writeArea(const std::vector<std::uint8_t>& touched, const TouchedCells& cells,
+                          const BlockEncoder& encoder, const McuRect& area, QByteArray& out) {
+        StuffingBitWriter bits(out);
+        const size_t comps = layout.scanComponents.size();
+        std::array<int, 4> outPred{};
+        std::uint64_t from = 0, to = 0;
+        bool pending = false;
+        auto flush = [&] {
+            if (pending) bits.copy(scan.data.data(), from, to);
+            pending = false;
+        };
+        for (int my = area.y0; my < area.y1; ++my)
+            for (int mx = area.x0; mx < area.x1; ++mx) {
+                const int m = my * mcusX + mx;
+                bool same = !touched[size_t(m)];
+                for (size_t s = 0; s < comps && same; ++s)
+                    same = predictors[size_t(m) * comps + s] == outPred[s];
+                if (!same) {
+                    flush();
+                    const FastOutcome done =
+                        rewriteMcu(bits, m, touched[size_t(m)] ? &encoder : nullptr, cells, outPred);
+                    if (done != FastOutcome::Written) return done;
+                    continue;
+                }
+                const int interval = m / perInterval;
+                const std::uint64_t end = m + 1 < total && (m + 1) / perInterval == interval
+                                              ? position[size_t(m) + 1]
+                                              : scan.intervals[size_t(interval)].dataEnd;
+                if (pending && to == position[size_t(m)]) {
+                    to = end;
+                } else {
+                    flush();
+                    from = position[size_t(m)];
+                    to = end;
+                    pending = true;
+                }
+                for (size_t s = 0; s < comps; ++s) {
+                    const Component& c = layout.components[size_t(layout.scanComponents[s])];
+                    outPred[s] = dcOf(s, c, mx, my, c.h - 1, c.v - 1);
+                }
+            }
+        flush();
         bits.padToByte();
         return FastOutcome::Written;
     }
@@ -796,24 +849,26 @@ QString layoutRefusal(const QByteArray& file, FileLayout& layout) {
 }
 
 // Copies the pixels of the MCUs of r that are touched from picture (whose top-left pixel is
-// stored pixel (originX, originY)) into the upright target.
+// stored pixel (originX, originY)) into the upright target, whose stored frame is the file's
+// pixels in area.
 void copyTouched(const QImage& picture, int originX, int originY, const McuRect& r, int mcusX, int mw, int mh,
                  const std::vector<std::uint8_t>& touched, QRgb* bits, qsizetype stride,
-                 const StoredFrame& frame) {
+                 const StoredFrame& frame, const QRect& area) {
     for (int my = r.y0; my < r.y1; ++my)
         for (int mx = r.x0; mx < r.x1; ++mx) {
             if (!touched[size_t(my * mcusX + mx)]) continue;
-            const int x0 = mx * mw, x1 = std::min(x0 + mw, frame.width());
-            const int y1 = std::min((my + 1) * mh, frame.height());
-            for (int y = my * mh; y < y1; ++y) {
+            const int x0 = std::max(mx * mw, area.left()), x1 = std::min((mx + 1) * mw, area.right() + 1);
+            const int y0 = std::max(my * mh, area.top()), y1 = std::min((my + 1) * mh, area.bottom() + 1);
+            for (int y = y0; y < y1; ++y) {
                 const auto* src = reinterpret_cast<const QRgb*>(picture.constScanLine(y - originY)) - originX;
                 if (frame.orientation() == 1) {
-                    std::memcpy(bits + qsizetype(y) * stride + x0, src + x0, size_t(x1 - x0) * sizeof(QRgb));
+                    std::memcpy(bits + qsizetype(y - area.top()) * stride + (x0 - area.left()), src + x0,
+                                size_t(x1 - x0) * sizeof(QRgb));
                     continue;
                 }
                 for (int x = x0; x < x1; ++x) {
                     int u, v;
-                    frame.toUpright(x, y, u, v);
+                    frame.toUpright(x - area.left(), y - area.top(), u, v);
                     bits[qsizetype(v) * stride + u] = src[x];
                 }
             }
@@ -831,14 +886,18 @@ struct JpegStamper::State {
     bool baseline = false;
     std::unique_ptr<Baseline> fast;
     TouchedCells cells;
-    std::vector<std::uint8_t> touched; // per MCU
+    std::vector<std::uint8_t> touched; // per MCU of the file
     int mcusX = 0, mcusY = 0, touchedCount = 0;
+    QRect crop;               // the file's pixels the output keeps
+    McuRect area{0, 0, 0, 0}; // their MCUs
+    bool cropped() const { return crop != QRect(0, 0, layout.width, layout.height); }
 };
 
 JpegStamper::JpegStamper(QByteArray source) : d(std::make_unique<State>()) {
     d->source = std::move(source);
     d->refusal = layoutRefusal(d->source, d->layout);
     const FileLayout& l = d->layout;
+    d->crop = QRect(0, 0, l.width, l.height);
     d->baseline = (l.frameMarker == 0xC0 || l.frameMarker == 0xC1) &&
                   l.scanComponents.size() == l.components.size() && l.ss == 0 && l.se == 63 && l.ah == 0 &&
                   l.al == 0;
@@ -851,11 +910,25 @@ const QString& JpegStamper::refusal() const {
 }
 
 QSize JpegStamper::storedSize() const {
-    return QSize(d->layout.width, d->layout.height);
+    return d->crop.size();
+}
+
+bool JpegStamper::setCrop(const QRect& stored) {
+    if (!d->refusal.isEmpty()) return false;
+    const FileLayout& l = d->layout;
+    const int mw = 8 * l.maxH, mh = 8 * l.maxV;
+    if (stored.isEmpty() || !QRect(0, 0, l.width, l.height).contains(stored) || stored.left() % mw != 0 ||
+        stored.top() % mh != 0) {
+        d->refusal =
+            QStringLiteral("the design crops them off the photo's %1 x %2 pixel blocks").arg(mw).arg(mh);
+        return false;
+    }
+    d->crop = stored;
+    return true;
 }
 
 int JpegStamper::mcus() const {
-    return d->mcusX * d->mcusY;
+    return d->area.count();
 }
 
 int JpegStamper::touchedMcus() const {
@@ -873,14 +946,22 @@ bool JpegStamper::plan(const TouchedCells& touched) {
     const int w = 8 * l.maxH, h = 8 * l.maxV;
     d->mcusX = (l.width + w - 1) / w;
     d->mcusY = (l.height + h - 1) / h;
+    const QRect& c = d->crop;
+    d->area = {c.left() / w, c.top() / h, (c.right() + w) / w, (c.bottom() + h) / h};
     d->touched.assign(size_t(d->mcusX) * size_t(d->mcusY), 0);
     d->touchedCount = 0;
-    for (int my = 0; my < d->mcusY; ++my)
-        for (int mx = 0; mx < d->mcusX; ++mx)
-            if (touched.anyIn(mx * w, my * h, (mx + 1) * w, (my + 1) * h)) {
+    for (int my = d->area.y0; my < d->area.y1; ++my)
+        for (int mx = d->area.x0; mx < d->area.x1; ++mx) {
+            const int ox = mx - d->area.x0, oy = my - d->area.y0;
+            if (touched.anyIn(ox * w, oy * h, (ox + 1) * w, (oy + 1) * h)) {
                 d->touched[size_t(my * d->mcusX + mx)] = 1;
                 ++d->touchedCount;
             }
+        }
+    if (d->cropped() && !d->baseline) {
+        d->refusal = QStringLiteral("the design crops them and their JPEG data is progressive");
+        return false;
+    }
     if (d->baseline) {
         d->fast = std::make_unique<Baseline>(d->layout);
         if (!d->fast->prepare() || !d->fast->locate(d->source)) {
@@ -914,21 +995,21 @@ bool JpegStamper::decodeTouched(QRgb* bits, qsizetype stride, const StoredFrame&
                 const DecodedImage part = decode(
                     ByteView{reinterpret_cast<const uchar*>(file.constData()), size_t(file.size())}, {});
                 copyTouched(part.image, r.x0 * mw, r.y0 * mh, r, d->mcusX, mw, mh, d->touched, bits, stride,
-                            frame);
+                            frame, d->crop);
             }
             return true;
         }
         // The whole file: straight into the target when it stands as stored.
         QImage target;
-        if (frame.orientation() == 1)
+        if (frame.orientation() == 1 && !d->cropped())
             target = QImage(reinterpret_cast<uchar*>(bits), l.width, l.height,
                             stride * qsizetype(sizeof(QRgb)), QImage::Format_ARGB32);
         DecodedImage all =
             decode(ByteView{reinterpret_cast<const uchar*>(d->source.constData()), size_t(d->source.size())},
                    {}, target.isNull() ? nullptr : &target);
-        if (all.image.size() != storedSize()) throw Error(QStringLiteral("damaged"));
+        if (all.image.size() != QSize(l.width, l.height)) throw Error(QStringLiteral("damaged"));
         if (all.image.constBits() != reinterpret_cast<const uchar*>(bits))
-            copyTouched(all.image, 0, 0, whole, d->mcusX, mw, mh, d->touched, bits, stride, frame);
+            copyTouched(all.image, 0, 0, whole, d->mcusX, mw, mh, d->touched, bits, stride, frame, d->crop);
         return true;
     } catch (const std::exception&) {
         d->refusal = QStringLiteral("their JPEG data is damaged");
@@ -943,9 +1024,9 @@ StampResult JpegStamper::write(const StampInput& input) {
         return result;
     }
     const FileLayout& layout = d->layout;
-    const StoredFrame frame(layout.width, layout.height, input.orientation);
-    const QSize upright =
-        frame.swapsSides() ? QSize(layout.height, layout.width) : QSize(layout.width, layout.height);
+    const QSize stored = d->crop.size();
+    const StoredFrame frame(stored.width(), stored.height(), input.orientation);
+    const QSize upright = frame.swapsSides() ? stored.transposed() : stored;
     if (input.marked.size() != upright ||
         (input.marked.format() != QImage::Format_ARGB32 && input.marked.format() != QImage::Format_RGB32)) {
         result.refusal = QStringLiteral("the rendering does not match the photo's size");
@@ -964,13 +1045,23 @@ StampResult JpegStamper::write(const StampInput& input) {
         Baseline& fast = *d->fast;
         QByteArray scan;
         scan.reserve(d->source.size() - layout.scanData + 4096);
-        const FastOutcome outcome = fast.write(d->source, d->touched, d->cells, encoder, scan);
+        fast.offsetX = d->area.x0;
+        fast.offsetY = d->area.y0;
+        const FastOutcome outcome = d->cropped()
+                                        ? fast.writeArea(d->touched, d->cells, encoder, d->area, scan)
+                                        : fast.write(d->source, d->touched, d->cells, encoder, scan);
         if (outcome == FastOutcome::Damaged) {
             result.refusal = QStringLiteral("their JPEG data is damaged");
             return result;
         }
         if (outcome == FastOutcome::Written) {
-            result.eighth = eighthPicture(layout, layout.quant, [&](int ci, int bx, int by) {
+            FileLayout kept = layout;
+            kept.width = stored.width();
+            kept.height = stored.height();
+            result.eighth = eighthPicture(kept, layout.quant, [&](int ci, int bx, int by) {
+                const Component& c = layout.components[size_t(ci)];
+                bx += d->area.x0 * c.h;
+                by += d->area.y0 * c.v;
                 const auto s =
                     size_t(std::find(layout.scanComponents.begin(), layout.scanComponents.end(), ci) -
                            layout.scanComponents.begin());
@@ -985,7 +1076,19 @@ StampResult JpegStamper::write(const StampInput& input) {
                 appendSegment(out, c.marker, c.body);
             for (const Segment& s : layout.segments) {
                 const bool meta = (s.marker >= 0xE0 && s.marker <= 0xEF) || s.marker == 0xFE;
-                if (!meta) out.append(d->source.constData() + s.at, s.size);
+                if (meta || (d->cropped() && s.marker == 0xDD)) continue; // a crop has no restart markers
+                if (d->cropped() && isFrameMarker(s.marker)) {
+                    QByteArray frameBody;
+                    frameBody.append(char(layout.precision));
+                    frameBody.append(char(stored.height() >> 8)).append(char(stored.height() & 0xFF));
+                    frameBody.append(char(stored.width() >> 8)).append(char(stored.width() & 0xFF));
+                    frameBody.append(char(layout.components.size()));
+                    for (const Component& c : layout.components)
+                        frameBody.append(char(c.id)).append(char(c.h << 4 | c.v)).append(char(c.quant));
+                    appendSegment(out, s.marker, frameBody);
+                    continue;
+                }
+                out.append(d->source.constData() + s.at, s.size);
             }
             out.append(d->source.constData() + layout.sos.at, layout.sos.size);
             out.append(scan);
@@ -995,6 +1098,11 @@ StampResult JpegStamper::write(const StampInput& input) {
             return result;
         }
         result.route = StampRoute::NewHuffmanTables;
+        if (d->cropped()) {
+            result.refusal =
+                QStringLiteral("the design crops them and their Huffman tables lack codes the marks need");
+            return result;
+        }
     } else {
         result.route = StampRoute::Coefficients;
     }

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QRgb>
 #include <QSize>
 #include <QString>
@@ -84,7 +85,13 @@ public:
 
     // Why the file cannot keep its compression; empty while it can.
     const QString& refusal() const;
+    // The output's stored size: the file's, or the crop's.
     QSize storedSize() const;
+    // Keeps only the file's pixels in stored (before plan): the output is the cropped MCU grid,
+    // lossless outside the marks. False, with the refusal, unless stored starts on an MCU
+    // boundary within the picture. A progressive file, or one whose tables lack codes the marks
+    // need, is refused when cropped.
+    bool setCrop(const QRect& stored);
     // Which MCUs the cells (of storedSize()) touch; a baseline file is walked once here to find
     // every MCU. False, with the refusal, for data that cannot be read.
     bool plan(const TouchedCells& touched);

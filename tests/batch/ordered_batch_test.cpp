@@ -3,6 +3,7 @@
 #include "batch/OrderedBatch.h"
 #include "editor/EditorEngine.h"
 #include "layers/TTextLayer.h"
+#include "platform/ImageCodec.h"
 #include "shell/PhotoList.h"
 #include "support/Pictures.h"
 #include "support/RecordingBatchObserver.h"
@@ -186,7 +187,8 @@ TEST(OrderedBatch, APhotoThatFailsIsSkippedAndTheRestWritten) {
 }
 
 // With "Keep the photo's own compression" ticked, the completion message says why photos were
-// encoded again, once per reason (the design's crop here).
+// encoded again, once per reason: the crop keeps the first JPEG photo's compression (its corner
+// on the 16-pixel grid) but not the others'.
 TEST(OrderedBatch, TheCompletionMessageSaysWhyPhotosCouldNotKeepTheirCompression) {
     Fixture f;
     OrderedBatch& batch = f.ordered("out", 1, 2);
@@ -196,7 +198,11 @@ TEST(OrderedBatch, TheCompletionMessageSaysWhyPhotosCouldNotKeepTheirCompression
     EXPECT_EQ(
         f.prompts.messages,
         QStringList{BatchRun::completionMessage(5) +
-                    "\n\nKeep the photo's own compression: 5 photos re-encoded: the design crops them"});
+                    "\n\nKeep the photo's own compression: 2 photos re-encoded: the design crops them off "
+                    "the photo's 16 x 16 pixel blocks\n"
+                    "Keep the photo's own compression: 2 photos re-encoded: they are not JPEG files"});
+    const ImageInfo cut = probe(f.dir.filePath("out/p0.jpg"));
+    EXPECT_EQ(QSize(cut.width, cut.height), QSize(144, 108));
     // Without the crop the JPEG photos keep theirs; the PNG photos are said.
     f.prompts.messages.clear();
     f.editor.crop = CropSettings{};

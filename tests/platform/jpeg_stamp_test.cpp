@@ -499,3 +499,65 @@ TEST(JpegStamp, MetadataFollowsTheOrdinaryWriter) {
 }
 
 } // namespace
+
+// A crop whose corner lies on an MCU boundary keeps the blocks it cuts out, coefficients and all;
+// one off the grid is refused with the reason.
+TEST(JpegStamp, ACropOnMcuBoundariesKeepsTheBlocksItCutsOut) {
+    for (const Fixture& f :
+         {Fixture{"s420", 2, 2, 3, false, false}, Fixture{"s444", 1, 1, 0, false, false}}) {
+        const QByteArray source = encodeFixture(test::photoLike(203, 141), f);
+        const QRect crop(32, 16, 150, 101);
+        JpegStamper stamper(source);
+        ASSERT_TRUE(stamper.setCrop(crop)) << stamper.refusal().toStdString();
+        ASSERT_EQ(stamper.storedSize(), crop.size());
+        const QRect patch(40, 30, 20, 15); // in the crop
+        TouchedCells cells(crop.size());
+        for (int y = patch.top(); y <= patch.bottom(); ++y)
+            for (int x = patch.left(); x <= patch.right(); ++x)
+                cells.markPixel(x, y);
+        ASSERT_TRUE(stamper.plan(cells));
+        QImage marked(crop.size(), QImage::Format_ARGB32);
+        marked.fill(0xFF000000u);
+        ASSERT_TRUE(stamper.decodeTouched(reinterpret_cast<QRgb*>(marked.bits()), marked.bytesPerLine() / 4,
+                                          StoredFrame(crop.width(), crop.height(), 1)));
+        QPainter(&marked).fillRect(patch, QColor(220, 30, 40));
+        StampInput input;
+        input.marked = marked;
+        const StampResult result = stamper.write(input);
+        ASSERT_TRUE(result.refusal.isEmpty()) << result.refusal.toStdString();
+        EXPECT_EQ(probeData(result.bytes, QStringLiteral("out.jpg")).width, crop.width());
+        EXPECT_EQ(probeData(result.bytes, QStringLiteral("out.jpg")).height, crop.height());
+        const Coefficients before = readCoefficients(source), after = readCoefficients(result.bytes);
+        ASSERT_TRUE(after.ok);
+        int kept = 0, changed = 0;
+        for (size_t c = 0; c < after.components.size(); ++c) {
+            const auto& comp = after.components[c];
+            const int fx = after.maxH / comp.h, fy = after.maxV / comp.v;
+            const int offX = crop.left() / (8 * fx), offY = crop.top() / (8 * fy);
+            for (int by = 0; by < comp.high; ++by)
+                for (int bx = 0; bx < comp.wide; ++bx) {
+                    const bool same =
+                        std::equal(after.block(int(c), bx, by), after.block(int(c), bx, by) + 64,
+                                   before.block(int(c), bx + offX, by + offY));
+                    if (cells.anyIn(bx * 8 * fx, by * 8 * fy, (bx + 1) * 8 * fx, (by + 1) * 8 * fy)) {
+                        changed += same ? 0 : 1;
+                        continue;
+                    }
+                    EXPECT_TRUE(same) << f.name << " component " << c << " block " << bx << "," << by;
+                    ++kept;
+                }
+        }
+        EXPECT_GT(kept, 100);
+        EXPECT_GT(changed, 0);
+        // Where the mark is, the output shows it.
+        const QImage out = decodeData(result.bytes, QStringLiteral("out.jpg")).image;
+        const QRgb red = out.pixel(patch.center());
+        EXPECT_GT(qRed(red), 180) << f.name;
+        EXPECT_LT(qGreen(red), 80) << f.name;
+
+        JpegStamper off(source);
+        EXPECT_FALSE(off.setCrop(QRect(4, 0, 100, 100)));
+        EXPECT_EQ(off.refusal(), f.lumaH == 2 ? "the design crops them off the photo's 16 x 16 pixel blocks"
+                                              : "the design crops them off the photo's 8 x 8 pixel blocks");
+    }
+}
