@@ -135,6 +135,13 @@ QImage untouchedRaster(QSize size, QRgb*& bits) {
 
 } // namespace
 
+QString marksCoverThePhoto(const EditorEngine& editor) {
+    for (const auto& layer : editor.design().layers)
+        if (layer->isTile)
+            return QStringLiteral("the design tiles a mark over them (every block would be encoded again)");
+    return {};
+}
+
 QString designChangesThePhoto(const EditorEngine& editor, bool cropAllowed) {
     if (editor.design().effectId >= 0) return QStringLiteral("the design applies a photo effect to them");
     if (!editor.rotation.isNeutral()) return QStringLiteral("the design turns them");
@@ -168,6 +175,8 @@ KeepJpegOutcome renderKeepingJpeg(EditorEngine& editor, const QString& sourcePat
                                   QSize previewBox) {
     auto fallBack = [](QString why) { return KeepJpegOutcome{false, std::move(why)}; };
     if (QString why = designChangesThePhoto(editor, true); !why.isEmpty()) return fallBack(why);
+    // Blocks encoded one by one cost more than the ordinary encoder once nearly all are touched.
+    if (QString why = marksCoverThePhoto(editor); !why.isEmpty()) return fallBack(why);
     SourceFacts facts;
     if (QString why = readSource(sourcePath, facts); !why.isEmpty()) return fallBack(why);
     codec::jpeg::JpegStamper stamper(facts.bytes);

@@ -28,6 +28,10 @@ QString designChangesThePhoto(const EditorEngine& editor, bool cropAllowed = fal
 // it), or writes nothing and says why. Metadata as the ordinary JPEG writer carries it (EXIF with the batch
 // rows and a new thumbnail, XMP, IPTC, ICC, the new DPI), except that the EXIF orientation is kept, since the
 // photo keeps its stored frame. Throws pellucor::Error only when writing the file fails.
+// Whether the design's marks reach every block of the photo (a tiled layer): empty when not,
+// else the reason. Such photos are encoded faster the ordinary way than block by block.
+QString marksCoverThePhoto(const EditorEngine& editor);
+
 KeepJpegOutcome keepJpegCompression(EditorEngine& editor, const QString& sourcePath, AtomicFile& output,
                                     const OutputOptions& options, const SaveHooks& hooks);
 
@@ -36,7 +40,8 @@ KeepJpegOutcome keepJpegCompression(EditorEngine& editor, const QString& sourceP
 // which only the MCUs the marks touch are decoded, and the file goes into output (the caller
 // commits it). Uncropped, the written bytes are those keepJpegCompression writes after a whole
 // rendering. A crop whose corner falls on an MCU boundary of the file is kept: the output is
-// that MCU grid, lossless outside the marks. When the photo cannot keep its compression nothing
+// that MCU grid, lossless outside the marks. A design with a tiled mark is refused
+// (marksCoverThePhoto). When the photo cannot keep its compression nothing
 // is written and the reason is given; the caller then renders and saves it the ordinary way,
 // without the option (the editor may hold a half-decoded photo until then). With preview,
 // *preview gets the written picture upright, at least previewBox in size where the photo is (or

@@ -263,4 +263,12 @@ TEST(KeepJpegCompression, DecodingOnlyUnderTheMarksRefusesWhatTheDesignChanges) 
     editor.design().effectId = 12;
     EXPECT_EQ(renderKeepingJpeg(editor, photo, file, options, {}).reason,
               QStringLiteral("the design applies a photo effect to them"));
+    // A tiled mark touches every block: the ordinary encoder is the faster way.
+    editor.design().effectId = -1;
+    auto text =
+        std::make_unique<TTextLayer>(QStringList{"Pellucor"}, &editor.view(), TRototaBack{}, TFontSizeBack{});
+    text->isTile = true;
+    editor.design().layers.push_back(std::move(text));
+    EXPECT_EQ(renderKeepingJpeg(editor, photo, file, options, {}).reason,
+              QStringLiteral("the design tiles a mark over them (every block would be encoded again)"));
 }
