@@ -16,7 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+
+#include <sys/mman.h>
 
 namespace pellucor {
 
@@ -123,14 +124,26 @@ codec::jpeg::StampInput stampMetadata(const SourceFacts& facts, const OutputOpti
 }
 
 // A picture of size whose memory is not touched until written: pages the marks never reach
-// cost nothing.
+// cost nothing. Mapped on its own, since the allocator may hand out (and clear) heap memory.
+struct Mapping {
+    void* memory;
+    size_t bytes;
+};
+
+void unmap(void* info) {
+    auto* mapping = static_cast<Mapping*>(info);
+    munmap(mapping->memory, mapping->bytes);
+    delete mapping;
+}
+
 QImage untouchedRaster(QSize size, QRgb*& bits) {
     const qsizetype stride = qsizetype(size.width()) * qsizetype(sizeof(QRgb));
-    void* memory = std::calloc(size_t(stride) * size_t(size.height()), 1);
-    if (!memory) throw Error(QStringLiteral("not enough memory for the picture"));
+    const size_t bytes = size_t(stride) * size_t(size.height());
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) throw Error(QStringLiteral("not enough memory for the picture"));
     bits = static_cast<QRgb*>(memory);
     return QImage(static_cast<uchar*>(memory), size.width(), size.height(), stride, QImage::Format_ARGB32,
-                  std::free, memory);
+                  unmap, new Mapping{memory, bytes});
 }
 
 } // namespace
