@@ -4,15 +4,18 @@
 //                the processes and the pipe)
 //   coefficients libjpeg's coefficient read + write with every marker (what jpegtran -copy all does)
 //   stamp        the stamping alone, given the marked picture (the piece the save step adds)
-//   normal/keep  the whole photo through the editor: decode, lay the layers, save at the window's
-//                defaults (JPEG quality 98) or with "keep the photo's own compression"
+//   normal/keep  the whole photo through the editor as a batch worker takes it: decode, lay the
+//                layers, save at the window's defaults (JPEG quality 98); or with "keep the photo's
+//                own compression", where only the MCUs under the marks are decoded
 // and the same stamping and save with the text tiled over the whole photo (every block touched).
 // Counters: output bytes against the source's, the share of MCUs encoded again.
 #include "BenchPictures.h"
+#include "batch/KeepJpegCompression.h"
 #include "batch/SaveInFormat.h"
 #include "editor/EditorEngine.h"
 #include "layers/TImageLayer.h"
 #include "layers/TTextLayer.h"
+#include "platform/AtomicFile.h"
 #include "platform/ImageCodec.h"
 #include "platform/JpegStamp.h"
 #include "shell/Prompts.h"
@@ -229,12 +232,27 @@ void throughEditor(benchmark::State& state) {
     SaveHooks hooks;
     hooks.keepJpegFallbacks = &fallbacks;
     const QString output = folder().filePath(QStringLiteral("out%1.jpg").arg(w));
+    editor.beginOutputRun();
     for (auto _ : state) {
+        if (keep) {
+            // As a batch worker does it: the photo decoded only under the marks.
+            AtomicFile file(output);
+            const KeepJpegOutcome kept = renderKeepingJpeg(editor, photo, file, options, hooks);
+            if (kept.written) {
+                file.commit();
+                continue;
+            }
+            // As the worker does: the ordinary way, said once.
+            fallbacks.add(kept.reason);
+        }
         editor.showpic(photo, RenderPurpose::Output);
         editor.SavePicRead(photo, output, false, false);
-        saveInFormat(editor, photo, output, 1, options, hooks);
+        OutputOptions ordinary = options;
+        ordinary.keepJpegCompression = false;
+        saveInFormat(editor, photo, output, 1, ordinary, hooks);
     }
-    if (fallbacks.count() > 0) state.SkipWithError(fallbacks.lines().join(u' ').toStdString().c_str());
+    editor.endOutputRun();
+    state.counters["fell_back"] = fallbacks.count() > 0 ? 1 : 0;
     state.counters["size_vs_source"] = double(QFileInfo(output).size()) / double(QFileInfo(photo).size());
 }
 
@@ -258,6 +276,8 @@ BENCHMARK(throughEditor)
     ->Args({6000, 4000, 1, 0})
     ->Args({4000, 3000, 0, 1})
     ->Args({4000, 3000, 1, 1})
+    ->Args({6000, 4000, 0, 1})
+    ->Args({6000, 4000, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -12,6 +12,14 @@ void KeepJpegFallbacks::add(const QString& reason) {
 }
 
 QStringList KeepJpegFallbacks::lines() const {
+    return linesAfter(QStringLiteral("--keep-jpeg-compression"));
+}
+
+QString KeepJpegFallbacks::windowSummary() const {
+    return linesAfter(QStringLiteral("Keep the photo's own compression")).join(u'\n');
+}
+
+QStringList KeepJpegFallbacks::linesAfter(const QString& lead) const {
     std::vector<std::pair<QString, int>> reasons;
     {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -21,7 +29,8 @@ QStringList KeepJpegFallbacks::lines() const {
                      [](const auto& a, const auto& b) { return a.second > b.second; });
     QStringList out;
     for (const auto& [reason, count] : reasons)
-        out << QStringLiteral("--keep-jpeg-compression: %1 %2 re-encoded: %3")
+        out << QStringLiteral("%1: %2 %3 re-encoded: %4")
+                   .arg(lead)
                    .arg(count)
                    .arg(count == 1 ? QStringLiteral("photo") : QStringLiteral("photos"), reason);
     return out;

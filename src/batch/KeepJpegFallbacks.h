@@ -17,9 +17,14 @@ public:
     void add(const QString& reason);
     // One line per reason, the most frequent first (ties in the order of the reasons' text).
     QStringList lines() const;
+    // The same for the batch window's completion message ("Keep the photo's own compression:
+    // 3 photos re-encoded: the design resizes them"), a line per reason; empty when every photo
+    // kept its compression.
+    QString windowSummary() const;
     int count() const;
 
 private:
+    QStringList linesAfter(const QString& lead) const;
     mutable std::mutex m_lock;
     std::map<QString, int> m_reasons;
 };

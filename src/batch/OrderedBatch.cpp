@@ -158,6 +158,11 @@ void OrderedBatch::run(const OrderedBatchJob& job) {
     if (observer) observer->busy(true);
 
     QString lastOutput;
+    // The photos of this run that could not keep their JPEG compression (the caller's tally, else
+    // the run's own).
+    std::shared_ptr<KeepJpegFallbacks> keepJpegFallbacks = job.inputs.keepJpegFallbacks;
+    if (!keepJpegFallbacks && job.inputs.options.keepJpegCompression)
+        keepJpegFallbacks = std::make_shared<KeepJpegFallbacks>();
     if (const QString problem = prepareOutputFolder(job.inputs.outputFolder); !problem.isEmpty()) {
         m_prompts.message(problem, Prompts::Icon::Error);
     } else {
@@ -166,6 +171,7 @@ void OrderedBatch::run(const OrderedBatchJob& job) {
         for (int i = 0; i < count; ++i)
             s.photos.push_back(m_photos.at(i));
         s.plan = planBatch(m_photos, job.inputs, job.rename);
+        s.plan.keepJpegFallbacks = keepJpegFallbacks;
         s.budget = std::make_unique<MemoryBudget>(job.memoryLimit > 0 ? job.memoryLimit
                                                                       : MemoryBudget::machineDefault());
         s.results.resize(size_t(count));
@@ -216,12 +222,15 @@ void OrderedBatch::run(const OrderedBatchJob& job) {
     // The bar is back at rest before the message: no "Uploading..." behind it or after it.
     if (observer) observer->progress(0, count);
     // Photos that failed are named even when none was written or the folder opens instead.
-    if ((m_completed > 0 && !m_openFolderFlag) || !m_failures.empty()) {
+    // Photos that could not keep their JPEG compression are said too: the person asked for it.
+    const QString reencoded = keepJpegFallbacks ? keepJpegFallbacks->windowSummary() : QString();
+    if ((m_completed > 0 && !m_openFolderFlag) || !m_failures.empty() || !reencoded.isEmpty()) {
         QString text = m_completed > 0 ? BatchRun::completionMessage(m_completed) : QString();
         if (m_upload->connected() && m_completed > 0) text += QStringLiteral("\n\n") + m_upload->summary();
         if (!m_failures.empty())
             text +=
                 (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + BatchRun::failureSummary(m_failures);
+        if (!reencoded.isEmpty()) text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + reencoded;
         m_prompts.message(text, m_failures.empty() ? Prompts::Icon::Information : Prompts::Icon::Warning);
     }
     m_upload->end();

@@ -1,6 +1,7 @@
 #include "batch/PhotoPipeline.h"
 
 #include "batch/BatchUploads.h"
+#include "batch/KeepJpegCompression.h"
 #include "batch/MemoryBudget.h"
 #include "batch/SaveInFormat.h"
 #include "editor/EditorEngine.h"
@@ -40,6 +41,11 @@ QImage previewOf(const QImage& out, QSize box) {
                                ? out.scaled(2 * fit, Qt::IgnoreAspectRatio, Qt::FastTransformation)
                                : out;
     return sampled.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+bool writesJpeg(const QString& outputPath) {
+    const QString ext = QFileInfo(outputPath).suffix().toLower();
+    return ext == QLatin1String("jpg") || ext == QLatin1String("jpeg");
 }
 
 } // namespace
@@ -119,6 +125,29 @@ RenderedPhoto PhotoWorker::render(int i, const Options& options) {
             reservation.emplace(*m_budget, need);
         }
         m_editor.currentPhotoIndex = i;
+        OutputOptions saveOptions = m_plan.options;
+        if (options.newDpi) saveOptions.new_dpi = options.newDpi(saveOptions.new_dpi);
+        SaveHooks hooks;
+        hooks.exifBatchEdits = m_plan.exifBatchEdits;
+        hooks.keepJpegFallbacks = m_plan.keepJpegFallbacks.get();
+        hooks.gifProgress = options.gifProgress;
+        hooks.encodeBuffer = &m_encodeBuffer;
+        if (saveOptions.keepJpegCompression && writesJpeg(outputPath)) {
+            // Only the pixels under the marks are decoded; a photo that cannot keep its
+            // compression is rendered whole below and written the ordinary way.
+            auto file = std::make_unique<AtomicFile>(outputPath);
+            QImage preview;
+            const KeepJpegOutcome kept =
+                renderKeepingJpeg(m_editor, photoPath, *file, saveOptions, hooks,
+                                  options.preview ? &preview : nullptr, options.previewBox);
+            if (kept.written) {
+                if (options.preview) rendered.preview = previewOf(preview, options.previewBox);
+                rendered.file = std::move(file);
+                return rendered;
+            }
+            if (hooks.keepJpegFallbacks) hooks.keepJpegFallbacks->add(kept.reason);
+            saveOptions.keepJpegCompression = false;
+        }
         const RenderResult shown = m_editor.showpic(photoPath, RenderPurpose::Output);
         // Undecodable: never save the previous photo under this one's name.
         if (!shown) throw Error(shown.reason);
@@ -127,13 +156,6 @@ RenderedPhoto PhotoWorker::render(int i, const Options& options) {
         if (options.preview && !m_plan.writesGif(i))
             rendered.preview = previewOf(m_editor.outputPicture(), options.previewBox);
         auto file = std::make_unique<AtomicFile>(outputPath);
-        SaveHooks hooks;
-        hooks.exifBatchEdits = m_plan.exifBatchEdits;
-        hooks.keepJpegFallbacks = m_plan.keepJpegFallbacks.get();
-        hooks.gifProgress = options.gifProgress;
-        hooks.encodeBuffer = &m_encodeBuffer;
-        OutputOptions saveOptions = m_plan.options;
-        if (options.newDpi) saveOptions.new_dpi = options.newDpi(saveOptions.new_dpi);
         saveInFormat(m_editor, photoPath, *file, m_plan.formatIndex, saveOptions, hooks);
         rendered.file = std::move(file);
     } catch (const std::exception& e) {

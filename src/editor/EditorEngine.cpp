@@ -93,6 +93,18 @@ void EditorEngine::DeselectAll() {
 }
 
 RenderResult EditorEngine::showpic(const QString& path, RenderPurpose purpose) {
+    return show(path, purpose, nullptr, nullptr);
+}
+
+RenderResult EditorEngine::showpicUndecoded(const QString& path, QImage raster,
+                                            const EncodingParams& params) {
+    if (path.isEmpty() || raster.isNull() || raster.format() != QImage::Format_ARGB32)
+        return RenderResult::failed(QStringLiteral("%1: no picture").arg(path));
+    return show(path, RenderPurpose::Output, &raster, &params);
+}
+
+RenderResult EditorEngine::show(const QString& path, RenderPurpose purpose, QImage* undecoded,
+                                const EncodingParams* undecodedParams) {
     RenderResult result;
     bool decoded = true;
     bool rendered = true;
@@ -100,6 +112,7 @@ RenderResult EditorEngine::showpic(const QString& path, RenderPurpose purpose) {
     try {
         if (!path.isEmpty()) {
             m_purpose = purpose;
+            m_undecoded = false;
             m_mask = QImage();
             m_loadedMask = QImage();
             // The batch is done with the previous photo: its raster takes the next one when the
@@ -115,7 +128,9 @@ RenderResult EditorEngine::showpic(const QString& path, RenderPurpose purpose) {
                 }
             }
             try {
-                DecodedImage d = decode(path, previous);
+                if (undecoded) previous = QImage(); // the caller's raster takes the photo's place
+                DecodedImage d = undecoded ? DecodedImage{std::move(*undecoded), false, *undecodedParams}
+                                           : decode(path, previous);
                 QImage picture = d.image.format() == QImage::Format_ARGB32
                                      ? std::move(d.image)
                                      : d.image.convertToFormat(QImage::Format_ARGB32);
@@ -126,6 +141,7 @@ RenderResult EditorEngine::showpic(const QString& path, RenderPurpose purpose) {
                     // Not the colours hidden under transparent pixels (black, mostly).
                     picture = codec::flattenOverWhite(picture);
                 m_loaded = std::move(picture);
+                m_undecoded = undecoded != nullptr;
                 m_loadedPath = path;
                 m_loadedParams = d.params;
             } catch (const std::exception& e) {
@@ -202,7 +218,8 @@ void EditorEngine::renderFromLoaded() {
     QImage* mask = output && !m_mask.isNull() ? &m_mask : nullptr;
     QImage photo = m_loaded;
     if (rotation.applyToAllImages && !rotation.isNeutral()) applyRotation(photo, mask, rotation, output);
-    applyCrop(photo, mask, crop);
+    // A photo that was not decoded comes as the crop leaves it.
+    if (!m_undecoded) applyCrop(photo, mask, crop);
     m_unresized = std::move(photo);
 }
 
@@ -348,6 +365,7 @@ RenderResult EditorEngine::showpic(const QImage& picture) {
         // The transparency of the photo shown before (an animation's first frame) is not this
         // picture's.
         m_mask = QImage();
+        m_undecoded = false;
         m_unresized = p;
         ResizeRule& rule = m_design.resize;
         if (rule.active) rule.Apply(p, nullptr);
@@ -399,7 +417,9 @@ RenderResult EditorEngine::SavePicRead(const QString& source, const QString& tar
         const QImage mask =
             m_mask.isNull() || m_purpose == RenderPurpose::Output ? m_mask : alphaMask(m_view.photo());
         const bool withMask = !mask.isNull() && mask.size() == m_output.size();
-        applyAlphaMask(m_output, withMask ? mask : QImage());
+        // Pixels of a photo that was not decoded are read only where its caller decoded them;
+        // making all of them opaque would bring every page of the raster in.
+        if (withMask || !m_undecoded) applyAlphaMask(m_output, withMask ? mask : QImage());
         if (withMask) uniteWithLayerCoverage(m_output, m_view.photo(), m_view);
         m_outputParams = params;
 

@@ -100,6 +100,12 @@ public:
     // A picture that comes from no file (animated GIF frames): it becomes the unresized and shown
     // photo and the resize rule is applied; effect, crop, rotation and layers stay as they are.
     RenderResult showpic(const QImage& picture);
+    // An output rendering of a photo that is not decoded: the design is laid on raster (ARGB32,
+    // the photo's size as the crop leaves it, its pixels not read) as on the photo at path with
+    // the file's params. The
+    // caller writes the pixels the output needs into the raster's memory before SavePicRead; the
+    // rest stays as it was. For a save that encodes only what the marks touch.
+    RenderResult showpicUndecoded(const QString& path, QImage raster, const EncodingParams& params);
 
     // Renders the shown photo with every layer at scale 1 into the output picture (alpha from the
     // transparency mask when there is one, else 255) with the source file's encoding parameters;
@@ -187,6 +193,8 @@ public:
 
 private:
     ObserverList<UndoStepKeeper> m_undoKeepers;
+    RenderResult show(const QString& path, RenderPurpose purpose, QImage* undecoded,
+                      const EncodingParams* undecodedParams);
     void renderFromLoaded();
     void throwOnAllocationFailure();
     // A layer that refused to draw since the last check: thrown as the reason when fails, else
@@ -207,6 +215,7 @@ private:
     QImage m_mask;
     QString m_loadedPath;
     EncodingParams m_loadedParams;
+    bool m_undecoded = false; // the loaded photo came from showpicUndecoded
     QImage m_output;
     EncodingParams m_outputParams;
     // The relative values of every layer, then the frame's, as the output run began; empty: no run.

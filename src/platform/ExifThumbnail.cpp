@@ -30,14 +30,15 @@ Exiv2::URational rational(double value) {
     return {uint32_t(std::nearbyint(value * 1000)), 1000};
 }
 
-QImage thumbnailOf(const QImage& picture) {
+// stated: the size of the picture the thumbnail stands for (picture may be a smaller copy of it).
+QImage thumbnailOf(const QImage& picture, QSize stated) {
     // The JPEG ignores alpha, so the thumbnail does too: the same pixels read as opaque.
     const QImage argb = picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_RGB32
                             ? picture
                             : picture.convertToFormat(QImage::Format_ARGB32);
     const QImage opaque(argb.constBits(), argb.width(), argb.height(), argb.bytesPerLine(),
                         QImage::Format_RGB32);
-    QSize size = argb.size();
+    QSize size = stated;
     if (size.width() > kExifThumbnailSide || size.height() > kExifThumbnailSide)
         size =
             size.scaled(kExifThumbnailSide, kExifThumbnailSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
@@ -59,6 +60,11 @@ QByteArray encodeBlock(const QByteArray& original, Exiv2::ByteOrder order, const
 } // namespace
 
 QByteArray exifWithFreshThumbnail(const QByteArray& exif, const QImage& picture, double dpiX, double dpiY) {
+    return exifWithFreshThumbnail(exif, picture, picture.size(), dpiX, dpiY);
+}
+
+QByteArray exifWithFreshThumbnail(const QByteArray& exif, const QImage& picture, QSize pictureSize,
+                                  double dpiX, double dpiY) {
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) return exif;
     initialise();
     Exiv2::ExifData data;
@@ -73,7 +79,7 @@ QByteArray exifWithFreshThumbnail(const QByteArray& exif, const QImage& picture,
         return exif;
     }
 
-    const QImage small = thumbnailOf(picture);
+    const QImage small = thumbnailOf(picture, pictureSize);
     try {
         if (exif.isEmpty()) {
             // A new block gets the tags every EXIF reader expects.
@@ -85,8 +91,8 @@ QByteArray exifWithFreshThumbnail(const QByteArray& exif, const QImage& picture,
             version.read(reinterpret_cast<const Exiv2::byte*>("0230"), 4);
             data["Exif.Photo.ExifVersion"] = version;
             data["Exif.Photo.ColorSpace"] = uint16_t(1);
-            data["Exif.Photo.PixelXDimension"] = uint32_t(picture.width());
-            data["Exif.Photo.PixelYDimension"] = uint32_t(picture.height());
+            data["Exif.Photo.PixelXDimension"] = uint32_t(pictureSize.width());
+            data["Exif.Photo.PixelYDimension"] = uint32_t(pictureSize.height());
         }
         if (dpiX > 0 && dpiY > 0 && data.findKey(Exiv2::ExifKey("Exif.Image.XResolution")) != data.end()) {
             data["Exif.Image.XResolution"] = rational(dpiX);
@@ -94,9 +100,9 @@ QByteArray exifWithFreshThumbnail(const QByteArray& exif, const QImage& picture,
             data["Exif.Image.ResolutionUnit"] = uint16_t(2);
         }
         if (data.findKey(Exiv2::ExifKey("Exif.Photo.PixelXDimension")) != data.end())
-            data["Exif.Photo.PixelXDimension"] = uint32_t(picture.width());
+            data["Exif.Photo.PixelXDimension"] = uint32_t(pictureSize.width());
         if (data.findKey(Exiv2::ExifKey("Exif.Photo.PixelYDimension")) != data.end())
-            data["Exif.Photo.PixelYDimension"] = uint32_t(picture.height());
+            data["Exif.Photo.PixelYDimension"] = uint32_t(pictureSize.height());
 
         // A block crowded by other data gets a coarser thumbnail, and none at all as a last resort.
         for (int quality : {85, 60, 35}) {

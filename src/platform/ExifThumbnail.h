@@ -17,5 +17,9 @@ inline constexpr int kExifThumbnailSide = 160;
 // where the block has those tags; always small enough for a JPEG APP1 segment when the block was.
 // A block that cannot be read is returned as it is.
 QByteArray exifWithFreshThumbnail(const QByteArray& exif, const QImage& picture, double dpiX, double dpiY);
+// The same with the thumbnail made from a smaller picture of the same shape (such as a JPEG's
+// eighth-scale picture); the sizes stated are pictureSize.
+QByteArray exifWithFreshThumbnail(const QByteArray& exif, const QImage& picture, QSize pictureSize,
+                                  double dpiX, double dpiY);
 
 } // namespace pellucor::codec

@@ -37,9 +37,13 @@ private:
 };
 
 // Collects bits most significant first and appends whole bytes to out, a zero after every 0xFF.
+// Bytes reach out in batches: out holds them all after padToByte(), appendRaw() or the end.
 class StuffingBitWriter {
 public:
     explicit StuffingBitWriter(QByteArray& out) : m_out(out) {}
+    ~StuffingBitWriter() { flush(); }
+    StuffingBitWriter(const StuffingBitWriter&) = delete;
+    StuffingBitWriter& operator=(const StuffingBitWriter&) = delete;
 
     void put(std::uint32_t bits, int count) { // count 0..32; bits above count must be zero
         if (count == 0) return;
@@ -61,6 +65,7 @@ public:
         if (fill) put((1u << fill) - 1, fill);
         while (m_count >= 8)
             emitByte();
+        flush();
     }
     // Raw bytes (a marker, or stuffed data copied whole) at a byte boundary.
     void appendRaw(const char* data, qsizetype size) {
@@ -70,10 +75,18 @@ public:
     bool aligned() const { return m_count == 0; }
 
 private:
+    void flush() {
+        if (m_fill) m_out.append(m_buffer, m_fill);
+        m_fill = 0;
+    }
+    void pushByte(char b) {
+        if (m_fill == kBuffer) flush();
+        m_buffer[m_fill++] = b;
+    }
     void emitByte() {
         const char b = static_cast<char>(m_acc >> 56);
-        m_out.append(b);
-        if (b == char(0xFF)) m_out.append('\0');
+        pushByte(b);
+        if (b == char(0xFF)) pushByte('\0');
         m_acc <<= 8;
         m_count -= 8;
     }
@@ -81,8 +94,12 @@ private:
         const std::uint32_t word = static_cast<std::uint32_t>(m_acc >> 32);
         // No 0xFF byte among the four: appended at once.
         if (!hasFF(word)) {
-            char bytes[4] = {char(word >> 24), char(word >> 16), char(word >> 8), char(word)};
-            m_out.append(bytes, 4);
+            if (m_fill > kBuffer - 4) flush();
+            m_buffer[m_fill] = char(word >> 24);
+            m_buffer[m_fill + 1] = char(word >> 16);
+            m_buffer[m_fill + 2] = char(word >> 8);
+            m_buffer[m_fill + 3] = char(word);
+            m_fill += 4;
             m_acc <<= 32;
             m_count -= 32;
             return;
@@ -95,9 +112,12 @@ private:
         return ((inverted - 0x01010101u) & ~inverted & 0x80808080u) != 0;
     }
 
+    static constexpr int kBuffer = 4096;
     QByteArray& m_out;
     std::uint64_t m_acc = 0;
     int m_count = 0;
+    char m_buffer[kBuffer];
+    int m_fill = 0;
 };
 
 } // namespace pellucor::codec::jpeg

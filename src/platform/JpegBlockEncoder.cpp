@@ -10,20 +10,42 @@ namespace pellucor::codec::jpeg {
 
 namespace {
 
-// Row u of the 8-point DCT-II with the JPEG scaling: F = M·S·Mᵀ gives
-// F(u, v) = ¼ C(u) C(v) Σ Σ s(x, y) cos((2x + 1)uπ/16) cos((2y + 1)vπ/16), C(0) = 1/√2.
-struct DctMatrix {
-    std::array<std::array<float, 8>, 8> m{}, transposed{};
-    DctMatrix() {
-        for (int u = 0; u < 8; ++u)
-            for (int x = 0; x < 8; ++x) {
-                m[size_t(u)][size_t(x)] = float(0.5 * (u == 0 ? std::numbers::sqrt2 / 2 : 1.0) *
-                                                std::cos((2 * x + 1) * u * std::numbers::pi / 16));
-                transposed[size_t(x)][size_t(u)] = m[size_t(u)][size_t(x)];
+// The 8-point DCT-II with the JPEG scaling, F(u) = ½ C(u) Σ s(x) cos((2x + 1)uπ/16), C(0) = 1/√2,
+// split by symmetry: even u take the sums s(x) + s(7 − x), odd u the differences, four terms each.
+struct HalfDct {
+    float even[4][4]{}, odd[4][4]{}; // [u / 2][x]
+    HalfDct() {
+        for (int h = 0; h < 4; ++h)
+            for (int x = 0; x < 4; ++x) {
+                const int ue = 2 * h, uo = 2 * h + 1;
+                even[h][x] = float(0.5 * (ue == 0 ? std::numbers::sqrt2 / 2 : 1.0) *
+                                   std::cos((2 * x + 1) * ue * std::numbers::pi / 16));
+                odd[h][x] = float(0.5 * std::cos((2 * x + 1) * uo * std::numbers::pi / 16));
             }
     }
+    // in[x][i] → out[u][i] for the 8 lanes i at once (lanes are rows or columns of the block).
+    void transform(const float (&in)[8][8], float (&out)[8][8]) const {
+        float sum[4][8], difference[4][8];
+        for (int x = 0; x < 4; ++x)
+            for (int i = 0; i < 8; ++i) {
+                sum[x][i] = in[x][i] + in[7 - x][i];
+                difference[x][i] = in[x][i] - in[7 - x][i];
+            }
+        for (int h = 0; h < 4; ++h) {
+            float e[8] = {}, o[8] = {};
+            for (int x = 0; x < 4; ++x)
+                for (int i = 0; i < 8; ++i) {
+                    e[i] += even[h][x] * sum[x][i];
+                    o[i] += odd[h][x] * difference[x][i];
+                }
+            for (int i = 0; i < 8; ++i) {
+                out[2 * h][i] = e[i];
+                out[2 * h + 1][i] = o[i];
+            }
+        }
+    }
 };
-const DctMatrix kDct;
+const HalfDct kDct;
 
 } // namespace
 
@@ -102,18 +124,28 @@ void BlockEncoder::convertMcu(int mx, int my) const {
     const auto* bits = reinterpret_cast<const QRgb*>(m_picture.constBits());
     const qsizetype stride = m_picture.bytesPerLine() / 4;
     // Pixels past the picture's edge repeat its last row and column, as encoders pad.
+    auto convert = [this](int at, QRgb p) {
+        const float r = float(qRed(p)), g = float(qGreen(p)), b = float(qBlue(p));
+        // The colour transform of JFIF (ITU-R BT.601 full range), level-shifted.
+        m_planes[0][at] = 0.299f * r + 0.587f * g + 0.114f * b - 128.0f;
+        m_planes[1][at] = -0.168735892f * r - 0.331264108f * g + 0.5f * b;
+        m_planes[2][at] = 0.5f * r - 0.418687589f * g - 0.081312411f * b;
+    };
+    if (m_frame.orientation() == 1) {
+        for (int py = 0; py < h; ++py) {
+            const QRgb* row = bits + qsizetype(std::min(my * h + py, lastY)) * stride;
+            for (int px = 0; px < w; ++px)
+                convert(py * 16 + px, row[std::min(mx * w + px, lastX)]);
+        }
+        return;
+    }
     for (int py = 0; py < h; ++py) {
         const int y = std::min(my * h + py, lastY);
         for (int px = 0; px < w; ++px) {
             const int x = std::min(mx * w + px, lastX);
             int u, v;
             m_frame.toUpright(x, y, u, v);
-            const QRgb p = bits[v * stride + u];
-            const float r = float(qRed(p)), g = float(qGreen(p)), b = float(qBlue(p));
-            // The colour transform of JFIF (ITU-R BT.601 full range), level-shifted.
-            m_planes[0][py * 16 + px] = 0.299f * r + 0.587f * g + 0.114f * b - 128.0f;
-            m_planes[1][py * 16 + px] = -0.168735892f * r - 0.331264108f * g + 0.5f * b;
-            m_planes[2][py * 16 + px] = 0.5f * r - 0.418687589f * g - 0.081312411f * b;
+            convert(py * 16 + px, bits[qsizetype(v) * stride + u]);
         }
     }
 }
@@ -135,17 +167,17 @@ void BlockEncoder::encode(int channel, int h, int v, int bx, int by, const std::
                     sum += plane[(oy + j * fy + dy) * 16 + ox + i * fx + dx];
             s[j][i] = sum * share;
         }
-    // Rows, then columns; the inner loops run along contiguous rows of the transposed matrix.
-    float t[8][8] = {};
+    // Along the rows (s read transposed: lanes are rows), then along the columns.
+    float columns[8][8], t[8][8], f[8][8];
+    for (int x = 0; x < 8; ++x)
+        for (int j = 0; j < 8; ++j)
+            columns[x][j] = s[j][x];
+    kDct.transform(columns, t); // t[u][j]
+    float rows[8][8];
     for (int j = 0; j < 8; ++j)
-        for (int x = 0; x < 8; ++x)
-            for (int u = 0; u < 8; ++u)
-                t[j][u] += kDct.transposed[size_t(x)][size_t(u)] * s[j][x];
-    float f[8][8] = {};
-    for (int y = 0; y < 8; ++y)
-        for (int vv = 0; vv < 8; ++vv)
-            for (int u = 0; u < 8; ++u)
-                f[vv][u] += kDct.m[size_t(vv)][size_t(y)] * t[y][u];
+        for (int u = 0; u < 8; ++u)
+            rows[j][u] = t[u][j];
+    kDct.transform(rows, f); // f[v][u]
     if (std::memcmp(quant, m_quant, sizeof m_quant) != 0) {
         std::memcpy(m_quant, quant, sizeof m_quant);
         for (int k = 0; k < 64; ++k)

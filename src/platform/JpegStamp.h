@@ -7,10 +7,14 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
+#include <QRgb>
 #include <QSize>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -43,6 +47,9 @@ struct StampInput {
     // The EXIF block written in place of the source's (from the TIFF header on); none: the
     // source's stays as it is.
     std::optional<QByteArray> exif;
+    // When set, takes the place of exif: the block made with the written file's eighth-scale
+    // picture at hand (StampResult::eighth), for a thumbnail of what was written.
+    std::function<QByteArray(const QImage& eighth)> exifFor;
     int newDpi = 0; // > 0: the JFIF density says so (a JFIF segment is added when there is none)
 };
 
@@ -59,6 +66,50 @@ struct StampResult {
     StampRoute route = StampRoute::CopiedEntropyData;
     int mcus = 0;
     int touchedMcus = 0;
+    // The written file as a decode at scale 1/8 shows it, roughly (each block's DC), in the stored
+    // frame: for a thumbnail or a preview without decoding the photo.
+    QImage eighth;
+};
+
+class StoredFrame;
+
+// The stamping in its steps, so that a caller can render the marks over only the pixels they
+// touch: open the file, plan with the touched cells, decode the touched MCUs into the picture
+// the marks are then laid on, write.
+class JpegStamper {
+public:
+    explicit JpegStamper(QByteArray source);
+    ~JpegStamper();
+    JpegStamper(const JpegStamper&) = delete;
+    JpegStamper& operator=(const JpegStamper&) = delete;
+
+    // Why the file cannot keep its compression; empty while it can.
+    const QString& refusal() const;
+    // The output's stored size: the file's, or the crop's.
+    QSize storedSize() const;
+    // Keeps only the file's pixels in stored (before plan): the output is the cropped MCU grid,
+    // lossless outside the marks. False, with the refusal, unless stored starts on an MCU
+    // boundary within the picture. A progressive file, or one whose tables lack codes the marks
+    // need, is refused when cropped.
+    bool setCrop(const QRect& stored);
+    // Which MCUs the cells (of storedSize()) touch; a baseline file is walked once here to find
+    // every MCU. False, with the refusal, for data that cannot be read.
+    bool plan(const TouchedCells& touched);
+    int mcus() const;
+    int touchedMcus() const;
+    // Writes the pixels of every touched MCU, as a decode of the whole file gives them, into an
+    // upright ARGB32 picture (bits, stride in pixels) through frame; other pixels are left alone
+    // or get the photo's own.
+    // Few MCUs are decoded region by region, many by decoding the file. False, with the refusal,
+    // when the data cannot be decoded.
+    bool decodeTouched(QRgb* bits, qsizetype stride, const StoredFrame& frame);
+    // The file with the touched blocks made from marked (the upright picture; only the touched
+    // MCUs' pixels are read), and input's metadata (source and touched are not read).
+    StampResult write(const StampInput& input);
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
 };
 
 // Never throws for a file it cannot take: that is a refusal (damaged data included).

@@ -5,6 +5,7 @@
 #include "batch/SaveInFormat.h"
 #include "editor/EditorEngine.h"
 #include "layers/TTextLayer.h"
+#include "platform/AtomicFile.h"
 #include "platform/ImageCodec.h"
 
 #include "platform/codec_fixtures.h"
@@ -199,4 +200,75 @@ TEST(KeepJpegCompression, OneLinePerReasonMostFrequentFirst) {
     EXPECT_EQ(tally.lines(),
               (QStringList{"--keep-jpeg-compression: 3 photos re-encoded: the design resizes them",
                            "--keep-jpeg-compression: 1 photo re-encoded: they are CMYK"}));
+}
+
+// A batch worker decodes only the MCUs under the marks: the file it writes is the one a whole
+// rendering gives, byte for byte (thumbnail included), upright or turned, and its preview shows
+// the written picture.
+TEST(KeepJpegCompression, DecodingOnlyUnderTheMarksWritesWhatAWholeRenderingWrites) {
+    TempDir dir;
+    for (int orientation : {1, 6}) {
+        const QString photo = writeJpeg(dir, QStringLiteral("photo%1.jpg").arg(orientation), orientation);
+        ScriptedPrompts prompts;
+        EditorEngine whole(&prompts);
+        Save save;
+        saveWithText(whole, photo, dir.filePath(QStringLiteral("whole%1.jpg").arg(orientation)), save);
+        ASSERT_EQ(save.fallbacks.count(), 0);
+
+        EditorEngine worker(&prompts);
+        worker.rendersOutputInPlace = true;
+        ASSERT_TRUE(worker.showpic(photo, RenderPurpose::Output));
+        auto text = std::make_unique<TTextLayer>(QStringList{"Pellucor"}, &worker.view(), TRototaBack{},
+                                                 TFontSizeBack{});
+        text->ttfc.Size = 12;
+        text->SetSize();
+        text->AutoCalcSize();
+        worker.design().layers.push_back(std::move(text));
+        worker.beginOutputRun();
+        OutputOptions options;
+        options.keepJpegCompression = true;
+        const QString output = dir.filePath(QStringLiteral("kept%1.jpg").arg(orientation));
+        AtomicFile file(output);
+        QImage preview;
+        const KeepJpegOutcome kept =
+            renderKeepingJpeg(worker, photo, file, options, {}, &preview, QSize(80, 80));
+        ASSERT_TRUE(kept.written) << kept.reason.toStdString();
+        file.commit();
+        worker.endOutputRun();
+        EXPECT_EQ(readAll(output), readAll(save.output)) << "orientation " << orientation;
+        const QImage written = decode(output).image;
+        ASSERT_FALSE(preview.isNull());
+        EXPECT_EQ(preview.size().width() > preview.size().height(), written.width() > written.height());
+        EXPECT_GE(std::max(preview.width(), preview.height()), 80);
+        EXPECT_LT(meanDifference(preview.scaled(written.size()), written), 12.0);
+    }
+}
+
+// Designs the undecoded photo cannot take are said before anything is written.
+TEST(KeepJpegCompression, DecodingOnlyUnderTheMarksRefusesWhatTheDesignChanges) {
+    TempDir dir;
+    const QString photo = writeJpeg(dir, "photo.jpg");
+    ScriptedPrompts prompts;
+    EditorEngine editor(&prompts);
+    ASSERT_TRUE(editor.showpic(photo, RenderPurpose::Output));
+    OutputOptions options;
+    options.keepJpegCompression = true;
+    editor.design().resize.active = true;
+    editor.design().resize.newWidth = QStringLiteral("80");
+    editor.design().resize.newHeight = QStringLiteral("60");
+    AtomicFile file(dir.filePath("out.jpg"));
+    EXPECT_EQ(renderKeepingJpeg(editor, photo, file, options, {}).reason,
+              QStringLiteral("the design resizes them"));
+    editor.design().resize.active = false;
+    editor.design().effectId = 12;
+    EXPECT_EQ(renderKeepingJpeg(editor, photo, file, options, {}).reason,
+              QStringLiteral("the design applies a photo effect to them"));
+    // A tiled mark touches every block: the ordinary encoder is the faster way.
+    editor.design().effectId = -1;
+    auto text =
+        std::make_unique<TTextLayer>(QStringList{"Pellucor"}, &editor.view(), TRototaBack{}, TFontSizeBack{});
+    text->isTile = true;
+    editor.design().layers.push_back(std::move(text));
+    EXPECT_EQ(renderKeepingJpeg(editor, photo, file, options, {}).reason,
+              QStringLiteral("the design tiles a mark over them (every block would be encoded again)"));
 }

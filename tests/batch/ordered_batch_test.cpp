@@ -3,6 +3,7 @@
 #include "batch/OrderedBatch.h"
 #include "editor/EditorEngine.h"
 #include "layers/TTextLayer.h"
+#include "platform/ImageCodec.h"
 #include "shell/PhotoList.h"
 #include "support/Pictures.h"
 #include "support/RecordingBatchObserver.h"
@@ -183,4 +184,31 @@ TEST(OrderedBatch, APhotoThatFailsIsSkippedAndTheRestWritten) {
     EXPECT_FALSE(f.observer.results.at(1).reason.isEmpty());
     EXPECT_EQ(f.batch.completed(), 4);
     EXPECT_EQ(f.batch.lastCommittedPhoto(), 4);
+}
+
+// With "Keep the photo's own compression" ticked, the completion message says why photos were
+// encoded again, once per reason: the crop keeps the first JPEG photo's compression (its corner
+// on the 16-pixel grid) but not the others'.
+TEST(OrderedBatch, TheCompletionMessageSaysWhyPhotosCouldNotKeepTheirCompression) {
+    Fixture f;
+    OrderedBatch& batch = f.ordered("out", 1, 2);
+    f.job.inputs.options.keepJpegCompression = true;
+    batch.run(f.job);
+    EXPECT_EQ(batch.completed(), 5);
+    EXPECT_EQ(
+        f.prompts.messages,
+        QStringList{BatchRun::completionMessage(5) +
+                    "\n\nKeep the photo's own compression: 2 photos re-encoded: the design crops them off "
+                    "the photo's 16 x 16 pixel blocks\n"
+                    "Keep the photo's own compression: 2 photos re-encoded: they are not JPEG files"});
+    const ImageInfo cut = probe(f.dir.filePath("out/p0.jpg"));
+    EXPECT_EQ(QSize(cut.width, cut.height), QSize(144, 108));
+    // Without the crop the JPEG photos keep theirs; the PNG photos are said.
+    f.prompts.messages.clear();
+    f.editor.crop = CropSettings{};
+    f.ordered("kept", 1, 2).run(f.job);
+    EXPECT_EQ(
+        f.prompts.messages,
+        QStringList{BatchRun::completionMessage(5) +
+                    "\n\nKeep the photo's own compression: 2 photos re-encoded: they are not JPEG files"});
 }

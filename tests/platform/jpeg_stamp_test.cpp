@@ -327,6 +327,55 @@ TEST_P(StampLayouts, UntouchedBlocksKeepTheirCoefficientsAndPixels) {
     EXPECT_EQ(readCoefficients(s.result.bytes).progressive, f.progressive);
 }
 
+// The batch lays the marks on a photo decoded only under them: those MCUs decode exactly as in
+// the whole file (edges of the photo, every sampling, restart markers, progressive), whether a
+// few are decoded region by region or most of them by decoding the file.
+TEST_P(StampLayouts, TouchedMcusDecodeAsTheWholeFileDoes) {
+    const Fixture f = GetParam();
+    const QSize stored(203, 141);
+    constexpr QRgb kUntouched = 0x12345678u;
+    for (int orientation : {1, 6}) {
+        const QByteArray exif = orientation != 1 ? exifWithOrientation(orientation) : QByteArray();
+        const QByteArray source =
+            encodeFixture(test::photoLike(stored.width(), stored.height()), f, 92, exif);
+        const QImage whole = decodeData(source, QStringLiteral("source.jpg")).image; // upright
+        const StoredFrame frame(stored.width(), stored.height(), orientation);
+        const Coefficients layout = readCoefficients(source);
+        for (bool most : {false, true}) {
+            TouchedCells cells(stored);
+            for (QPoint p : {QPoint(0, 0), QPoint(202, 140), QPoint(100, 70), QPoint(202, 3), QPoint(5, 140)})
+                cells.markPixel(p.x(), p.y());
+            if (most)
+                for (int y = 0; y < 120; y += 8)
+                    for (int x = 0; x < stored.width(); x += 8)
+                        cells.markPixel(x, y);
+            JpegStamper stamper(source);
+            ASSERT_TRUE(stamper.plan(cells)) << stamper.refusal().toStdString();
+            QImage target(whole.size(), QImage::Format_ARGB32);
+            target.fill(kUntouched);
+            ASSERT_TRUE(stamper.decodeTouched(reinterpret_cast<QRgb*>(target.bits()),
+                                              target.bytesPerLine() / 4, frame))
+                << stamper.refusal().toStdString();
+            int compared = 0;
+            for (int y = 0; y < stored.height(); ++y)
+                for (int x = 0; x < stored.width(); ++x) {
+                    int u, v;
+                    frame.toUpright(x, y, u, v);
+                    if (mcuTouched(cells, layout.maxH, layout.maxV, x, y)) {
+                        ASSERT_EQ(target.pixel(u, v), whole.pixel(u, v))
+                            << f.name << " orientation " << orientation << " most " << most << " at " << x
+                            << "," << y;
+                        ++compared;
+                    } else if (target.pixel(u, v) != kUntouched) {
+                        // The whole file may be decoded straight into the picture.
+                        ASSERT_EQ(target.pixel(u, v), whole.pixel(u, v));
+                    }
+                }
+            EXPECT_GT(compared, most ? stored.width() * 100 : 150);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, StampLayouts,
                          ::testing::Values(Fixture{"s420", 2, 2, 0, false, false},
                                            Fixture{"s444", 1, 1, 0, false, false},
@@ -450,3 +499,65 @@ TEST(JpegStamp, MetadataFollowsTheOrdinaryWriter) {
 }
 
 } // namespace
+
+// A crop whose corner lies on an MCU boundary keeps the blocks it cuts out, coefficients and all;
+// one off the grid is refused with the reason.
+TEST(JpegStamp, ACropOnMcuBoundariesKeepsTheBlocksItCutsOut) {
+    for (const Fixture& f :
+         {Fixture{"s420", 2, 2, 3, false, false}, Fixture{"s444", 1, 1, 0, false, false}}) {
+        const QByteArray source = encodeFixture(test::photoLike(203, 141), f);
+        const QRect crop(32, 16, 150, 101);
+        JpegStamper stamper(source);
+        ASSERT_TRUE(stamper.setCrop(crop)) << stamper.refusal().toStdString();
+        ASSERT_EQ(stamper.storedSize(), crop.size());
+        const QRect patch(40, 30, 20, 15); // in the crop
+        TouchedCells cells(crop.size());
+        for (int y = patch.top(); y <= patch.bottom(); ++y)
+            for (int x = patch.left(); x <= patch.right(); ++x)
+                cells.markPixel(x, y);
+        ASSERT_TRUE(stamper.plan(cells));
+        QImage marked(crop.size(), QImage::Format_ARGB32);
+        marked.fill(0xFF000000u);
+        ASSERT_TRUE(stamper.decodeTouched(reinterpret_cast<QRgb*>(marked.bits()), marked.bytesPerLine() / 4,
+                                          StoredFrame(crop.width(), crop.height(), 1)));
+        QPainter(&marked).fillRect(patch, QColor(220, 30, 40));
+        StampInput input;
+        input.marked = marked;
+        const StampResult result = stamper.write(input);
+        ASSERT_TRUE(result.refusal.isEmpty()) << result.refusal.toStdString();
+        EXPECT_EQ(probeData(result.bytes, QStringLiteral("out.jpg")).width, crop.width());
+        EXPECT_EQ(probeData(result.bytes, QStringLiteral("out.jpg")).height, crop.height());
+        const Coefficients before = readCoefficients(source), after = readCoefficients(result.bytes);
+        ASSERT_TRUE(after.ok);
+        int kept = 0, changed = 0;
+        for (size_t c = 0; c < after.components.size(); ++c) {
+            const auto& comp = after.components[c];
+            const int fx = after.maxH / comp.h, fy = after.maxV / comp.v;
+            const int offX = crop.left() / (8 * fx), offY = crop.top() / (8 * fy);
+            for (int by = 0; by < comp.high; ++by)
+                for (int bx = 0; bx < comp.wide; ++bx) {
+                    const bool same =
+                        std::equal(after.block(int(c), bx, by), after.block(int(c), bx, by) + 64,
+                                   before.block(int(c), bx + offX, by + offY));
+                    if (cells.anyIn(bx * 8 * fx, by * 8 * fy, (bx + 1) * 8 * fx, (by + 1) * 8 * fy)) {
+                        changed += same ? 0 : 1;
+                        continue;
+                    }
+                    EXPECT_TRUE(same) << f.name << " component " << c << " block " << bx << "," << by;
+                    ++kept;
+                }
+        }
+        EXPECT_GT(kept, 100);
+        EXPECT_GT(changed, 0);
+        // Where the mark is, the output shows it.
+        const QImage out = decodeData(result.bytes, QStringLiteral("out.jpg")).image;
+        const QRgb red = out.pixel(patch.center());
+        EXPECT_GT(qRed(red), 180) << f.name;
+        EXPECT_LT(qGreen(red), 80) << f.name;
+
+        JpegStamper off(source);
+        EXPECT_FALSE(off.setCrop(QRect(4, 0, 100, 100)));
+        EXPECT_EQ(off.refusal(), f.lumaH == 2 ? "the design crops them off the photo's 16 x 16 pixel blocks"
+                                              : "the design crops them off the photo's 8 x 8 pixel blocks");
+    }
+}

@@ -130,6 +130,26 @@ void addBatchStops(TourStops& stops, AppStartup& app) {
         w->RunbuttonClick();
         w->hide();
     });
+    stops.add("batch-keep-jpeg", [&app] {
+        // "Keep the photo's own compression" ticked: the quality greyed, and the completion
+        // message names the photos that were encoded again (the PNG ones) and why.
+        BatchScene s(app);
+        if (s.photos.count() == 0) {
+            fail("batch-keep-jpeg", "no demo photos in " + app.folders().programFolder + "Demo/photos");
+            return;
+        }
+        TRUN_FORM* w = s.window.get();
+        w->show();
+        w->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(1);
+        w->findChild<QAbstractButton*>(QStringLiteral("keepJpegCompression"))->setChecked(true);
+        auto* folder = w->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+        folder->setText(folder->text() + QStringLiteral("-kept"));
+        snap(w, "batch-keep-jpeg-idle");
+        snapNextBox("batch-keep-jpeg-message", QMessageBox::Ok);
+        w->RunbuttonClick();
+        snap(w, "batch-keep-jpeg-finished");
+        w->hide();
+    });
     stops.add("ftp", [&app] {
         pellucor::IniFile ini(app.folders().dataFolder + QStringLiteral("Setup.ini"));
         ini.writeString("Setup", "FtpHostname", "ftp.example.org");
