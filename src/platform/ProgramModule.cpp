@@ -27,9 +27,9 @@ std::string moduleFolder() {
     return folder + "/../lib/pellucor/";
 }
 
-[[noreturn]] void cannotLoad(const std::string& path, const QString& why) {
-    throw Error(QStringLiteral("cannot load the program's module %1 (%2); reinstall Pellucor")
-                    .arg(QString::fromLocal8Bit(path.c_str()), why));
+// why names the file: the loader's own words do.
+[[noreturn]] void cannotLoad(const QString& why) {
+    throw Error(QStringLiteral("cannot load the program's module %1; reinstall Pellucor").arg(why));
 }
 
 } // namespace
@@ -43,13 +43,14 @@ const void* programModule(const char* name) {
     const std::string path = moduleFolder() + "pellucor-" + name + ".so";
     // Never closed: the library behind it keeps threads, caches and exit handlers of its own.
     void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
-    if (handle == nullptr) cannotLoad(path, QString::fromLocal8Bit(dlerror()));
+    if (handle == nullptr) cannotLoad(QStringLiteral("(%1)").arg(QString::fromLocal8Bit(dlerror())));
     using Entry = const void* (*)();
     const auto entry = reinterpret_cast<Entry>(dlsym(handle, "pellucorModuleEntries"));
     const void* table = entry != nullptr ? entry() : nullptr;
     // Every table begins with the kModuleTables it was built with.
     if (table == nullptr || *static_cast<const int*>(table) != kModuleTables)
-        cannotLoad(path, QStringLiteral("it belongs to another build"));
+        cannotLoad(
+            QStringLiteral("%1: it belongs to another build").arg(QString::fromLocal8Bit(path.c_str())));
     opened.emplace(name, table);
     return table;
 }
