@@ -11,7 +11,9 @@ set(_pellucor_allowed_editor editor layers adjustments shell platform textures)
 set(_pellucor_allowed_batch batch editor layers adjustments periphery shell platform textures)
 set(_pellucor_allowed_cli cli ${_pellucor_allowed_batch})
 set(_pellucor_allowed_app app ${_pellucor_allowed_batch})
-set(_pellucor_folders platform shell periphery layers adjustments editor batch cli app textures)
+# The program's modules (src/modules) sit on the platform layer and are opened by it.
+set(_pellucor_allowed_modules modules platform)
+set(_pellucor_folders platform shell periphery layers adjustments editor batch cli app textures modules)
 
 # Inside the desktop program the same holds one level down: the composition root (src/app itself,
 # beside main.cpp) and the screen tour see every window; windows follow the core's order; the

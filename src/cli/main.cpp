@@ -1,108 +1,61 @@
-// pellucor-batch: the watermarking batch without a window.
+// pellucor-batch: a launcher that answers --help and --version itself and hands every other
+// command line to the engine module (lib/pellucor/pellucor-batch-engine.so beside the program
+// folder). Loading the engine maps Qt, the codecs and their libraries, some hundred shared
+// objects; a question about the program itself needs none of them.
 
-#include "cli/BatchArguments.h"
-#include "cli/HeadlessBatch.h"
-#include "cli/HotFolder.h"
-#include "cli/Terminal.h"
-#include "periphery/UpdateCheck.h"
+#include "cli/BatchUsage.h"
+#include "periphery/OwnVersion.h"
 
-#include <QGuiApplication>
+#include <dlfcn.h>
+#include <unistd.h>
 
-#include <malloc.h>
+#include <string.h> // memrchr
 
-#include <atomic>
-#include <csignal>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 
 namespace {
 
-std::atomic<bool> g_stop{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+constexpr char kEngine[] = "/../lib/pellucor/pellucor-batch-engine.so";
 
-// The first Ctrl+C or SIGTERM finishes the photo in progress and stops; a second one ends the
-// program.
-extern "C" void onInterrupt(int signal) {
-    g_stop.store(true);
-    std::signal(signal, SIG_DFL);
-}
-
-// Qt's own notes (a missing runtime folder and the like) are not the user's business on a
-// terminal; its errors still are.
-void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type == QtCriticalMsg || type == QtFatalMsg || qEnvironmentVariableIsSet("PELLUCOR_QT_MESSAGES"))
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-}
-
-void print(std::FILE* to, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), to);
-    std::fflush(to);
-}
-
-// --help and --version answer before anything is started: no application, no platform plugin.
-// Anything else (or arguments that do not parse here, Qt's own among them) goes the full way.
-bool answeredAtOnce(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    pellucor::BatchArguments job;
-    try {
-        job = pellucor::parseBatchArguments(arguments);
-    } catch (const pellucor::UsageError&) {
-        return false;
-    }
-    using Action = pellucor::BatchArguments::Action;
-    if (job.action == Action::Help)
-        print(stdout, pellucor::batchUsage());
-    else if (job.action == Action::Version)
-        print(stdout, QStringLiteral("pellucor-batch %1\n").arg(QLatin1String(pellucor::kOwnVersion)));
-    else
-        return false;
+// Where the engine lies: lib/pellucor/ next to the program's bin/ folder, in the build tree as
+// once installed. In plain C: the C++ runtime is one more library to load.
+bool enginePath(char (&path)[PATH_MAX]) {
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path);
+    if (n <= 0 || std::size_t(n) >= sizeof path) return false;
+    char* slash = static_cast<char*>(memrchr(path, '/', std::size_t(n)));
+    if (slash == nullptr || std::size_t(slash - path) + sizeof kEngine > sizeof path) return false;
+    std::memcpy(slash, kEngine, sizeof kEngine);
     return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (answeredAtOnce(argc, argv)) return 0;
-    // Every photo is tens of megabytes. Left to its defaults, glibc maps each such block anew and
-    // returns it when freed, so the next photo faults the same amount of fresh pages in again
-    // (a seventh of a batch's time on virtual machines). Kept in the heap, the memory of one photo
-    // serves the next.
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    // Text layers need fonts, and fonts need a GUI application; no screen is needed for them.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    qInstallMessageHandler(qtMessages);
-    QGuiApplication app(argc, argv);
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
-
-    pellucor::BatchArguments job;
-    try {
-        job = pellucor::parseBatchArguments(arguments);
-    } catch (const pellucor::UsageError& e) {
-        print(stderr, QStringLiteral("pellucor-batch: %1\n\n%2").arg(e.message, pellucor::batchUsage()));
-        return pellucor::kExitUsage;
+    // Only a first argument is answered here: later ones depend on what comes before them
+    // (a bad value, "--" before them), which the engine's parser judges.
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(pellucor::kBatchUsage, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    using Action = pellucor::BatchArguments::Action;
-    switch (job.action) {
-    case Action::Help:
-        print(stdout, pellucor::batchUsage());
-        return 0;
-    case Action::Version:
-        print(stdout, QStringLiteral("pellucor-batch %1\n").arg(QLatin1String(pellucor::kOwnVersion)));
-        return 0;
-    case Action::Describe: {
-        pellucor::Terminal terminal(false);
-        return pellucor::describeTemplate(job.templatePath, terminal);
+    if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("pellucor-batch %s\n", pellucor::kOwnVersion);
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    case Action::Run:
-        break;
+    char path[PATH_MAX];
+    void* engine = enginePath(path) ? dlopen(path, RTLD_LAZY | RTLD_LOCAL) : nullptr;
+    if (engine == nullptr) {
+        const char* why = dlerror();
+        std::fprintf(stderr, "pellucor-batch: cannot load its engine (%s); reinstall Pellucor.\n",
+                     why != nullptr ? why : "the program's own path is unknown");
+        return 2;
     }
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
-    pellucor::Terminal terminal(!job.quiet);
-    if (!job.watchFolder.isEmpty()) return pellucor::HotFolder(job, terminal, g_stop).run();
-    return pellucor::runHeadlessBatch(job, terminal, g_stop);
+    using Main = int (*)(int, char**);
+    auto run = reinterpret_cast<Main>(dlsym(engine, "pellucorBatchMain"));
+    if (run == nullptr) {
+        std::fprintf(stderr, "pellucor-batch: %s is not this version's engine; reinstall Pellucor.\n", path);
+        return 2;
+    }
+    return run(argc, argv);
 }

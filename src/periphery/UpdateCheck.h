@@ -3,6 +3,7 @@
 // Asks the update server whether a newer version exists and tells the user. Run silently by
 // the daily trigger at start-up and with every outcome reported from the update buttons.
 
+#include "periphery/OwnVersion.h"
 #include "platform/HttpGet.h"
 #include "shell/Prompts.h"
 
@@ -14,7 +15,6 @@
 
 namespace pellucor {
 
-inline constexpr const char* kOwnVersion = "8.3";
 inline constexpr const char* kUpdateFilePath = "/update/pl.txt";
 
 inline constexpr const char* kUpdateNoData = "Can not updating, please check your network connection!";

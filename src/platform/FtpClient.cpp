@@ -1,12 +1,12 @@
 #include "platform/FtpClient.h"
 
+#include "platform/CurlEntries.h"
+#include "platform/Error.h"
 #include "platform/IniFile.h" // parseDecimalInt
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#include <curl/curl.h>
 
 #include <exception>
 #include <mutex>
@@ -23,7 +23,7 @@ constexpr int kPollMs = 50;
 
 void initCurlOnce() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] { curlModule().global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 bool hasControlCharacter(const QString& text) {
@@ -46,9 +46,9 @@ QString urlHost(const QString& host) {
 
 QString escapeSegment(CURL* curl, const QString& segment) {
     const QByteArray utf8 = segment.toUtf8();
-    char* escaped = curl_easy_escape(curl, utf8.constData(), int(utf8.size()));
+    char* escaped = curlModule().easy_escape(curl, utf8.constData(), int(utf8.size()));
     const QString result = escaped ? QString::fromLatin1(escaped) : QString();
-    curl_free(escaped);
+    curlModule().free(escaped);
     return result;
 }
 
@@ -141,8 +141,8 @@ struct FtpClient::Curl {
     QFile* upload = nullptr;
 
     ~Curl() {
-        if (multi) curl_multi_cleanup(multi); // closes the cached connection (QUIT)
-        if (easy) curl_easy_cleanup(easy);
+        if (multi) curlModule().multi_cleanup(multi); // closes the cached connection (QUIT)
+        if (easy) curlModule().easy_cleanup(easy);
     }
 
     static size_t onReply(char* data, size_t size, size_t count, void* self) {
@@ -176,7 +176,6 @@ struct FtpProgressHook {
 };
 
 FtpClient::FtpClient() {
-    initCurlOnce();
     // PELLUCOR_FTP_TIMEOUT (seconds) shortens or lengthens every wait on the server, for a slow
     // link or for a test that must not wait the full time.
     bool ok = false;
@@ -191,6 +190,13 @@ bool FtpClient::InitFTP(const QString& host, const QString& port, const QString&
     if (m_busy) return false;
     FreeFTP();
     m_lastError.clear();
+    // libcurl is loaded by the first connection, not by every client made.
+    try {
+        initCurlOnce();
+    } catch (const Error& e) {
+        m_lastError = e.message();
+        return false;
+    }
 
     QString h = host.trimmed();
     bool tls = false;
@@ -210,43 +216,43 @@ bool FtpClient::InitFTP(const QString& host, const QString& port, const QString&
     }
 
     auto curl = std::make_unique<Curl>();
-    curl->multi = curl_multi_init();
-    curl->easy = curl_easy_init();
+    curl->multi = curlModule().multi_init();
+    curl->easy = curlModule().easy_init();
     if (!curl->multi || !curl->easy) {
         m_lastError = QStringLiteral("cannot initialise libcurl");
         return false;
     }
     CURL* e = curl->easy;
     // One connection at a time, and only FTP.
-    curl_multi_setopt(curl->multi, CURLMOPT_MAXCONNECTS, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXCONNECTS, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "ftp,ftps");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, curl->errorText);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, long(m_timeouts.connectSeconds));
-    curl_easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m_timeouts.responseSeconds));
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(m_timeouts.lowSpeedSeconds));
-    curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+    curlModule().multi_setopt(curl->multi, CURLMOPT_MAXCONNECTS, 1L);
+    curlModule().easy_setopt(e, CURLOPT_MAXCONNECTS, 1L);
+    curlModule().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
+    curlModule().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "ftp,ftps");
+    curlModule().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curlModule().easy_setopt(e, CURLOPT_ERRORBUFFER, curl->errorText);
+    curlModule().easy_setopt(e, CURLOPT_CONNECTTIMEOUT, long(m_timeouts.connectSeconds));
+    curlModule().easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m_timeouts.responseSeconds));
+    curlModule().easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curlModule().easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(m_timeouts.lowSpeedSeconds));
+    curlModule().easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
     // "ftps://" means explicit TLS that must succeed; anything else is plain FTP.
-    curl_easy_setopt(e, CURLOPT_USE_SSL, long(tls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    curlModule().easy_setopt(e, CURLOPT_USE_SSL, long(tls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
     // The address in a passive reply is ignored: data goes to the host we logged in to.
-    curl_easy_setopt(e, CURLOPT_FTP_SKIP_PASV_IP, 1L);
-    curl_easy_setopt(e, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+    curlModule().easy_setopt(e, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+    curlModule().easy_setopt(e, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
     if (!user.isEmpty()) {
-        curl_easy_setopt(e, CURLOPT_USERNAME, user.toUtf8().constData());
-        curl_easy_setopt(e, CURLOPT_PASSWORD, password.toUtf8().constData());
+        curlModule().easy_setopt(e, CURLOPT_USERNAME, user.toUtf8().constData());
+        curlModule().easy_setopt(e, CURLOPT_PASSWORD, password.toUtf8().constData());
     }
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Curl::onReply);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, curl.get());
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Curl::onBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, curl.get());
-    curl_easy_setopt(e, CURLOPT_READFUNCTION, &Curl::onRead);
-    curl_easy_setopt(e, CURLOPT_READDATA, curl.get());
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &FtpProgressHook::call);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, this);
+    curlModule().easy_setopt(e, CURLOPT_HEADERFUNCTION, &Curl::onReply);
+    curlModule().easy_setopt(e, CURLOPT_HEADERDATA, curl.get());
+    curlModule().easy_setopt(e, CURLOPT_WRITEFUNCTION, &Curl::onBody);
+    curlModule().easy_setopt(e, CURLOPT_WRITEDATA, curl.get());
+    curlModule().easy_setopt(e, CURLOPT_READFUNCTION, &Curl::onRead);
+    curlModule().easy_setopt(e, CURLOPT_READDATA, curl.get());
+    curlModule().easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curlModule().easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &FtpProgressHook::call);
+    curlModule().easy_setopt(e, CURLOPT_XFERINFODATA, this);
 
     m_curl = std::move(curl);
     m_baseUrl = QStringLiteral("ftp://%1:%2").arg(hostPart).arg(portNumber);
@@ -260,7 +266,7 @@ bool FtpClient::InitFTP(const QString& host, const QString& port, const QString&
         return false;
     }
     char* entry = nullptr;
-    curl_easy_getinfo(m_curl->easy, CURLINFO_FTP_ENTRY_PATH, &entry);
+    curlModule().easy_getinfo(m_curl->easy, CURLINFO_FTP_ENTRY_PATH, &entry);
     m_cwd = entry && *entry == '/' ? QString::fromUtf8(entry) : QStringLiteral("/");
     m_mlsd = false;
     for (const QString& reply : probe.replies)
@@ -294,54 +300,54 @@ FtpClient::Outcome FtpClient::perform(Request request, const QString& url, const
     curl_slist* postQuote = nullptr;
     QFile file;
     if (request == Request::Probe) // tells whether MLSD is offered; a refusal is no failure ("*")
-        quote = curl_slist_append(nullptr, "*FEAT");
+        quote = curlModule().slist_append(nullptr, "*FEAT");
     if (request == Request::ChangeFolder) // the folder as the server names it
-        postQuote = curl_slist_append(nullptr, "PWD");
+        postQuote = curlModule().slist_append(nullptr, "PWD");
     std::vector<QByteArray> commandBytes;
     for (const QString& command : commands) {
         commandBytes.push_back(command.toUtf8());
-        postQuote = curl_slist_append(postQuote, commandBytes.back().constData());
+        postQuote = curlModule().slist_append(postQuote, commandBytes.back().constData());
     }
     const QByteArray urlBytes = url.toUtf8();
-    curl_easy_setopt(e, CURLOPT_URL, urlBytes.constData());
-    curl_easy_setopt(e, CURLOPT_QUOTE, quote);
-    curl_easy_setopt(e, CURLOPT_POSTQUOTE, postQuote);
-    curl_easy_setopt(
+    curlModule().easy_setopt(e, CURLOPT_URL, urlBytes.constData());
+    curlModule().easy_setopt(e, CURLOPT_QUOTE, quote);
+    curlModule().easy_setopt(e, CURLOPT_POSTQUOTE, postQuote);
+    curlModule().easy_setopt(
         e, CURLOPT_NOBODY,
         long(request == Request::Probe || request == Request::ChangeFolder || request == Request::Commands));
-    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request == Request::List && m_mlsd ? "MLSD" : nullptr);
-    curl_easy_setopt(e, CURLOPT_UPLOAD, long(request == Request::Upload));
-    curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, curl_off_t(-1));
+    curlModule().easy_setopt(e, CURLOPT_CUSTOMREQUEST, request == Request::List && m_mlsd ? "MLSD" : nullptr);
+    curlModule().easy_setopt(e, CURLOPT_UPLOAD, long(request == Request::Upload));
+    curlModule().easy_setopt(e, CURLOPT_INFILESIZE_LARGE, curl_off_t(-1));
     m_curl->upload = nullptr;
     if (request == Request::Upload) {
         file.setFileName(localPath);
         if (!file.open(QIODevice::ReadOnly)) {
             m_lastError = QStringLiteral("cannot read %1").arg(localPath);
-            curl_slist_free_all(quote);
-            curl_slist_free_all(postQuote);
+            curlModule().slist_free_all(quote);
+            curlModule().slist_free_all(postQuote);
             return outcome;
         }
         m_curl->upload = &file;
-        curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+        curlModule().easy_setopt(e, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
     }
 
     m_busy = true;
     CURLcode result = CURLE_FAILED_INIT;
     std::exception_ptr pumpError;
-    if (curl_multi_add_handle(m_curl->multi, e) == CURLM_OK) {
+    if (curlModule().multi_add_handle(m_curl->multi, e) == CURLM_OK) {
         bool done = false;
         while (!done) {
             int running = 0;
-            if (curl_multi_perform(m_curl->multi, &running) != CURLM_OK) break;
+            if (curlModule().multi_perform(m_curl->multi, &running) != CURLM_OK) break;
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(m_curl->multi, &left)) {
+            while (CURLMsg* msg = curlModule().multi_info_read(m_curl->multi, &left)) {
                 if (msg->msg == CURLMSG_DONE) {
                     result = msg->data.result;
                     done = true;
                 }
             }
             if (done || running == 0) break;
-            curl_multi_poll(m_curl->multi, nullptr, 0, kPollMs, nullptr);
+            curlModule().multi_poll(m_curl->multi, nullptr, 0, kPollMs, nullptr);
             if (request == Request::Upload && pump && !pumpError) {
                 try {
                     pump();
@@ -352,14 +358,14 @@ FtpClient::Outcome FtpClient::perform(Request request, const QString& url, const
                 }
             }
         }
-        curl_multi_remove_handle(m_curl->multi, e);
+        curlModule().multi_remove_handle(m_curl->multi, e);
     }
     m_busy = false;
     m_curl->upload = nullptr;
-    curl_easy_setopt(e, CURLOPT_QUOTE, nullptr);
-    curl_easy_setopt(e, CURLOPT_POSTQUOTE, nullptr);
-    curl_slist_free_all(quote);
-    curl_slist_free_all(postQuote);
+    curlModule().easy_setopt(e, CURLOPT_QUOTE, nullptr);
+    curlModule().easy_setopt(e, CURLOPT_POSTQUOTE, nullptr);
+    curlModule().slist_free_all(quote);
+    curlModule().slist_free_all(postQuote);
 
     if (pumpError) {
         m_stop = false;
@@ -371,7 +377,7 @@ FtpClient::Outcome FtpClient::perform(Request request, const QString& url, const
     outcome.body = m_curl->body;
     if (!outcome.ok)
         m_lastError = m_curl->errorText[0] ? QString::fromUtf8(m_curl->errorText)
-                                           : QString::fromUtf8(curl_easy_strerror(result));
+                                           : QString::fromUtf8(curlModule().easy_strerror(result));
     return outcome;
 }
 

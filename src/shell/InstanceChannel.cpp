@@ -160,3 +160,7 @@ void InstanceChannel::serve(QLocalSocket* socket) {
 }
 
 } // namespace pellucor
+
+// Its meta-object here rather than in the folder's shared moc file: a program that never opens
+// the channel (pellucor-batch) then links neither this file nor Qt Network.
+#include "moc_InstanceChannel.cpp"

@@ -4,6 +4,7 @@
 #include "cli/BatchArguments.h"
 
 #include "batch/FtpSettings.h"
+#include "batch/OutputFormats.h"
 #include "editor/EditorEngine.h"
 #include "editor/TemplateFile.h"
 #include "layers/TFrameLayer.h"
@@ -188,6 +189,76 @@ TEST_F(PellucorBatch, ArgumentErrorsExitWithTwoAndSayWhy) {
     const Result version = run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "pellucor-batch 8.3\n");
+}
+
+// The launcher answers questions about itself alone; everything else is the engine's, and a
+// program whose engine is missing says so instead of failing silently.
+TEST_F(PellucorBatch, TheLauncherAnswersAloneAndNamesAMissingEngine) {
+    QDir().mkpath(dir.filePath("bin"));
+    const QString lone = dir.filePath("bin/pellucor-batch");
+    ASSERT_TRUE(QFile::copy(PELLUCOR_BATCH_EXE, lone));
+    ASSERT_TRUE(QFile::setPermissions(lone, QFile::ReadOwner | QFile::ExeOwner));
+    auto runLone = [&](const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(lone, arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return Result{process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
+                      QString::fromLocal8Bit(process.readAllStandardError())};
+    };
+    const Result version = runLone({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "pellucor-batch 8.3\n");
+    const Result help = runLone({"--help", "--quiet"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out, batchUsage()); // the launcher's own copy is the engine's text
+    QStringList words;
+    for (const OutputFormatEntry& entry : kOutputFormats)
+        words << QString::fromLatin1(*entry.extension ? entry.extension : "keep");
+    EXPECT_TRUE(help.out.contains("[--format " + words.join('|') + "]")) << help.out.toStdString();
+
+    makePhotos(1);
+    const Result job = runLone({"--template", dir.filePath("none.tem"), "--output", output, photos});
+    EXPECT_EQ(job.exitCode, 2);
+    EXPECT_TRUE(job.err.contains("cannot load its engine")) << job.err.toStdString();
+    EXPECT_TRUE(job.err.contains("pellucor-batch-engine.so")) << job.err.toStdString();
+    EXPECT_FALSE(QDir(output).exists());
+
+    // Later arguments are judged by the engine's parser, as before.
+    EXPECT_EQ(run({"--quiet", "--version"}).out, "pellucor-batch 8.3\n");
+    const Result bad = run({"--quality", "x", "--version"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.contains("--quality takes a whole number")) << bad.err.toStdString();
+}
+
+// ImageMagick, LibRaw and libcurl are opened by the photos and settings that need them: a JPEG
+// run loads none of them, a TGA photo loads ImageMagick (as the loader itself reports).
+TEST_F(PellucorBatch, LibrariesFewRunsNeedAreLoadedOnlyByTheRunsThatNeedThem) {
+    const QString tem = plainTemplate();
+    writePicture(dir, "photos/a.jpg", filled(64, 48, 0xFF336699u), false);
+    writePicture(dir, "photos/b.tga", filled(64, 48, 0xFF336699u), false);
+    auto loaded = [&](const QString& input) {
+        QProcess process;
+        QProcessEnvironment env = environment();
+        env.insert("LD_DEBUG", "files");
+        process.setProcessEnvironment(env);
+        process.start(PELLUCOR_BATCH_EXE, {"--template", tem, "--output", output, "--overwrite", "all",
+                                           "--format", "png", input});
+        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        QStringList files;
+        for (const QByteArray& line : process.readAllStandardError().split('\n'))
+            if (line.contains("file="))
+                files << QString::fromLocal8Bit(line.mid(line.indexOf("file=") + 5).split(' ').first());
+        return files.join(' ');
+    };
+    const QString jpeg = loaded(dir.filePath("photos/a.jpg"));
+    EXPECT_TRUE(jpeg.contains("libjpeg")) << jpeg.toStdString(); // the listing is read right
+    for (const char* lib : {"libMagickCore", "libraw", "libcurl", "pellucor-magick", "pellucor-curl"})
+        EXPECT_FALSE(jpeg.contains(lib)) << lib;
+    const QString tga = loaded(dir.filePath("photos/b.tga"));
+    EXPECT_TRUE(tga.contains("libMagickCore")) << tga.toStdString();
+    EXPECT_FALSE(tga.contains("libcurl"));
 }
 
 TEST_F(PellucorBatch, DescribePrintsTheTemplatesInformationLines) {
