@@ -40,11 +40,7 @@ void addHiDpiStops(TourStops& stops, AppStartup& app) {
         TWaterMark* main = app.mainWindow();
         main->resize(pellucor::mainwin::kStartClientSize);
         snap(main, "hidpi-main-empty");
-        const QString photos = app.folders().programFolder + QStringLiteral("Demo/photos");
-        QStringList files;
-        for (const QString& n : QDir(photos).entryList(QDir::Files, QDir::Name))
-            files << photos + QLatin1Char('/') + n;
-        app.adding()->addDropped(files);
+        app.adding()->addDropped(demoPhotoFiles(app));
         app.photoList().waitForThumbnails();
         settle();
         snap(main, "hidpi-main-photos");

@@ -49,12 +49,19 @@ void snap(QWidget* w, const QString& name) {
     }
 }
 
+QStringList demoPhotoFiles(AppStartup& app) {
+    const QString photos = app.folders().programFolder + QStringLiteral("Demo/photos");
+    QStringList files;
+    for (const QString& n : QDir(photos).entryList(QDir::Files, QDir::Name))
+        files << photos + QLatin1Char('/') + n;
+    return files;
+}
+
 void openEditorOnDemoPhotos(AppStartup& app, int navigationPanel) {
     pellucor::PhotoList& list = app.photoList();
     if (list.count() == 0) {
-        const QString photos = app.folders().programFolder + QStringLiteral("Demo/photos");
-        for (const QString& n : QDir(photos).entryList(QDir::Files, QDir::Name))
-            list.admit(photos + QLatin1Char('/') + n);
+        for (const QString& file : demoPhotoFiles(app))
+            list.admit(file);
         list.waitForThumbnails();
     }
     int sample = 0;

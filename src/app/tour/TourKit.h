@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <utility>
@@ -30,6 +31,8 @@ void fail(const QString& stop, const QString& why);
 
 // The demo photos in the list (added once) and the editor opened on a navigation panel with the
 // lighthouse photograph as the sample.
+// The demo photos of the program folder, by name.
+QStringList demoPhotoFiles(AppStartup& app);
 void openEditorOnDemoPhotos(AppStartup& app, int navigationPanel);
 
 struct TourStops {

@@ -74,10 +74,7 @@ void addShellStops(TourStops& stops, AppStartup& app) {
         TWaterMark* w = app.mainWindow();
         w->resize(pellucor::mainwin::kStartClientSize);
         snap(w, "main-empty");
-        const QString photos = app.folders().programFolder + QStringLiteral("Demo/photos");
-        QStringList files;
-        for (const QString& n : QDir(photos).entryList(QDir::Files, QDir::Name))
-            files << photos + QLatin1Char('/') + n;
+        const QStringList files = demoPhotoFiles(app);
         app.adding()->addDropped(files);
         app.photoList().waitForThumbnails();
         settle();
