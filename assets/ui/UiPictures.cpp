@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QImageReader>
 
 #include <mutex>
 
@@ -24,11 +25,12 @@ QImage uiPicture(const QString& name) {
 }
 
 QImage uiPicture(const QString& name, double devicePixelRatio) {
-    QImage plain = uiPicture(name);
-    if (devicePixelRatio <= 1.0 || plain.isNull()) return plain;
+    if (devicePixelRatio <= 1.0) return uiPicture(name);
     QImage sharp = uiPicture(name + kSharpSuffix);
-    // Only a drawing of exactly twice the size stands in for the picture.
-    if (sharp.size() != plain.size() * 2) return plain;
+    // Only a drawing of exactly twice the size stands in for the picture (the plain one's size is
+    // read from its header, not decoded).
+    const QSize plain = QImageReader(QStringLiteral(":/pellucor/ui/") + name).size();
+    if (plain.isEmpty() || sharp.size() != plain * 2) return uiPicture(name);
     sharp.setDevicePixelRatio(2.0);
     return sharp;
 }

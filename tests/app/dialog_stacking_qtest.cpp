@@ -4,6 +4,7 @@
 // that follows the stop. The stacking is read back from the X server the way a desktop reads it
 // (xprop: _NET_CLIENT_LIST_STACKING, bottom to top, and _NET_ACTIVE_WINDOW). ctest runs it under
 // xvfb-run with openbox (tests/app/with-window-manager.sh); on any other platform it is skipped.
+#include "DemoPhotoCopies.h"
 #include "app/AppStartup.h"
 #include "app/batch/TForm_Network.h"
 #include "app/batch/TRUN_FORM.h"
@@ -93,14 +94,6 @@ Stacking settledStacking(QWidget* dialog, QWidget* owner) {
         QTest::qWait(50);
     } while (t.elapsed() < 10000);
     return s;
-}
-
-QString demoCopies(const QString& programFolder, const QString& into) {
-    const QString demo = programFolder + QStringLiteral("Demo/photos");
-    QDir().mkpath(into);
-    for (const QString& n : QDir(demo).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
-        QFile::copy(demo + QLatin1Char('/') + n, into + QLatin1Char('/') + n);
-    return into;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // window adds the demo photos, the editor opens on the text panel, a text watermark is added, the
 // batch window runs, and every written photo carries the text. ctest runs it offscreen and, under
 // xvfb-run, on the X11 platform.
+#include "DemoPhotoCopies.h"
 #include "app/AppStartup.h"
 #include "app/editor/TForm2.h"
 #include "app/shell/TWelcomeForm.h"
@@ -37,15 +38,6 @@ bool waitFor(const std::function<bool()>& done, int ms = 60000) {
     while (!done() && t.elapsed() < ms)
         QTest::qWait(20);
     return done();
-}
-
-// Copies of the demo photos, so nothing touches the installed ones.
-QString demoCopies(const QString& programFolder, const QString& into) {
-    const QString demo = programFolder + QStringLiteral("Demo/photos");
-    QDir().mkpath(into);
-    for (const QString& n : QDir(demo).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
-        QFile::copy(demo + QLatin1Char('/') + n, into + QLatin1Char('/') + n);
-    return into;
 }
 
 } // namespace
